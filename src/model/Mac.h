@@ -1,0 +1,41 @@
+#pragma once
+// One remote Mac as the user entered it, and the settings of one of its services. Plain values: the
+// list file, the store and every view pass copies around; identity is the id.
+#include "model/Service.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+struct ServiceConfig {
+    bool enabled = true;
+    std::optional<qint64> port; // only 1..65535 is meaningful; anything else means the default port
+
+    bool operator==(const ServiceConfig&) const = default;
+};
+
+struct Mac {
+    QUuid id;
+    QString name;
+    QString address; // as typed; hostName() derives the bare host
+    QString user;
+    QString symbol = QStringLiteral("desktopcomputer");
+    ServiceConfig screen;
+    ServiceConfig ssh;
+    ServiceConfig files;
+    qint64 pinnedScreens = 0; // 0..4
+
+    // A new record: fresh random id, empty texts, default symbol, all services on without port.
+    static Mac makeNew();
+
+    const ServiceConfig& config(Service service) const;
+    ServiceConfig& config(Service service);
+    QList<Service> enabledServices() const; // in the order screen, ssh, files
+
+    bool operator==(const Mac&) const = default;
+};
+
+// The port to connect to for a service: the configured one when it lies in 1..65535, else the default.
+int effectivePort(const ServiceConfig& config, Service service);

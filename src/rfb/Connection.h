@@ -1,0 +1,182 @@
+#pragma once
+// The RFB client's public API: one Connection per viewer, running its socket on a thread of its own.
+// The delegate is called on that thread; input operations may be called from any thread.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rfb {
+
+// The library's recommended encodings, most efficient first, with its pseudo-encodings.
+std::vector<int32_t> defaultFrameEncodings();
+
+struct ConnectionSettings {
+    bool debugLogging = false;
+    std::string hostName;
+    uint16_t port = 5900;
+    bool shared = true;               // other viewers stay connected
+    bool scaling = false;             // the server scales nothing for us
+    bool displayLink = false;         // no display-synchronised update requests
+    int inputMode = 0;                // 0: the caller forwards keys itself
+    bool clipboardRedirection = true; // server cut text <-> the clipboard handler
+    int colorDepth = 24;
+    std::vector<int32_t> frameEncodings = defaultFrameEncodings();
+    int connectTimeoutMs = 15000;
+};
+
+enum class Status { disconnected, connecting, connected };
+
+struct Error {
+    enum class Kind {
+        authentication,     // the server rejected the credentials
+        connectionRefused,
+        hostNotFound,
+        timeout,            // connect timed out, or the server stopped sending mid-message
+        closed,             // the server closed the connection
+        protocol,           // the server sent something we cannot accept
+        unsupportedSecurity,
+        serverRefused,      // the server refused us with a reason (e.g. too many attempts)
+        network,
+    };
+    Kind kind;
+    std::string detail; // server reason or system error text, may be empty
+
+    bool isAuthenticationError() const { return kind == Kind::authentication; }
+    bool shouldDisplayToUser() const; // false only for a plain end of the connection
+    std::string localizedDescription() const; // one plain-English sentence
+};
+
+struct State {
+    Status status = Status::disconnected;
+    std::optional<Error> error;
+};
+
+enum class AuthenticationType { none, vncPassword, appleDiffieHellman };
+bool requiresUsername(AuthenticationType type);
+bool requiresPassword(AuthenticationType type);
+
+struct Credential {
+    std::optional<std::string> username; // UTF-8
+    std::string password;                // UTF-8
+
+    static Credential password(std::string password) { return { std::nullopt, std::move(password) }; }
+    static Credential usernameAndPassword(std::string username, std::string password)
+    {
+        return { std::move(username), std::move(password) };
+    }
+};
+
+// An immutable snapshot of the framebuffer's pixels (0xFFRRGGBB, rows packed), safe to hold and read
+// on any thread while the decoder goes on writing its own buffer.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+struct ScreenInfo {
+    uint32_t id = 0;
+    double x = 0, y = 0, width = 0, height = 0; // framebuffer pixels, origin top left
+};
+
+// The connection's framebuffer. Thread-safe: every accessor may be called from any thread.
+class Framebuffer {
+public:
+    virtual ~Framebuffer() = default;
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+    // The newest complete picture (taken after the last finished update), or nullptr before the first.
+    virtual std::shared_ptr<const Picture> picture() const = 0;
+    // The server's monitor list; one screen covering the framebuffer when the server reports none.
+    virtual std::vector<ScreenInfo> screens() const = 0;
+};
+
+struct Cursor {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<uint32_t> pixels; // 0xAARRGGBB, alpha 0 where the mask is clear
+};
+
+class Connection;
+
+// Callbacks, all on the connection's thread, one after the other.
+class Delegate {
+public:
+    virtual ~Delegate() = default;
+    virtual void stateChanged(Connection& connection, const State& state) = 0;
+    // Must call `completion` exactly once (it may do so before returning); nullopt means no credential.
+    virtual void credentialRequested(Connection& connection, AuthenticationType type,
+                                     std::function<void(std::optional<Credential>)> completion)
+        = 0;
+    virtual void framebufferCreated(Connection& connection, Framebuffer& framebuffer) = 0;
+    virtual void framebufferResized(Connection& connection, Framebuffer& framebuffer) = 0;
+    virtual void framebufferUpdated(Connection& connection, Framebuffer& framebuffer, uint16_t x, uint16_t y,
+                                    uint16_t width, uint16_t height)
+        = 0;
+    virtual void cursorUpdated(Connection&, const Cursor&) { }
+    virtual void bell(Connection&) { }
+};
+
+enum class MouseButton { left, right, middle };
+enum class WheelDirection { up, down, left, right };
+
+// Key codes (X11 keysyms) for the four modifiers, in the variant the connected server expects.
+struct ModifierKeyCodes {
+    uint32_t shift = 0xffe1;   // Shift_L
+    uint32_t control = 0xffe3; // Control_L
+    uint32_t option = 0xffe9;  // Alt_L; Meta_L on Apple's server
+    uint32_t command = 0xffeb; // Super_L; Hyper_L on Apple's server
+};
+
+class Connection {
+public:
+    explicit Connection(ConnectionSettings settings);
+    ~Connection(); // disconnects and joins the thread; no callback runs after it returns
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // After clearDelegate() returns no callback is running or will run (called from inside a callback,
+    // it takes effect when that callback returns).
+    void setDelegate(Delegate* delegate);
+    void clearDelegate();
+
+    void connect();    // asynchronous; the outcome arrives through stateChanged
+    void disconnect(); // prompt and safe at any moment, from any thread, also inside a callback
+
+    State state() const;
+    // The framebuffer once the server's init has arrived, else nullptr. It outlives nothing but the
+    // connection: hold the shared_ptr for as long as it is used.
+    std::shared_ptr<Framebuffer> framebuffer() const;
+    bool isAppleServer() const; // the peer announced version 3.889
+    ModifierKeyCodes modifierKeyCodes() const;
+
+    // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when
+    // nullopt or when it does not intersect it).
+    void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
+
+    // Input, from any thread; dropped while not connected.
+    void keyDown(uint32_t keyCode);
+    void keyUp(uint32_t keyCode);
+    void pointerMove(uint16_t x, uint16_t y);
+    void buttonDown(MouseButton button, uint16_t x, uint16_t y);
+    void buttonUp(MouseButton button, uint16_t x, uint16_t y);
+    void wheel(WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps);
+
+    // Clipboard redirection: text the server cut arrives here (on the connection's thread), and
+    // sendClipboardText hands local text to the server (Latin-1 on the wire; other characters dropped).
+    void setClipboardHandler(std::function<void(const std::string& utf8)> handler);
+    void sendClipboardText(const std::string& utf8);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+// Key-code translation: from a key event's X11 keysym (0 when unknown), its Qt key value and its text
+// (UTF-8, may be empty) to the RFB key codes to send, possibly none.
+std::vector<uint32_t> translateKey(uint32_t nativeKeysym, int qtKey, const std::string& text);
+
+} // namespace rfb

@@ -1,0 +1,120 @@
+#pragma once
+// The program's one application-state object, confined to the main thread. It owns the list of Macs
+// and keeps the list file in step (read once at start, saved 300 ms after the last change and at quit),
+// runs the availability poll, opens services with their hints, switches the login item, and holds the
+// settings sidebar's selection. Views observe its NOTIFY signals and rebuild from its state.
+#include "model/Mac.h"
+#include "store/Availability.h"
+#include "store/SettingsItem.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class UrlOpener;
+class LoginItems;
+
+using AvailabilityMap = QHash<QUuid, Availability>;
+
+// Everything a store needs from outside; the application passes the real services and defaults,
+// tests pass fakes, a temporary list file and short intervals.
+struct MacStoreOptions {
+    UrlOpener* urlOpener = nullptr;   // not owned; required by openService
+    LoginItems* loginItems = nullptr; // not owned; required by isOpenAtLogin/setOpenAtLogin
+    std::optional<QString> listFile;  // default: $XDG_DATA_HOME/Tidewell/macs.json
+    std::chrono::milliseconds saveDelay { 300 };
+    std::chrono::milliseconds pollInterval { 30000 };
+    std::chrono::milliseconds fastPollInterval { 5000 };
+    double probeTimeoutSeconds = 2.5;
+};
+
+class MacStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<Mac> macs READ macs WRITE setMacs NOTIFY macsChanged)
+    Q_PROPERTY(AvailabilityMap availability READ availability NOTIFY availabilityChanged)
+    Q_PROPERTY(std::optional<QString> hint READ hint WRITE setHint NOTIFY hintChanged)
+    Q_PROPERTY(std::optional<QString> loginItemMessage READ loginItemMessage NOTIFY loginItemMessageChanged)
+    Q_PROPERTY(std::optional<SettingsItem> settingsSelection READ settingsSelection WRITE
+                   setSettingsSelection NOTIFY settingsSelectionChanged)
+
+public:
+    explicit MacStore(MacStoreOptions options, QObject* parent = nullptr);
+    ~MacStore() override;
+
+    // --- published state ---
+    const QList<Mac>& macs() const { return m_macs; }
+    void setMacs(const QList<Mac>& macs); // publishes and schedules a save
+    const AvailabilityMap& availability() const { return m_availability; }
+    const std::optional<QString>& hint() const { return m_hint; }
+    void setHint(const std::optional<QString>& hint);
+    const std::optional<QString>& loginItemMessage() const { return m_loginItemMessage; }
+    const std::optional<SettingsItem>& settingsSelection() const { return m_settingsSelection; }
+    void setSettingsSelection(const std::optional<SettingsItem>& selection);
+
+    QString listFilePath() const { return m_fileURL; }
+    static QString defaultListFilePath(); // creates the Tidewell folder (failure ignored)
+
+    // --- list operations and persistence ---
+    static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
+    Mac addMac();
+    void removeMac(const QUuid& id);
+    void moveMacs(const QList<int>& fromOffsets, int toOffset);
+    void updateMac(const Mac& mac);
+    void scheduleSave();
+    void saveNow();
+
+    // --- availability polling ---
+    void startPolling();
+    void setFastPolling(bool on);
+    void refreshAvailability(std::function<void()> done = {}); // `done` runs on the main thread
+    bool anyMacOnline() const;
+    QString statusWord(const Mac& mac) const;
+    bool isRefreshing() const { return m_refreshing; }
+    bool isFastPolling() const { return m_fast; }
+
+    // --- opening services ---
+    void openService(Service service, const Mac& mac);
+
+    // --- login item ---
+    bool isOpenAtLogin() const;
+    void setOpenAtLogin(bool on);
+
+signals:
+    void macsChanged();
+    void availabilityChanged();
+    void hintChanged();
+    void loginItemMessageChanged();
+    void settingsSelectionChanged();
+    // A change that is not one of the properties (the login item's system state): redraw from scratch.
+    void changed();
+    void passStarted();  // a probe pass began (for tests and benchmarks)
+    void passFinished(); // its results were stored
+
+private:
+    void setAvailability(AvailabilityMap availability);
+    void setLoginItemMessage(const std::optional<QString>& message);
+    void runPollLoop();
+
+    MacStoreOptions m_options;
+    QString m_fileURL;
+    QList<Mac> m_macs;
+    AvailabilityMap m_availability;
+    std::optional<QString> m_hint;
+    std::optional<QString> m_loginItemMessage;
+    std::optional<SettingsItem> m_settingsSelection = SettingsItem::general();
+
+    QTimer m_saveTimer;          // the pending debounced save (single shot)
+    QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
+    bool m_fast = false;
+    bool m_refreshing = false;
+};
+
+Q_DECLARE_METATYPE(AvailabilityMap)

@@ -1,0 +1,4 @@
+// Placeholder until opening services lands.
+#include "store/MacStore.h"
+
+void MacStore::openService(Service, const Mac&) { }
