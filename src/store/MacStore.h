@@ -19,8 +19,9 @@
 #include <functional>
 #include <optional>
 
-class UrlOpener;
+class AppFinder;
 class LoginItems;
+class UrlOpener;
 
 using AvailabilityMap = QHash<QUuid, Availability>;
 
@@ -29,6 +30,7 @@ using AvailabilityMap = QHash<QUuid, Availability>;
 struct MacStoreOptions {
     UrlOpener* urlOpener = nullptr;   // not owned; required by openService
     LoginItems* loginItems = nullptr; // not owned; required by isOpenAtLogin/setOpenAtLogin
+    AppFinder* appFinder = nullptr;   // not owned; required by vpnAppURL
     std::optional<QString> listFile;  // default: $XDG_DATA_HOME/Tidewell/macs.json
     std::chrono::milliseconds saveDelay { 300 };
     std::chrono::milliseconds pollInterval { 30000 };
@@ -82,6 +84,8 @@ public:
 
     // --- opening services ---
     void openService(Service service, const Mac& mac);
+    // The installed VPN client, looked up by its two identifiers in order, or nothing.
+    std::optional<QString> vpnAppURL() const;
 
     // --- login item ---
     bool isOpenAtLogin() const;
