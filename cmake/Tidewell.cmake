@@ -27,3 +27,35 @@ function(tidewell_test name)
     LABELS "${ARG_LABELS}"
     ENVIRONMENT "TIDEWELL_ARTIFACT_DIR=${PROJECT_BINARY_DIR}/artifacts;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
+
+# tidewell_tests_from_files(LIBS ... [LABELS ...] [TIMEOUT s]): one test executable per *Test.cpp file of
+# the current folder, so several areas can add tests to one folder without touching this file.
+# Fakes and fixtures shared by tests are header-only, in tests/support/.
+function(tidewell_tests_from_files)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  file(GLOB test_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  set(libs)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib} OR lib MATCHES "::")
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  foreach(file IN LISTS test_files)
+    get_filename_component(name ${file} NAME_WE)
+    if(ARG_TIMEOUT)
+      tidewell_test(${name} SOURCES ${file} LIBS ${libs} LABELS ${ARG_LABELS} TIMEOUT ${ARG_TIMEOUT})
+    else()
+      tidewell_test(${name} SOURCES ${file} LIBS ${libs} LABELS ${ARG_LABELS})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+function(tidewell_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
