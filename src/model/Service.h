@@ -1,5 +1,6 @@
 #pragma once
 // The three services a Mac offers, always handled in this order, with their fixed constants.
+#include <QHashFunctions>
 #include <QString>
 
 #include <array>
