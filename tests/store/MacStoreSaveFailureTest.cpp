@@ -13,6 +13,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -116,4 +117,36 @@ TEST(MacStoreSaveFailure, aReadOnlyFolderKeepsThePreviousFileAndSetsTheHint)
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_EQ(temp.read(), previous);
+}
+
+// The child half saves a long list over and over until it is killed; whenever the kill lands, the
+// file holds one whole list.
+TEST(MacStoreSaveFailure, aKillDuringSavesNeverLeavesAPartialList)
+{
+    constexpr int count = 2000;
+    if (const QString path = qEnvironmentVariable("TIDEWELL_SAVE_LOOP_FILE"); !path.isEmpty()) {
+        MacStoreOptions options;
+        options.listFile = path;
+        MacStore store(options);
+        QList<Mac> macs;
+        for (int i = 0; i < count; ++i)
+            macs.append(named(QString::number(i)));
+        store.setMacs(macs);
+        for (;;)
+            store.saveNow();
+    }
+
+    TemporaryListFile temp;
+    TestProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=MacStoreSaveFailure.aKillDuringSavesNeverLeavesAPartialList"},
+        {"TIDEWELL_SAVE_LOOP_FILE=" + temp.path()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return temp.exists(); }, 20000)) << child.output().toStdString();
+    QTest::qWait(300);
+    ::kill(pid_t(child.pid()), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child.running(); }, 10000));
+
+    const std::optional<QList<Mac>> read = readMacList(temp.read());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), count);
 }
