@@ -50,6 +50,7 @@ TEST(MacStoreSaveFailure, aFolderThatIsAFileFailsWithTheReasonAndTheNextChangeTr
     QFile::remove(folder);
     QDir().mkpath(folder);
     store.addMac();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.hint().has_value(); }, 5000)) << "the failure is over";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return readMacList(TemporaryListFile::read(*options.listFile)) == store.macs(); }, 5000));
 }
@@ -79,8 +80,11 @@ TEST(MacStoreSaveFailure, aFullDiskKeepsThePreviousFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(temp.read(), previous);
     EXPECT_EQ(folderEntries(temp.folder()), QStringList {"macs.json"});
 
+    store.setHint(QStringLiteral("Screen Sharing seems off"));
     store.saveNow();
     EXPECT_EQ(readMacList(temp.read()), store.macs());
+    EXPECT_EQ(store.hint(), QStringLiteral("Screen Sharing seems off"))
+        << "a success leaves other hints alone";
 }
 
 // The child half runs inside a private mount namespace where the list's folder is mounted read-only.
