@@ -40,9 +40,10 @@ bool hasControlOrFormatScalar(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t scalar = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            scalar = QChar::surrogateToUcs4(text[i], text[++i]);
-        else if (text[i].isSurrogate())
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            scalar = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (text[i].isSurrogate())
             return true;
         const QChar::Category category = QChar::category(scalar);
         if (category == QChar::Other_Control || category == QChar::Other_Format)

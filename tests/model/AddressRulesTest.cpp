@@ -147,6 +147,7 @@ TEST(AddressRules, validUsers)
         {QStringLiteral("a") + QChar(0x202E) + "b", false}, // right-to-left override is Cf
         {QStringLiteral("a") + QChar(0xD800) + "b", false}, // unpaired surrogate
         {QString::fromUtf8("😀"), true},
+        {QStringLiteral("a") + QString::fromUcs4(U"\U000E0001") + "b", false}, // language tag: Cf outside the BMP
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidUser(c.user), c.valid) << c.user.toStdString();
