@@ -74,7 +74,7 @@ protected:
     QStringList launched(int expected)
     {
         QStringList lines;
-        QTest::qWaitFor(
+        const bool complete = QTest::qWaitFor(
             [&] {
                 QFile file(record());
                 lines = file.open(QIODevice::ReadOnly)
@@ -83,6 +83,7 @@ protected:
                 return lines.size() >= expected;
             },
             10000);
+        EXPECT_TRUE(complete) << "only " << lines.size() << " launches recorded";
         return lines;
     }
 
