@@ -42,14 +42,18 @@ MacStore::MacStore(MacStoreOptions options, QObject* parent)
 
     startPolling();
 
-    // The store is the connection's context, so a destroyed store is never called.
+    // Direct, so the file is complete before aboutToQuit returns; the store as context means a
+    // destroyed store is never called. aboutToQuit comes from the main thread, where the store must live.
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (QThread::currentThread() != thread())
-                qFatal("MacStore: the quit handler must run on the main thread");
-            m_saveTimer.stop();
-            saveNow();
-        });
+        connect(
+            app, &QCoreApplication::aboutToQuit, this,
+            [this] {
+                if (QThread::currentThread() != thread())
+                    qFatal("MacStore: the store must live on the main thread");
+                m_saveTimer.stop();
+                saveNow();
+            },
+            Qt::DirectConnection);
     }
 }
 
