@@ -36,7 +36,7 @@ GeneralView::GeneralView(MacStore& store, QWidget* parent)
     auto* loginRow = new QWidget;
     auto* loginLayout = new QVBoxLayout(loginRow);
     loginLayout->setContentsMargins(0, 0, 0, 0);
-    loginLayout->addWidget(m_openAtLogin);
+    loginLayout->addWidget(m_openAtLogin, 0, Qt::AlignLeft);
     loginLayout->addWidget(m_message);
     loginSection->addRow(loginRow);
     layout->addWidget(loginSection);

@@ -83,6 +83,8 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
 
 QWidget* SettingsView::currentPane() const { return m_detail->currentWidget(); }
 
+MacEditor* SettingsView::editor() const { return m_editor; }
+
 void SettingsView::addMac()
 {
     m_store.addMac(); // selects the new Mac, which brings up its editor

@@ -22,7 +22,7 @@ public:
     SettingsView(MacStore& store, SettingsDependencies dependencies, QWidget* parent = nullptr);
 
     QWidget* currentPane() const; // for tests and the window's first focus
-    MacEditor* editor() const { return m_editor; }
+    MacEditor* editor() const; // the current Mac's editor, if one is shown
 
 private:
     void showSelection();

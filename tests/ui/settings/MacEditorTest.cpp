@@ -2,6 +2,7 @@
 // typed, the stepper, the icon picker, keyboard order, the connection test against loopback listeners,
 // and the removal question.
 #include "SettingsFixture.h"
+#include "support/TestProcess.h"
 
 #include "ui/settings/MacEditor.h"
 
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTcpServer>
 #include <QToolButton>
@@ -229,4 +231,81 @@ TEST(MacEditor, escapeDismissesTheRemovalQuestionAndKeepsTheMac)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.editor->isConfirmingDelete(); }, 2000));
     EXPECT_EQ(fixture.store->macs().size(), 1);
     EXPECT_EQ(fixture.view->editor(), fixture.editor);
+}
+
+namespace {
+
+// The state a result row tells screen readers, or nothing when the row is not shown.
+std::optional<QString> resultRow(MacEditor* editor, const char* service)
+{
+    QWidget* row = child(editor, QStringLiteral("testResult-") + service);
+    return isShown(row) ? std::optional(row->accessibleDescription()) : std::nullopt;
+}
+
+} // namespace
+
+// One service answers (a loopback listener), one does not (a loopback port nobody listens on).
+TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabilityAlone)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop"); // not set up yet, so the store's own poll leaves it alone
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    mac.files.enabled = false;
+    EditorFixture fixture(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.store->isRefreshing(); }, 5000));
+    fixture.type("addressField", "127.0.0.1");
+    const AvailabilityMap before = fixture.store->availability();
+    QSignalSpy availabilityWrites(fixture.store.get(), &MacStore::availabilityChanged);
+
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled()) << "disabled while testing";
+    EXPECT_TRUE(isShown(child(fixture.editor, "testSpinner")));
+    fixture.type("nameField", "Loop back"); // editing goes on during the test
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+
+    EXPECT_FALSE(isShown(child(fixture.editor, "testSpinner")));
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
+    EXPECT_EQ(resultRow(fixture.editor, "ssh"), "Didn't answer");
+    EXPECT_EQ(resultRow(fixture.editor, "files"), std::nullopt) << "not enabled, not listed";
+    EXPECT_EQ(fixture.store->availability(), before);
+    EXPECT_EQ(availabilityWrites.count(), 0);
+
+    // A service switched on after the test is listed as not answering until the next test.
+    QTest::mouseClick(child<QCheckBox>(fixture.editor, "serviceToggle-files"), Qt::LeftButton);
+    EXPECT_EQ(resultRow(fixture.editor, "files"), "Didn't answer");
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered") << "the result stays while editing";
+}
+
+TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
+{
+    Mac mac = macNamed("Quiet", "127.0.0.1");
+    for (Service service : allServices)
+        mac.config(service).enabled = false;
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 2000));
+    for (const char* service : { "screen", "ssh", "files" })
+        EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
+}
+
+TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_TRUE(resultRow(fixture.editor, "screen").has_value());
+
+    fixture.store->setSettingsSelection(SettingsItem::general());
+    fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
+    EXPECT_EQ(resultRow(fixture.view->editor(), "screen"), std::nullopt);
 }

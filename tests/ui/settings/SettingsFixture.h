@@ -41,14 +41,15 @@ class SettingsFixture {
     TemporaryListFile m_file; // first in, last out: the store saves into it when it goes
 
 public:
-    explicit SettingsFixture(const QList<Mac>& macs = {})
+    // `realLoginItems` replaces the fake login items when a test runs against the real ones.
+    explicit SettingsFixture(const QList<Mac>& macs = {}, LoginItems* realLoginItems = nullptr)
     {
         if (!macs.isEmpty())
             m_file.write(writeMacList(macs));
         MacStoreOptions options = m_file.options();
         options.urlOpener = &urlOpener;
         options.appFinder = &appFinder;
-        options.loginItems = &loginItems;
+        options.loginItems = realLoginItems ? realLoginItems : &loginItems;
         options.pollInterval = std::chrono::hours(1); // probes only when a test asks for one
         options.fastPollInterval = std::chrono::hours(1);
         store = std::make_unique<MacStore>(options);
