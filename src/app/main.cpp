@@ -1,0 +1,34 @@
+// Tidewell: reach your other Macs from the system tray.
+#include "app/DefaultWindowContent.h"
+#include "app/PlatformServices.h"
+#include "app/SingleInstance.h"
+#include "app/TidewellApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tidewell"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tidewell"));
+    QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
+
+    SingleInstance instance(SingleInstance::defaultPath());
+    if (!instance.claim()) {
+        instance.askRunningToShow();
+        return 0;
+    }
+
+    PlatformServices services = makePlatformServices();
+    MacStoreOptions options;
+    options.urlOpener = services.urlOpener.get();
+    options.appFinder = services.appFinder.get();
+    options.loginItems = services.loginItems.get();
+
+    TidewellApp app(options, defaultWindowContent(services));
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, &TidewellApp::showPanel);
+    app.start();
+    return QApplication::exec();
+}
