@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 constexpr int padding = 14;
@@ -26,7 +27,7 @@ MenuView::MenuView(MacStore& store, MenuActions& actions, QWidget* parent)
     , m_hint(new HintLine(this))
 {
     setObjectName("menuView");
-    setFixedWidth(width);
+    setFixedWidth(fixedWidth);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(spacing);

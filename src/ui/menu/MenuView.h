@@ -17,7 +17,7 @@ class MenuView : public QWidget {
 public:
     MenuView(MacStore& store, MenuActions& actions, QWidget* parent = nullptr);
 
-    static constexpr int width = 350;
+    static constexpr int fixedWidth = 350;
 
 signals:
     // The content's height changed (rows added or removed, the hint shown, hidden or rewrapped).
