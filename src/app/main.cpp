@@ -3,6 +3,7 @@
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
+#include "platform/UnixSignalQuit.h"
 
 #include <QApplication>
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
+    // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
+    quitOnTerminationSignals(application);
 
     SingleInstance instance(SingleInstance::defaultPath());
     if (!instance.claim()) {

@@ -12,6 +12,24 @@
 
 #include <algorithm>
 
+namespace {
+
+// A buffered QSaveFile commits a file cut short by a full disk as a success, because the flush
+// takes a short write for a finished one. Unbuffered, each short write shows, and writing the rest
+// brings out the system's reason (ENOSPC, EFBIG) in errorString().
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
 MacStore::MacStore(MacStoreOptions options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
@@ -24,14 +42,18 @@ MacStore::MacStore(MacStoreOptions options, QObject* parent)
 
     startPolling();
 
-    // The store is the connection's context, so a destroyed store is never called.
+    // Direct, so the file is complete before aboutToQuit returns; the store as context means a
+    // destroyed store is never called. aboutToQuit comes from the main thread, where the store must live.
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (QThread::currentThread() != thread())
-                qFatal("MacStore: the quit handler must run on the main thread");
-            m_saveTimer.stop();
-            saveNow();
-        });
+        connect(
+            app, &QCoreApplication::aboutToQuit, this,
+            [this] {
+                if (QThread::currentThread() != thread())
+                    qFatal("MacStore: the store must live on the main thread");
+                m_saveTimer.stop();
+                saveNow();
+            },
+            Qt::DirectConnection);
     }
 }
 
@@ -175,7 +197,8 @@ void MacStore::saveNow()
 {
     m_saveTimer.stop();
     QSaveFile file(m_fileURL);
-    if (file.open(QIODevice::WriteOnly) && file.write(writeMacList(m_macs)) != -1 && file.commit())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
+        && file.commit())
         return;
     setHint(tr("Couldn't save your list of Macs: ") + file.errorString());
 }
