@@ -1,0 +1,83 @@
+#pragma once
+// Runs many TCP connection probes at once on one thread: non-blocking connects watched by epoll, every
+// deadline on one ordered timer list. Each probe is answered exactly once, from this thread, after its
+// sockets are closed. At most `socketBudget` sockets are open at a time; probes beyond that wait their
+// turn, and their time limit starts when they get their sockets, so a low open-file limit slows a pass
+// down instead of failing probes.
+#include "net/HostResolver.h"
+#include "net/SocketAddress.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+class ProbeLoop {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Request {
+        std::string host;
+        int64_t port = 0;
+        Clock::duration timeout {};
+        std::function<void(bool)> done;
+    };
+
+    explicit ProbeLoop(int socketBudget);
+    // Answers every probe still waiting or running with false, then stops the thread.
+    ~ProbeLoop();
+    ProbeLoop(const ProbeLoop&) = delete;
+    ProbeLoop& operator=(const ProbeLoop&) = delete;
+
+    // Thread-safe; `done` runs later on the loop's thread, never inside submit().
+    void submit(Request request);
+
+private:
+    struct Inbox;
+    struct Probe {
+        std::function<void(bool)> done;
+        int port = 0;
+        int reservedSockets = 0;
+        int attemptsLeft = 0; // connects in flight
+        bool resolving = false;
+        std::vector<int> sockets;
+        std::multimap<Clock::time_point, uint64_t>::iterator deadline;
+    };
+    struct Resolved {
+        uint64_t id;
+        std::vector<SocketAddress> addresses;
+    };
+
+    void run();
+    void takeInbox(bool& stopping);
+    void admitWaiting();
+    void startProbe(Request request, std::vector<SocketAddress> numeric);
+    void connectTo(uint64_t id, Probe& probe, const std::vector<SocketAddress>& addresses);
+    void onSocketEvent(uint64_t tag, uint32_t events);
+    void attemptFailed(uint64_t id, Probe& probe);
+    void expireDeadlines();
+    void finish(uint64_t id, bool reachable);
+    int waitMilliseconds() const;
+
+    std::shared_ptr<Inbox> m_inbox;
+    HostResolver m_resolver;
+    int m_epoll = -1;
+    // Everything below is touched by the loop thread only.
+    int m_socketBudget;
+    int m_socketsInUse = 0;
+    uint64_t m_nextId = 1;
+    struct Waiting {
+        Request request;
+        std::vector<SocketAddress> numeric; // the host's address when it is a numeric literal
+    };
+    std::deque<Waiting> m_waiting;
+    std::unordered_map<uint64_t, Probe> m_probes;
+    std::multimap<Clock::time_point, uint64_t> m_deadlines;
+    std::thread m_thread;
+};

@@ -1,0 +1,238 @@
+// The reachability probe against real loopback ports that accept, refuse and drop SYNs.
+#include "net/ProbeLoop.h"
+#include "net/Reachability.h"
+#include "support/LoopbackPorts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Outcome {
+    bool reachable = false;
+    double seconds = 0; // from the call to the answer
+};
+
+Outcome probeAndWait(const QString& host, qint64 port, double timeout)
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> future = answer->get_future();
+    QElapsedTimer clock;
+    clock.start();
+    Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
+    EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
+    return { future.get(), clock.nsecsElapsed() / 1e9 };
+}
+
+int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
+
+// Waits (bounded) until a condition holds; the probe answers on its own thread.
+template <typename Condition>
+bool waitUntil(Condition condition, std::chrono::milliseconds limit = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool hasIPv6Loopback()
+{
+    ListeningPort port("::1");
+    return port.ok();
+}
+
+} // namespace
+
+TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndClosesTheConnection)
+{
+    for (const char* address : { "127.0.0.1", "::1" }) {
+        SCOPED_TRACE(address);
+        if (std::string(address) == "::1" && !hasIPv6Loopback())
+            continue;
+        ListeningPort listener(address);
+        ASSERT_TRUE(listener.ok());
+        const Outcome outcome = probeAndWait(address, listener.port(), 2.5);
+        EXPECT_TRUE(outcome.reachable);
+        EXPECT_LT(outcome.seconds, 1.5);
+
+        // The connection is already gone when the answer arrives: the server reads end-of-stream or a reset.
+        const int accepted = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        ASSERT_GE(accepted, 0);
+        char byte;
+        EXPECT_LE(::recv(accepted, &byte, 1, 0), 0);
+        EXPECT_NE(errno, EAGAIN);
+        ::close(accepted);
+    }
+}
+
+TEST(Probe, RefusedPortAnswersFalseWithoutWaitingForTheDeadline)
+{
+    RefusingPort refusing;
+    ASSERT_TRUE(refusing.ok());
+    const Outcome outcome = probeAndWait("127.0.0.1", refusing.port(), 2.5);
+    EXPECT_FALSE(outcome.reachable);
+    EXPECT_LT(outcome.seconds, 1.5);
+}
+
+TEST(Probe, DroppedSynsAnswerFalseAtTheDeadlineNotBefore)
+{
+    DroppingPort dropping;
+    ASSERT_TRUE(dropping.ok());
+    const Outcome outcome = probeAndWait("127.0.0.1", dropping.port(), 1.0);
+    EXPECT_FALSE(outcome.reachable);
+    EXPECT_GE(outcome.seconds, 0.95);
+    EXPECT_LT(outcome.seconds, 2.5);
+}
+
+// Ports outside 1..65535 must not be cut down to 16 bits: each of these would land on the listener.
+TEST(Probe, PortsOutsideTheRangeAnswerFalseAndNeverConnect)
+{
+    ListeningPort listener;
+    ASSERT_TRUE(listener.ok());
+    const qint64 port = listener.port();
+    for (const qint64 bad : { qint64(0), qint64(-1), qint64(65536), port + 65536, port - 65536, port + (qint64(1) << 32),
+                              std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() }) {
+        SCOPED_TRACE(bad);
+        const Outcome outcome = probeAndWait("127.0.0.1", bad, 2.5);
+        EXPECT_FALSE(outcome.reachable);
+        EXPECT_LT(outcome.seconds, 1.0);
+    }
+    pollfd pending { listener.fd(), POLLIN, 0 };
+    EXPECT_EQ(::poll(&pending, 1, 100), 0) << "a probe with a bad port reached the listener";
+}
+
+TEST(Probe, HostsThatAreNotAddressesAnswerFalse)
+{
+    // Empty, and a text with ":" that is no IPv6 literal: both are turned down without asking any
+    // resolver (which could send the text to a DNS server).
+    EXPECT_FALSE(probeAndWait("", 22, 1.0).reachable);
+    EXPECT_FALSE(probeAndWait("::1::2", 22, 1.0).reachable);
+}
+
+// Deadlines of a millisecond or two race the loopback handshake: whichever wins, every probe is
+// answered exactly once and leaves no socket open.
+TEST(Probe, EachProbeIsAnsweredExactlyOnceWhenTheDeadlineRacesTheHandshake)
+{
+    ListeningPort listening;
+    RefusingPort refusing;
+    DroppingPort dropping;
+    ASSERT_TRUE(listening.ok() && refusing.ok() && dropping.ok());
+    const int descriptorsBefore = openDescriptors();
+
+    constexpr int count = 3000;
+    const int ports[] = { listening.port(), refusing.port(), dropping.port(), 0 };
+    auto calls = std::make_shared<std::vector<std::atomic<int>>>(count);
+    std::atomic<int> answered = 0;
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> timeout(0.0, 0.003);
+    for (int i = 0; i < count; ++i) {
+        Reachability::probe("127.0.0.1", ports[i % 4], timeout(random), [calls, i, &answered](bool) {
+            (*calls)[i].fetch_add(1);
+            answered.fetch_add(1);
+        });
+    }
+    ASSERT_TRUE(waitUntil([&] { return answered.load() >= count; }));
+    std::this_thread::sleep_for(200ms); // room for a second, wrong answer to show up
+    EXPECT_EQ(answered.load(), count);
+    for (int i = 0; i < count; ++i)
+        ASSERT_EQ((*calls)[i].load(), 1) << "probe " << i;
+    EXPECT_EQ(openDescriptors(), descriptorsBefore);
+}
+
+TEST(Probe, AnswersNeverArriveInsideTheCall)
+{
+    ListeningPort listener;
+    ASSERT_TRUE(listener.ok());
+    for (const qint64 port : { qint64(0), qint64(listener.port()) }) {
+        std::atomic<bool> inside = true;
+        std::atomic<bool> answeredInside = false;
+        std::atomic<bool> answered = false;
+        Reachability::probe("127.0.0.1", port, 1.0, [&](bool) {
+            answeredInside = inside.load();
+            answered = true;
+        });
+        inside = false;
+        ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
+        EXPECT_FALSE(answeredInside.load());
+    }
+}
+
+// With room for only a few sockets, the rest wait for a free one instead of failing, and their time
+// limit starts when they get it.
+TEST(ProbeLoopBudget, ProbesBeyondTheSocketBudgetWaitTheirTurn)
+{
+    DroppingPort dropping;
+    ListeningPort listening;
+    ASSERT_TRUE(dropping.ok() && listening.ok());
+    ProbeLoop loop(2);
+    const int descriptorsBefore = openDescriptors();
+    std::atomic<int> peakExtra = 0;
+    std::atomic<bool> sampling = true;
+    std::thread sampler([&] {
+        while (sampling) {
+            peakExtra = std::max(peakExtra.load(), openDescriptors() - descriptorsBefore);
+            std::this_thread::sleep_for(2ms);
+        }
+    });
+
+    struct Result {
+        std::atomic<int> value = -1;
+        std::atomic<qint64> nanoseconds = 0;
+    };
+    std::vector<Result> results(5);
+    QElapsedTimer clock;
+    clock.start();
+    auto submit = [&](int index, int port) {
+        loop.submit({ "127.0.0.1", port, 400ms, [&, index](bool reachable) {
+                         results[index].nanoseconds = clock.nsecsElapsed();
+                         results[index].value = reachable;
+                     } });
+    };
+    for (int i = 0; i < 4; ++i)
+        submit(i, dropping.port());
+    submit(4, listening.port());
+    const bool answered = waitUntil([&] { return results[4].value.load() != -1; });
+    sampling = false;
+    sampler.join();
+    ASSERT_TRUE(answered);
+
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(results[i].value.load(), 0);
+    EXPECT_EQ(results[4].value.load(), 1) << "the waiting probe was failed instead of run";
+    // Two rounds of two dropped probes ran before the listening one got a socket.
+    EXPECT_GE(results[4].nanoseconds.load() / 1e9, 0.75);
+    EXPECT_LE(peakExtra.load(), 2);
+}
+
+TEST(ProbeLoopBudget, StoppingTheLoopAnswersEveryOpenProbeWithFalse)
+{
+    DroppingPort dropping;
+    ASSERT_TRUE(dropping.ok());
+    std::atomic<int> falses = 0;
+    {
+        ProbeLoop loop(2);
+        for (int i = 0; i < 5; ++i)
+            loop.submit({ "127.0.0.1", dropping.port(), 30s, [&](bool reachable) { falses += reachable ? 0 : 1; } });
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(falses.load(), 5);
+}
