@@ -4,12 +4,12 @@
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
 #include "ui/settings/MacEditor.h"
+#include "ui/settings/PaneSplitter.h"
 #include "ui/settings/Sidebar.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QSplitter>
 #include <QStackedWidget>
 
 namespace {
@@ -56,7 +56,7 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     m_detail->addWidget(m_general);
     m_detail->addWidget(m_guide);
 
-    auto* split = new QSplitter(Qt::Horizontal);
+    auto* split = new PaneSplitter;
     split->setObjectName("settingsSplit");
     split->setChildrenCollapsible(false);
     split->addWidget(m_sidebar);

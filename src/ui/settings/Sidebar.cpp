@@ -21,12 +21,15 @@ Sidebar::Sidebar(MacStore& store, QWidget* parent)
     , m_addButton(new QToolButton(this))
 {
     m_addButton->setObjectName("addMacButton");
-    m_addButton->setIcon(symbolIcon("plus"));
+    const QIcon plus = symbolIcon("plus");
+    m_addButton->setIcon(plus);
     m_addButton->setText(tr("Add a Mac"));
     m_addButton->setToolTip(tr("Add a Mac"));
     m_addButton->setAccessibleName(tr("Add a Mac"));
     m_addButton->setAutoRaise(true);
-    m_addButton->setToolButtonStyle(m_addButton->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+    // The symbol stands for the label; should it fail to draw, the words take its place.
+    const bool drawable = !plus.pixmap(QSize(16, 16)).isNull();
+    m_addButton->setToolButtonStyle(drawable ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     connect(m_addButton, &QToolButton::clicked, this, &Sidebar::addMacRequested);
 
     m_list->setObjectName("sidebarList");
