@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QStackedWidget>
 
 namespace {
@@ -120,7 +121,11 @@ void SettingsView::showEditor(const QUuid& id)
         },
         [store](const Mac& mac) { store->updateMac(mac); },
     };
-    auto* editor = new MacEditor(std::move(binding), [store, id] { store->removeMac(id); });
+    // After a removal the General pane has nothing focused yet; the sidebar is where the user goes on.
+    auto* editor = new MacEditor(std::move(binding), [this, store, id] {
+        store->removeMac(id);
+        m_sidebar->list()->setFocus(Qt::OtherFocusReason);
+    });
     m_detail->addWidget(editor);
     showPane(editor);
     m_editorId = id;

@@ -1,6 +1,8 @@
 // The settings window's sidebar and its detail area on a real store: rows and titles, the selection in
 // both directions, adding, reordering by drag, removing, and the editor's identity.
 #include "SettingsFixture.h"
+#include "support/TestProcess.h"
+#include "support/XvfbDisplay.h"
 
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
@@ -11,6 +13,8 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 namespace {
@@ -222,5 +226,50 @@ TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::general());
     EXPECT_EQ(selectedTitle(view), "General");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000)) << "the focus is not lost";
     EXPECT_EQ(fixture.savedMacs().size(), 1);
+}
+
+// A real drag with the mouse needs a real window system (the offscreen platform has no drag and drop),
+// so this test runs itself again inside a private Xvfb. There it presses on the first row, moves below
+// the third and releases; the drag runs its own event loop, so the moves and the release are sent from
+// inside it, through the window, as the system delivers them.
+TEST(SettingsSidebarUnderX11, aMouseDragReordersTheRows)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
+        XvfbDisplay display;
+        ASSERT_TRUE(display.ok()) << display.error().toStdString();
+        QByteArray output;
+        const int exitCode = runCommand(QCoreApplication::applicationFilePath(),
+                                        { "--gtest_filter=SettingsSidebarUnderX11.*" }, &output, 60000,
+                                        { "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.display() });
+        EXPECT_EQ(exitCode, 0) << output.constData();
+        return;
+    }
+
+    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsView& view = fixture.showView();
+    QListView* list = sidebar(view);
+    QWindow* window = view.windowHandle();
+    const auto inWindow = [&](QPoint viewportPoint) { return list->viewport()->mapTo(&view, viewportPoint); };
+    const QPoint start = inWindow(list->visualRect(list->model()->index(1, 0)).center());
+    const QRect third = list->visualRect(list->model()->index(3, 0));
+    const QPoint target = inWindow(QPoint(third.center().x(), third.bottom() - 2));
+
+    bool released = false;
+    QTimer::singleShot(300, &view, [&] {
+        QTest::mouseMove(window, target - QPoint(0, 6));
+        QTest::qWait(50);
+        QTest::mouseMove(window, target);
+        QTest::qWait(50);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+        released = true;
+    });
+    const int step = QApplication::startDragDistance() + 4;
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(0, step));
+    QTest::mouseMove(window, start + QPoint(0, 2 * step));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowTitles(view).mid(1, 3) == QStringList { "2", "3", "1" }; }, 5000))
+        << rowTitles(view).join(", ").toStdString();
 }
