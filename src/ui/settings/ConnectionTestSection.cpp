@@ -62,7 +62,6 @@ void ConnectionTestSection::startTest()
         m_result = result;
         m_testing = false;
         refresh();
-        emit testFinished();
     });
 }
 

@@ -19,11 +19,6 @@ public:
     explicit ConnectionTestSection(QWidget* parent = nullptr);
 
     void setRecord(const Mac& mac); // the record as it stands now
-    bool isTesting() const { return m_testing; }
-    const std::optional<QHash<Service, bool>>& result() const { return m_result; }
-
-signals:
-    void testFinished();
 
 private:
     void startTest();
