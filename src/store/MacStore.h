@@ -105,7 +105,6 @@ signals:
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
-    void runPollLoop();
 
     MacStoreOptions m_options;
     QString m_fileURL;

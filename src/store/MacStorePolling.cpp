@@ -1,12 +1,112 @@
-// Placeholder until availability polling lands.
+// The availability poll: a pass over every set-up Mac, then a sleep of the normal or the fast
+// interval, chosen after the pass. The loop is a single-shot timer owned by the store; deleting it
+// cancels the loop without stopping a pass in flight, whose results are still stored.
 #include "store/MacStore.h"
 
-void MacStore::startPolling() { }
-void MacStore::setFastPolling(bool on) { m_fast = on; }
+#include "model/AddressRules.h"
+#include "store/ProbeMac.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace {
+
+// The answers of one pass, collected on the main thread.
+struct Pass {
+    AvailabilityMap results;
+    qsizetype remaining = 0;
+    std::function<void()> done;
+};
+
+} // namespace
+
+void MacStore::startPolling()
+{
+    if (m_pollTask)
+        return;
+    auto* loop = new QTimer(this);
+    loop->setSingleShot(true);
+    m_pollTask = loop;
+    const QPointer<QTimer> alive = loop;
+    auto runPass = [this, alive] {
+        refreshAvailability([this, alive] {
+            if (alive)
+                alive->start(m_fast ? m_options.fastPollInterval : m_options.pollInterval);
+        });
+    };
+    connect(loop, &QTimer::timeout, this, runPass);
+    runPass();
+}
+
+void MacStore::setFastPolling(bool on)
+{
+    if (m_fast == on)
+        return;
+    m_fast = on;
+    delete m_pollTask.data();
+    startPolling();
+}
+
 void MacStore::refreshAvailability(std::function<void()> done)
 {
-    if (done)
-        done();
+    if (m_refreshing) {
+        if (done)
+            done();
+        return;
+    }
+    m_refreshing = true;
+    emit passStarted();
+
+    QList<Mac> setUp = m_macs;
+    setUp.removeIf([](const Mac& mac) { return !isSetUp(mac); });
+
+    auto pass = std::make_shared<Pass>();
+    pass->remaining = setUp.size();
+    pass->done = std::move(done);
+    // Runs on the main thread; the probes' relays are children of the store, so a store destroyed
+    // mid-pass is never called back.
+    auto finish = [this, pass] {
+        QSet<QUuid> current;
+        for (const Mac& mac : m_macs)
+            current.insert(mac.id);
+        pass->results.removeIf([&](const auto& entry) { return !current.contains(entry.key()); });
+        setAvailability(std::move(pass->results));
+        m_refreshing = false;
+        emit passFinished();
+        if (pass->done)
+            pass->done();
+    };
+    if (setUp.isEmpty()) {
+        finish();
+        return;
+    }
+    for (const Mac& mac : setUp) {
+        probeMac(
+            mac, this,
+            [pass, finish, id = mac.id](Availability availability) {
+                pass->results.insert(id, std::move(availability));
+                if (--pass->remaining == 0)
+                    finish();
+            },
+            m_options.probeTimeoutSeconds);
+    }
 }
-bool MacStore::anyMacOnline() const { return false; }
-QString MacStore::statusWord(const Mac&) const { return {}; }
+
+bool MacStore::anyMacOnline() const
+{
+    return std::any_of(m_availability.cbegin(), m_availability.cend(),
+                       [](const Availability& availability) { return !availability.open.isEmpty(); });
+}
+
+QString MacStore::statusWord(const Mac& mac) const
+{
+    if (!isSetUp(mac))
+        return tr("Not set up");
+    if (mac.enabledServices().isEmpty())
+        return tr("No services enabled");
+    const auto entry = m_availability.constFind(mac.id);
+    if (entry == m_availability.constEnd())
+        return tr("Checking…");
+    return entry->open.isEmpty() ? tr("Not reachable") : tr("Online");
+}

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-// `done` runs once, on `context`'s thread, unless `context` is destroyed first. A record with no
-// enabled service answers at once with an empty set.
+// Call on `context`'s thread. `done` runs once, later, on that thread, unless `context` is destroyed
+// first. A record with no enabled service answers with an empty set without touching the network.
 void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done,
               double timeoutSeconds = 2.5);

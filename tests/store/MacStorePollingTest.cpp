@@ -1,0 +1,184 @@
+// The poll loop and its passes, with short intervals and real probes against loopback ports. Passes
+// that must stay open for a while probe a port that drops SYNs, so they last one probe timeout.
+#include "store/MacStore.h"
+
+#include "support/LoopbackPorts.h"
+#include "support/QtPrinters.h"
+#include "support/TemporaryListFile.h"
+
+#include "model/ListFile.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+class MacStorePollingTest : public testing::Test {
+protected:
+    Mac loopbackMac(int screenPort, int sshPort, int filesPort)
+    {
+        Mac mac = Mac::makeNew();
+        mac.address = QStringLiteral("127.0.0.1");
+        mac.screen.port = screenPort;
+        mac.ssh.port = sshPort;
+        mac.files.port = filesPort;
+        return mac;
+    }
+    Mac answering() { return loopbackMac(listening.port(), refusing.port(), listening.port()); }
+    Mac silent() { return loopbackMac(refusing.port(), refusing.port(), refusing.port()); }
+    Mac slow() { return loopbackMac(dropping.port(), dropping.port(), dropping.port()); }
+
+    // A store whose normal interval is long enough never to come round during a test.
+    std::unique_ptr<MacStore> storeWith(const QList<Mac>& macs)
+    {
+        file.write(writeMacList(macs));
+        MacStoreOptions options = file.options();
+        options.pollInterval = 1h;
+        options.fastPollInterval = 300ms;
+        options.probeTimeoutSeconds = 0.6;
+        return std::make_unique<MacStore>(options);
+    }
+
+    static void waitForPass(MacStore& store)
+    {
+        if (store.isRefreshing()) {
+            QSignalSpy finished(&store, &MacStore::passFinished);
+            ASSERT_TRUE(finished.wait(10000));
+        }
+        ASSERT_FALSE(store.isRefreshing());
+    }
+
+    void SetUp() override { ASSERT_TRUE(listening.ok() && refusing.ok() && dropping.ok()); }
+
+    ListeningPort listening;
+    RefusingPort refusing;
+    DroppingPort dropping;
+    TemporaryListFile file;
+};
+
+TEST_F(MacStorePollingTest, anEmptyListPassCompletesAtOnce)
+{
+    auto store = storeWith({});
+    EXPECT_FALSE(store->isRefreshing());
+    EXPECT_TRUE(store->availability().isEmpty());
+    EXPECT_FALSE(store->anyMacOnline());
+}
+
+TEST_F(MacStorePollingTest, aPassRecordsTheServicesThatAnswerOnTheirOwnPorts)
+{
+    Mac up = answering();
+    Mac down = silent();
+    Mac noServices = answering();
+    noServices.screen.enabled = noServices.ssh.enabled = noServices.files.enabled = false;
+    Mac notSetUp = answering();
+    notSetUp.address = QStringLiteral("127.0.0.1:22");
+    Mac sshOff = answering();
+    sshOff.ssh = { false, listening.port() };
+    auto store = storeWith({ up, down, noServices, notSetUp, sshOff });
+
+    EXPECT_EQ(store->statusWord(up), QStringLiteral("Checking…"));
+    waitForPass(*store);
+
+    const AvailabilityMap& map = store->availability();
+    EXPECT_EQ(map.value(up.id).open, (QSet<Service> { Service::screen, Service::files }));
+    EXPECT_EQ(map.value(sshOff.id).open, (QSet<Service> { Service::screen, Service::files }));
+    EXPECT_TRUE(map.contains(down.id) && map.value(down.id).open.isEmpty());
+    EXPECT_TRUE(map.contains(noServices.id) && map.value(noServices.id).open.isEmpty());
+    EXPECT_FALSE(map.contains(notSetUp.id));
+    EXPECT_TRUE(store->anyMacOnline());
+
+    EXPECT_EQ(store->statusWord(up), QStringLiteral("Online"));
+    EXPECT_EQ(store->statusWord(down), QStringLiteral("Not reachable"));
+    EXPECT_EQ(store->statusWord(noServices), QStringLiteral("No services enabled"));
+    EXPECT_EQ(store->statusWord(notSetUp), QStringLiteral("Not set up"));
+}
+
+TEST_F(MacStorePollingTest, nobodyOnlineWhenNothingAnswers)
+{
+    auto store = storeWith({ silent(), silent() });
+    waitForPass(*store);
+    EXPECT_EQ(store->availability().size(), 2);
+    EXPECT_FALSE(store->anyMacOnline());
+}
+
+TEST_F(MacStorePollingTest, anInvalidAddressSaysNotSetUpAtOnceAndLosesItsEntryAtTheNextPass)
+{
+    Mac mac = answering();
+    auto store = storeWith({ mac });
+    waitForPass(*store);
+    ASSERT_EQ(store->statusWord(mac), QStringLiteral("Online"));
+
+    mac.address = QStringLiteral("127.0.0.1:5900");
+    store->updateMac(mac);
+    EXPECT_EQ(store->statusWord(mac), QStringLiteral("Not set up"));
+    store->setFastPolling(true); // a pass now
+    waitForPass(*store);
+    EXPECT_FALSE(store->availability().contains(mac.id));
+}
+
+TEST_F(MacStorePollingTest, macsRemovedOrAddedDuringAPassHaveNoEntryAfterIt)
+{
+    const Mac kept = slow();
+    const Mac removed = slow();
+    auto store = storeWith({ kept, removed });
+    ASSERT_TRUE(store->isRefreshing());
+
+    store->removeMac(removed.id);
+    const Mac added = store->addMac();
+    Mac addedSetUp = answering();
+    addedSetUp.id = added.id;
+    store->updateMac(addedSetUp);
+    waitForPass(*store);
+
+    EXPECT_EQ(store->availability().keys(), QList<QUuid> { kept.id });
+    EXPECT_EQ(store->statusWord(addedSetUp), QStringLiteral("Checking…"));
+}
+
+TEST_F(MacStorePollingTest, switchingFastPollingStartsAPassAtOnceButNeverASecondOverlappingOne)
+{
+    auto store = storeWith({ slow() });
+    waitForPass(*store); // the first pass of the slow loop; the next one would be an hour away
+    QSignalSpy started(store.get(), &MacStore::passStarted);
+
+    store->setFastPolling(true);
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(store->isRefreshing());
+
+    // On and off again within the pass: both restarts find the pass running and add none.
+    store->setFastPolling(false);
+    store->setFastPolling(true);
+    store->setFastPolling(true); // no change, no restart
+    EXPECT_EQ(started.size(), 1);
+    waitForPass(*store);
+    EXPECT_EQ(started.size(), 1);
+
+    // The loop that is left polls at the fast interval.
+    ASSERT_TRUE(started.wait(5000));
+    EXPECT_EQ(started.size(), 2);
+}
+
+TEST_F(MacStorePollingTest, switchingBackToTheNormalIntervalStopsTheFastPasses)
+{
+    auto store = storeWith({ answering() });
+    waitForPass(*store);
+    store->setFastPolling(true);
+    waitForPass(*store);
+    store->setFastPolling(false); // a pass at once, then an hour's sleep
+    waitForPass(*store);
+    QSignalSpy started(store.get(), &MacStore::passStarted);
+    QTest::qWait(1000); // three fast intervals
+    EXPECT_EQ(started.size(), 0);
+}
+
+TEST_F(MacStorePollingTest, aStoreDestroyedDuringAPassIsNeverCalledBack)
+{
+    auto store = storeWith({ slow(), answering(), silent() });
+    ASSERT_TRUE(store->isRefreshing());
+    QTest::qWait(50); // the quick answers are queued or delivered, the slow one is pending
+    store.reset();
+    QTest::qWait(1200); // past the probe timeout: every late answer has come back by now
+    SUCCEED();
+}
