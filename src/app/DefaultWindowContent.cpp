@@ -1,11 +1,13 @@
 #include "app/DefaultWindowContent.h"
 
 #include "app/PlatformServices.h"
+#include "platform/DesktopSharingSettings.h"
+#include "ui/settings/SettingsView.h"
 
 #include <QLabel>
 
 namespace {
-// MERGE: stands in for SettingsView and ViewerWindow until they land (see defaultWindowContent).
+// MERGE: stands in for ViewerWindow until it lands (see defaultWindowContent).
 QWidget* placeholder(const QString& text, QWidget* window)
 {
     auto* label = new QLabel(text, window);
@@ -16,10 +18,9 @@ QWidget* placeholder(const QString& text, QWidget* window)
 
 WindowContent defaultWindowContent(PlatformServices& services)
 {
-    Q_UNUSED(services);
     WindowContent content;
-    // MERGE: return new SettingsView(store, SettingsDependencies { … from services … }, window);
-    content.settings = [](MacStore&, QWidget* window) { return placeholder(QStringLiteral("Settings"), window); };
+    const SettingsDependencies settings { services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener() };
+    content.settings = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
     // MERGE: auto* view = new ViewerWindow(store, target.macID, target.slot, ViewerDependencies { … }, window);
     //        QObject::connect(view, &ViewerWindow::closeRequested, window, &QWidget::close);
     //        return view;

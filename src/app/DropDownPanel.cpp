@@ -52,7 +52,7 @@ void DropDownPanel::toggle(std::optional<QRect> iconGeometry, QPoint pointer)
         hide();
         return;
     }
-    if (m_sinceHidden.isValid() && m_sinceHidden.elapsed() < reopenGuardMs)
+    if (m_sinceDeactivated.isValid() && m_sinceDeactivated.elapsed() < reopenGuardMs)
         return;
     open(iconGeometry, pointer);
 }
@@ -73,8 +73,11 @@ void DropDownPanel::open(std::optional<QRect> iconGeometry, QPoint pointer)
 void DropDownPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+    // Not while hiding: hide() itself deactivates the window, with isVisible() still true.
+    if (event->type() == QEvent::ActivationChange && !isHidden() && !isActiveWindow()) {
+        m_sinceDeactivated.start();
         hide();
+    }
 }
 
 void DropDownPanel::keyPressEvent(QKeyEvent* event)
@@ -84,12 +87,6 @@ void DropDownPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void DropDownPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    m_sinceHidden.start();
 }
 
 void DropDownPanel::paintEvent(QPaintEvent*)

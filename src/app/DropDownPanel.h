@@ -27,8 +27,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    QElapsedTimer m_sinceHidden;
+    QElapsedTimer m_sinceDeactivated;
 };

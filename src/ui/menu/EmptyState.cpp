@@ -32,7 +32,7 @@ EmptyState::EmptyState(QWidget* parent)
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
 
-    const int iconSize = QFontInfo(textStyleFont(TextStyle::largeTitle)).pixelSize();
+    const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::largeTitle)).pixelSize() * 1.6);
     auto* icon = new QLabel(this);
     icon->setAlignment(Qt::AlignHCenter);
     icon->setPixmap(symbolPixmap("macmini", iconSize, devicePixelRatioF(), secondaryTextColor()));

@@ -101,7 +101,7 @@ QWidget* MacRow::makeTopLine()
     layout->setSpacing(10);
 
     const QFont title3 = textStyleFont(TextStyle::title3);
-    const int iconSize = qRound(QFontInfo(title3).pixelSize() * 1.15);
+    const int iconSize = qRound(QFontInfo(title3).pixelSize() * 1.4);
     auto* icon = new QLabel(line);
     icon->setObjectName("rowIcon");
     icon->setFixedWidth(26);

@@ -1,5 +1,6 @@
 // A Mac's row in the tray panel: what it shows for the record and the availability, and what its buttons do.
 #include "model/AddressRules.h"
+#include "model/ListFile.h"
 #include "platform/TextStyle.h"
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
@@ -39,10 +40,12 @@ QStringList buttonNames(const QWidget& row, const QString& holderName)
 
 class MacRowTest : public ::testing::Test {
 protected:
+    // A store that starts with `macs`, so its first probe pass (which begins at once) covers them.
     MacStore& storeWith(const QList<Mac>& macs)
     {
+        m_store.reset();
+        m_file.write(writeMacList(macs));
         m_store = std::make_unique<MacStore>(storeOptions());
-        m_store->setMacs(macs);
         return *m_store;
     }
     MacStoreOptions storeOptions()
@@ -85,7 +88,7 @@ std::vector<RowCase> rowCases()
         { "a name of spaces falls back to the host", makeMac("   ", "me@127.0.0.1"), "127.0.0.1", "Checking…",
           { "Screen", "SSH", "Files" }, { noPinned } },
         { "an invalid user name means not set up", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
-              m.user = "two words";
+              m.user = "-ada";
               m.pinnedScreens = 1;
           }),
           "Studio", "Not set up", { noServices }, { noPinned } },
@@ -161,7 +164,8 @@ TEST_F(MacRowTest, ServiceButtonsAreNamedForScreenReadersWithAnEnDash)
 
 TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
 {
-    const Mac mac = with(makeMac("Studio", "ada@127.0.0.1"), [](Mac& m) {
+    const Mac mac = with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
+        m.user = "ada";
         m.ssh.port = 2222;
         m.pinnedScreens = 2;
     });
@@ -169,7 +173,10 @@ TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
     row.show();
     QTest::mouseClick(row.findChild<QPushButton*>("service-ssh"), Qt::LeftButton);
     QTest::mouseClick(row.findChild<QPushButton*>("service-files"), Qt::LeftButton);
-    EXPECT_EQ(urlOpener.opened, (QList<QUrl> { QUrl("ssh://ada@127.0.0.1:2222"), QUrl("smb://ada@127.0.0.1") }));
+    QStringList opened;
+    for (const QUrl& url : urlOpener.opened)
+        opened.append(url.toString());
+    EXPECT_EQ(opened, (QStringList { "ssh://ada@127.0.0.1:2222", "smb://ada@127.0.0.1" }));
 
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
