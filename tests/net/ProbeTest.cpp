@@ -158,21 +158,22 @@ TEST(Probe, EachProbeIsAnsweredExactlyOnceWhenTheDeadlineRacesTheHandshake)
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
-TEST(Probe, AnswersNeverArriveInsideTheCall)
+// Even the answers that need no network (a bad port) come from the probe thread, never from inside
+// probe() on the caller's thread, so a caller may hold its own state locked around the call.
+TEST(Probe, AnswersComeFromTheProbeThreadNeverFromInsideTheCall)
 {
     ListeningPort listener;
     ASSERT_TRUE(listener.ok());
     for (const qint64 port : { qint64(0), qint64(listener.port()) }) {
-        std::atomic<bool> inside = true;
-        std::atomic<bool> answeredInside = false;
+        std::atomic<bool> onCallerThread = true;
         std::atomic<bool> answered = false;
+        const std::thread::id caller = std::this_thread::get_id();
         Reachability::probe("127.0.0.1", port, 1.0, [&](bool) {
-            answeredInside = inside.load();
+            onCallerThread = std::this_thread::get_id() == caller;
             answered = true;
         });
-        inside = false;
         ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
-        EXPECT_FALSE(answeredInside.load());
+        EXPECT_FALSE(onCallerThread.load());
     }
 }
 
