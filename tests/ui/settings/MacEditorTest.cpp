@@ -309,3 +309,20 @@ TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
     fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
     EXPECT_EQ(resultRow(fixture.view->editor(), "screen"), std::nullopt);
 }
+
+// The answer of a test whose editor has gone (another pane was chosen meanwhile) is dropped, not
+// delivered to a deleted editor; the sanitizer builds would catch a late delivery.
+TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    EditorFixture fixture(mac);
+    QPointer<MacEditor> editor = fixture.editor;
+    QTest::mouseClick(child<QPushButton>(editor, "testConnectionButton"), Qt::LeftButton);
+    fixture.store->setSettingsSelection(SettingsItem::general());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
+    QTest::qWait(300); // room for the probes to answer
+}
