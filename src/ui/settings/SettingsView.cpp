@@ -80,6 +80,8 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &SettingsView::showSelection);
     connect(&m_store, &MacStore::macsChanged, this, &SettingsView::showSelection);
     showSelection();
+    // The window opens with the keyboard in the sidebar, where the arrow keys choose a pane.
+    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SettingsView::currentPane() const { return m_detail->currentWidget(); }

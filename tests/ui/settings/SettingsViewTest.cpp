@@ -58,6 +58,7 @@ TEST(SettingsSidebar, listsTheMacsUnderTheirHeaderThenTheGuideAndGeneral)
     EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "Office", "studio.local", "New Mac", "", "Setup guide", "General" }));
     EXPECT_EQ(selectedTitle(view), "General");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000)) << "the window opens in the sidebar";
 }
 
 TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
