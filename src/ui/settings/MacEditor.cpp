@@ -145,7 +145,7 @@ void MacEditor::buildRemoveSection(QWidget* form)
     form->layout()->addWidget(section);
     auto* remove = new QPushButton(tr("Remove this Mac"));
     remove->setObjectName("removeMacButton");
-    QPalette palette = remove->palette();
+    QPalette palette; // only the text is red; the button itself follows the theme
     palette.setColor(QPalette::ButtonText, namedColor(NamedColor::red));
     remove->setPalette(palette);
     auto* row = new QWidget;

@@ -103,10 +103,10 @@ void Sidebar::changeEvent(QEvent* event)
 // A sidebar sits on the window's colour rather than on the white of a document list.
 void Sidebar::applyBackground()
 {
-    QPalette palette = m_list->palette();
     const QColor window = QWidget::palette().color(QPalette::Window);
-    if (palette.color(QPalette::Base) == window)
+    if (m_list->palette().color(QPalette::Base) == window)
         return;
+    QPalette palette; // only Base is set, the other roles keep following the theme
     palette.setColor(QPalette::Base, window);
     m_list->setPalette(palette);
 }

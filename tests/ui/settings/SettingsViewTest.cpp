@@ -4,11 +4,13 @@
 #include "support/TestProcess.h"
 #include "support/XvfbDisplay.h"
 
+#include "platform/TextStyle.h"
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
 #include "ui/settings/MacEditor.h"
 #include "ui/settings/SidebarModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -229,6 +231,39 @@ TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000)) << "the focus is not lost";
     EXPECT_EQ(fixture.savedMacs().size(), 1);
+}
+
+// Switching the desktop between light and dark while the window is open recolours everything that was
+// coloured by role, without reopening the window.
+TEST(SettingsWindow, aThemeSwitchWhileOpenRecoloursTextsSidebarAndButtons)
+{
+    const QPalette saved = QApplication::palette();
+    SettingsFixture fixture({ macNamed("Home") });
+    SettingsView& view = fixture.showView();
+    fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
+    QLabel* footer = nullptr; // the Services section's secondary footer
+    for (QLabel* label : view.editor()->findChildren<QLabel*>()) {
+        if (label->text().startsWith("On the other Mac"))
+            footer = label;
+    }
+    ASSERT_TRUE(footer);
+    auto* remove = child<QPushButton>(view.editor(), "removeMacButton");
+
+    QPalette dark = saved;
+    const QColor window(0x2b, 0x2b, 0x2e), placeholder(0x98, 0x98, 0x9f), button(0x3a, 0x3a, 0x3e);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::PlaceholderText, placeholder);
+    dark.setColor(QPalette::Button, button);
+    for (const QPalette& theme : { dark, saved }) {
+        QApplication::setPalette(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(footer->palette().color(QPalette::WindowText), theme.color(QPalette::PlaceholderText));
+        EXPECT_EQ(sidebar(view)->palette().color(QPalette::Base), theme.color(QPalette::Window));
+        EXPECT_EQ(remove->palette().color(QPalette::Button), theme.color(QPalette::Button));
+        EXPECT_EQ(remove->palette().color(QPalette::ButtonText), namedColor(NamedColor::red));
+    }
+    QApplication::setPalette(saved);
 }
 
 // A real drag with the mouse needs a real window system (the offscreen platform has no drag and drop),
