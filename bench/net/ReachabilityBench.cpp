@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <deque>
 #include <random>
-
 #include <sys/resource.h>
 
 namespace {
@@ -63,7 +62,8 @@ double cpuSeconds(int who)
 {
     rusage usage {};
     getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
+        + usage.ru_stime.tv_usec / 1e6;
 }
 
 int threadCount()
@@ -110,7 +110,7 @@ PassFigures measurePass(MacStore& store)
     watch.stop();
     for (const Availability& availability : store.availability()) {
         figures.online += !availability.open.isEmpty();
-        figures.exact += availability.open == QSet<Service> { Service::screen };
+        figures.exact += availability.open == QSet<Service> {Service::screen};
     }
     return figures;
 }
@@ -156,9 +156,11 @@ int main(int argc, char** argv)
     std::printf("Tidewell pass: %d Macs x 3 services (1/3 listening, 1/3 refused, 1/3 dropped)\n", macCount);
     std::printf("  wall time            %.3f s\n", pass.wall);
     std::printf("  CPU time             %.3f s\n", pass.cpu);
-    std::printf("  threads              %d before the store, peak %d during the pass\n", threadsBefore, pass.peakThreads);
+    std::printf("  threads              %d before the store, peak %d during the pass\n", threadsBefore,
+        pass.peakThreads);
     std::printf("  longest main stall   %.1f ms\n", pass.longestStallMs);
-    std::printf("  results              %d online, %d with exactly Screen Sharing open\n", pass.online, pass.exact);
+    std::printf(
+        "  results              %d online, %d with exactly Screen Sharing open\n", pass.online, pass.exact);
 
     const QString nmap = QStandardPaths::findExecutable(QStringLiteral("nmap"));
     if (nmap.isEmpty()) {
@@ -169,13 +171,16 @@ int main(int argc, char** argv)
     hosts.open(QIODevice::WriteOnly);
     hosts.write(hostList);
     hosts.close();
-    const QString ports = QStringLiteral("%1,%2,%3").arg(targets.listeningPort).arg(targets.refusingPort).arg(targets.droppingPort);
+    const QString ports = QStringLiteral("%1,%2,%3")
+                              .arg(targets.listeningPort)
+                              .arg(targets.refusingPort)
+                              .arg(targets.droppingPort);
     QProcess scan;
     scan.setProcessChannelMode(QProcess::MergedChannels);
     const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer wall;
     wall.start();
-    scan.start(nmap, { "-sT", "-n", "-Pn", "-p", ports, "-iL", hosts.fileName(), "-oG", "-" });
+    scan.start(nmap, {"-sT", "-n", "-Pn", "-p", ports, "-iL", hosts.fileName(), "-oG", "-"});
     scan.waitForFinished(-1);
     const double nmapWall = wall.nsecsElapsed() / 1e9;
     const QByteArray output = scan.readAll();

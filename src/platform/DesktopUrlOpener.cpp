@@ -8,8 +8,7 @@
 
 DesktopUrlOpener::DesktopUrlOpener(QObject* parent)
     : QObject(parent)
-{
-}
+{ }
 
 bool DesktopUrlOpener::open(const QUrl& url)
 {
@@ -25,7 +24,8 @@ bool DesktopUrlOpener::open(const QUrl& url)
     // xdg-mime is a shell script that reads several files: ask it off the main thread's critical path.
     auto* query = new QProcess(this);
     query->setProgram(xdgMime);
-    query->setArguments({ QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme });
+    query->setArguments(
+        {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/") + scheme});
     query->setStandardErrorFile(QProcess::nullDevice());
     connect(query, &QProcess::finished, this, [this, query, url] {
         const bool hasHandler = query->exitStatus() == QProcess::NormalExit && query->exitCode() == 0
@@ -51,12 +51,12 @@ void DesktopUrlOpener::openWithoutHandler(const QUrl& url)
     const QString text = url.toString(QUrl::FullyEncoded);
     if (url.scheme() == QLatin1String("ssh")) {
         // OpenSSH takes ssh:// URLs itself; the URL starts with "ssh://", so it cannot pass for an option.
-        if (const std::optional<QStringList> command = terminalCommandLine({ QStringLiteral("ssh"), text })) {
+        if (const std::optional<QStringList> command = terminalCommandLine({QStringLiteral("ssh"), text})) {
             QProcess::startDetached(command->first(), command->mid(1));
             return;
         }
     } else if (const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio")); !gio.isEmpty()) {
-        QProcess::startDetached(gio, { QStringLiteral("open"), text });
+        QProcess::startDetached(gio, {QStringLiteral("open"), text});
         return;
     }
     QDesktopServices::openUrl(url);

@@ -16,20 +16,20 @@ struct Terminal {
 // some take it bare. x-terminal-emulator follows Debian policy ("-e" then the arguments).
 const std::array<Terminal, 12>& knownTerminals()
 {
-    static const std::array<Terminal, 12> terminals { {
-        { "x-terminal-emulator", { "-e" } },
-        { "gnome-terminal", { "--" } },
-        { "kgx", { "--" } },
-        { "konsole", { "-e" } },
-        { "xfce4-terminal", { "-x" } },
-        { "mate-terminal", { "-x" } },
-        { "lxterminal", { "-e" } },
-        { "alacritty", { "-e" } },
-        { "kitty", {} },
-        { "foot", {} },
-        { "wezterm", { "start", "--" } },
-        { "xterm", { "-e" } },
-    } };
+    static const std::array<Terminal, 12> terminals {{
+        {"x-terminal-emulator", {"-e"}},
+        {"gnome-terminal", {"--"}},
+        {"kgx", {"--"}},
+        {"konsole", {"-e"}},
+        {"xfce4-terminal", {"-x"}},
+        {"mate-terminal", {"-x"}},
+        {"lxterminal", {"-e"}},
+        {"alacritty", {"-e"}},
+        {"kitty", {}},
+        {"foot", {}},
+        {"wezterm", {"start", "--"}},
+        {"xterm", {"-e"}},
+    }};
     return terminals;
 }
 
@@ -40,7 +40,7 @@ QStringList runOptionsFor(const QString& program)
         if (name == QLatin1String(terminal.program))
             return terminal.runOptions;
     }
-    return { QStringLiteral("-e") }; // the most common convention
+    return {QStringLiteral("-e")}; // the most common convention
 }
 
 } // namespace
@@ -54,5 +54,5 @@ std::optional<QStringList> terminalCommandLine(const QStringList& command)
         program = QStandardPaths::findExecutable(QLatin1String(it->program));
     if (program.isEmpty())
         return std::nullopt;
-    return QStringList { program } + runOptionsFor(program) + command;
+    return QStringList {program} + runOptionsFor(program) + command;
 }

@@ -15,7 +15,7 @@ struct CommandClient {
     const char* command;
     const char* launchArgument;
 };
-constexpr std::array commandClients { CommandClient { "io.tailscale.ipn.", "tailscale", "systray" } };
+constexpr std::array commandClients {CommandClient {"io.tailscale.ipn.", "tailscale", "systray"}};
 
 // A desktop entry with Hidden=true counts as deleted, and it hides entries of the same id further down.
 bool isHidden(const QString& desktopFile)
@@ -38,13 +38,15 @@ bool isHidden(const QString& desktopFile)
 
 std::optional<QString> XdgAppFinder::find(const QString& identifier) const
 {
-    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, identifier + QStringLiteral(".desktop"));
+    const QString entry = QStandardPaths::locate(
+        QStandardPaths::ApplicationsLocation, identifier + QStringLiteral(".desktop"));
     if (!entry.isEmpty() && !isHidden(entry))
         return entry;
     for (const CommandClient& client : commandClients) {
         if (!identifier.startsWith(QLatin1String(client.identifierPrefix)))
             continue;
-        if (const QString path = QStandardPaths::findExecutable(QLatin1String(client.command)); !path.isEmpty())
+        if (const QString path = QStandardPaths::findExecutable(QLatin1String(client.command));
+            !path.isEmpty())
             return path;
     }
     return std::nullopt;
@@ -54,7 +56,7 @@ bool XdgAppFinder::launch(const QString& location)
 {
     if (location.endsWith(QStringLiteral(".desktop"))) {
         const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
-        return !gio.isEmpty() && QProcess::startDetached(gio, { QStringLiteral("launch"), location });
+        return !gio.isEmpty() && QProcess::startDetached(gio, {QStringLiteral("launch"), location});
     }
     QStringList arguments;
     for (const CommandClient& client : commandClients) {

@@ -6,7 +6,6 @@
 
 #include <deque>
 #include <mutex>
-
 #include <sys/eventfd.h>
 #include <unistd.h>
 

@@ -17,6 +17,8 @@ public:
     struct Queue;
 
 private:
-    explicit MainThreadPoster(std::shared_ptr<Queue> queue) : m_queue(std::move(queue)) { }
+    explicit MainThreadPoster(std::shared_ptr<Queue> queue)
+        : m_queue(std::move(queue))
+    { }
     std::shared_ptr<Queue> m_queue;
 };

@@ -26,7 +26,10 @@ struct Gathering {
     std::shared_ptr<Caller> caller; // moved into the posted task by the last answer
 };
 
-unsigned bit(Service service) { return 1u << static_cast<unsigned>(service); }
+unsigned bit(Service service)
+{
+    return 1u << static_cast<unsigned>(service);
+}
 
 Availability availabilityOf(unsigned openServices)
 {
@@ -44,26 +47,27 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
 {
     const QList<Service> services = mac.enabledServices();
     if (services.isEmpty()) {
-        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
         return;
     }
-    auto gathering = std::shared_ptr<Gathering>(new Gathering { {}, {}, MainThreadPoster::forMainThread(),
-                                                                std::make_shared<Caller>(Caller { context, std::move(done) }) });
+    auto gathering = std::shared_ptr<Gathering>(new Gathering {{}, {}, MainThreadPoster::forMainThread(),
+        std::make_shared<Caller>(Caller {context, std::move(done)})});
     gathering->remaining = static_cast<int>(services.size());
 
     const QString host = hostName(mac.address);
     for (Service service : services) {
         Reachability::probe(host, effectivePort(mac.config(service), service), timeoutSeconds,
-                            [gathering, service](bool reachable) {
-                                if (reachable)
-                                    gathering->openServices.fetch_or(bit(service));
-                                if (gathering->remaining.fetch_sub(1) != 1)
-                                    return;
-                                gathering->poster.post([caller = std::move(gathering->caller),
-                                                        open = gathering->openServices.load()] {
-                                    if (caller->context)
-                                        caller->done(availabilityOf(open));
-                                });
-                            });
+            [gathering, service](bool reachable) {
+                if (reachable)
+                    gathering->openServices.fetch_or(bit(service));
+                if (gathering->remaining.fetch_sub(1) != 1)
+                    return;
+                gathering->poster.post(
+                    [caller = std::move(gathering->caller), open = gathering->openServices.load()] {
+                        if (caller->context)
+                            caller->done(availabilityOf(open));
+                    });
+            });
     }
 }

@@ -5,15 +5,13 @@
 #include "support/LoopbackPorts.h"
 #include "support/TestProcess.h"
 
-#include <gtest/gtest.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <future>
-
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 
 namespace {
@@ -22,7 +20,7 @@ constexpr char insideMarker[] = "TIDEWELL_PRIVATE_NETWORK";
 
 struct Outcome {
     bool reachable = false;
-    double seconds = 0;     // from the call to the answer
+    double seconds = 0; // from the call to the answer
     double callSeconds = 0; // how long the call itself took
 };
 
@@ -35,7 +33,7 @@ Outcome probeAndWait(const QString& host, int port, double timeout)
     Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
     const double callSeconds = clock.nsecsElapsed() / 1e9;
     EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
-    return { future.get(), clock.nsecsElapsed() / 1e9, callSeconds };
+    return {future.get(), clock.nsecsElapsed() / 1e9, callSeconds};
 }
 
 // True when this process sees no network interface but loopback.
@@ -91,7 +89,7 @@ TEST(NameResolution, probesByNameInAPrivateNetwork)
 {
     if (qEnvironmentVariableIsSet(insideMarker))
         GTEST_SKIP();
-    if (runCommand("unshare", { "-r", "-n", "-m", "true" }) != 0)
+    if (runCommand("unshare", {"-r", "-n", "-m", "true"}) != 0)
         GTEST_SKIP() << "this machine does not allow private network namespaces";
     QTemporaryDir dir;
     auto write = [&](const char* name, const QByteArray& text) {
@@ -103,12 +101,14 @@ TEST(NameResolution, probesByNameInAPrivateNetwork)
     const QString resolv = write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n");
     const QString hosts = write("hosts", "127.0.0.1 localhost studio.test\n");
     const QString nsswitch = write("nsswitch.conf", "hosts: files dns\n");
-    const QString script = "ip link set lo up && mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"
-                           " && mount --bind \"$3\" /etc/nsswitch.conf && exec \"$4\" --gtest_filter='PrivateNetwork.*'";
+    const QString script
+        = "ip link set lo up && mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"
+          " && mount --bind \"$3\" /etc/nsswitch.conf && exec \"$4\" --gtest_filter='PrivateNetwork.*'";
     QByteArray output;
-    const int code = runCommand("unshare", { "-r", "-n", "-m", "--", "sh", "-c", script, "sh", resolv, hosts, nsswitch,
-                                             QCoreApplication::applicationFilePath() },
-                                &output, 120000, { QString(insideMarker) + "=1" });
+    const int code = runCommand("unshare",
+        {"-r", "-n", "-m", "--", "sh", "-c", script, "sh", resolv, hosts, nsswitch,
+            QCoreApplication::applicationFilePath()},
+        &output, 120000, {QString(insideMarker) + "=1"});
     EXPECT_EQ(code, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
 }

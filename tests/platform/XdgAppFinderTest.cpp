@@ -29,7 +29,9 @@ void writeFile(const QString& path, const QByteArray& text, bool executable = fa
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const QString& value)
-        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+        : m_name(name)
+        , m_old(qgetenv(name))
+        , m_had(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value.toLocal8Bit());
     }
@@ -59,29 +61,38 @@ protected:
     void addEntry(const QString& dataDir, const QByteArray& extra = {})
     {
         writeFile(dataDir + "/applications/" + identifier + ".desktop",
-                  "[Desktop Entry]\nType=Application\nName=Tailscale\nExec=" + recorder().toUtf8() + " desktop-entry\n" + extra);
+            "[Desktop Entry]\nType=Application\nName=Tailscale\nExec=" + recorder().toUtf8()
+                + " desktop-entry\n" + extra);
     }
     void addTailscaleCommand() { writeFile(bin() + "/tailscale", recorderScript(), true); }
     QString recorder() const { return bin() + "/recorder"; }
-    QByteArray recorderScript() const { return "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + record().toUtf8() + "'\n"; }
+    QByteArray recorderScript() const
+    {
+        return "#!/bin/sh\necho \"$(basename \"$0\") $*\" >> '" + record().toUtf8() + "'\n";
+    }
 
     QStringList launched(int expected)
     {
         QStringList lines;
-        QTest::qWaitFor([&] {
-            QFile file(record());
-            lines = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts) : QStringList();
-            return lines.size() >= expected;
-        }, 10000);
+        const bool complete = QTest::qWaitFor(
+            [&] {
+                QFile file(record());
+                lines = file.open(QIODevice::ReadOnly)
+                    ? QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts)
+                    : QStringList();
+                return lines.size() >= expected;
+            },
+            10000);
+        EXPECT_TRUE(complete) << "only " << lines.size() << " launches recorded";
         return lines;
     }
 
     void SetUp() override { writeFile(recorder(), recorderScript(), true); }
 
     QTemporaryDir root;
-    ScopedEnv dataHome { "XDG_DATA_HOME", home() };
-    ScopedEnv dataDirs { "XDG_DATA_DIRS", system() };
-    ScopedEnv path { "PATH", bin() + ":/usr/bin:/bin" };
+    ScopedEnv dataHome {"XDG_DATA_HOME", home()};
+    ScopedEnv dataDirs {"XDG_DATA_DIRS", system()};
+    ScopedEnv path {"PATH", bin() + ":/usr/bin:/bin"};
     XdgAppFinder finder;
 };
 
@@ -112,12 +123,12 @@ TEST_F(XdgAppFinderTest, theTailscaleCommandStandsForBothIdentifiersAndStartsIts
     EXPECT_EQ(finder.find(QStringLiteral("com.example.other")), std::nullopt);
 
     ASSERT_TRUE(finder.launch(*finder.find(identifier)));
-    EXPECT_EQ(launched(1), QStringList { "tailscale systray" });
+    EXPECT_EQ(launched(1), QStringList {"tailscale systray"});
 }
 
 TEST_F(XdgAppFinderTest, aDesktopEntryIsStartedByItsExecLine)
 {
     addEntry(home());
     ASSERT_TRUE(finder.launch(*finder.find(identifier)));
-    EXPECT_EQ(launched(1), QStringList { "recorder desktop-entry" });
+    EXPECT_EQ(launched(1), QStringList {"recorder desktop-entry"});
 }
