@@ -25,7 +25,7 @@ private:
     void refresh();
 
     struct ResultRow {
-        QWidget* row;     // the card row, hidden when the service is not listed
+        QWidget* row; // the card row, hidden when the service is not listed
         QWidget* content; // carries the state for screen readers
         QLabel* mark;
     };

@@ -30,7 +30,8 @@ const Mac* findMac(const QList<Mac>& macs, const QUuid& id)
 
 void focusFirstChild(QWidget* pane)
 {
-    for (QWidget* widget = pane->nextInFocusChain(); widget && widget != pane; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget = pane->nextInFocusChain(); widget && widget != pane;
+         widget = widget->nextInFocusChain()) {
         if (pane->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(pane)
             && widget->isEnabled()) {
             widget->setFocus(Qt::TabFocusReason);
@@ -64,7 +65,7 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     split->addWidget(m_detail);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({ sidebarIdeal, 10000 });
+    split->setSizes({sidebarIdeal, 10000});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -84,9 +85,15 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* SettingsView::currentPane() const { return m_detail->currentWidget(); }
+QWidget* SettingsView::currentPane() const
+{
+    return m_detail->currentWidget();
+}
 
-MacEditor* SettingsView::editor() const { return m_editor; }
+MacEditor* SettingsView::editor() const
+{
+    return m_editor;
+}
 
 void SettingsView::addMac()
 {

@@ -8,10 +8,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QScopedValueRollback>
 
 Sidebar::Sidebar(MacStore& store, QWidget* parent)
     : QWidget(parent)
@@ -61,7 +60,7 @@ Sidebar::Sidebar(MacStore& store, QWidget* parent)
     applyBackground();
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Sidebar::selectionChangedByUser);
+        &Sidebar::selectionChangedByUser);
     connect(m_model, &SidebarModel::rowsRebuilt, this, &Sidebar::selectFromStore);
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &Sidebar::selectFromStore);
     selectFromStore();

@@ -1,10 +1,9 @@
 // The settings window's sidebar and its detail area on a real store: rows and titles, the selection in
 // both directions, adding, reordering by drag, removing, and the editor's identity.
 #include "SettingsFixture.h"
+#include "platform/TextStyle.h"
 #include "support/TestProcess.h"
 #include "support/XvfbDisplay.h"
-
-#include "platform/TextStyle.h"
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
 #include "ui/settings/MacEditor.h"
@@ -16,12 +15,15 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
-QListView* sidebar(SettingsView& view) { return child<QListView>(&view, "sidebarList"); }
+QListView* sidebar(SettingsView& view)
+{
+    return child<QListView>(&view, "sidebarList");
+}
 
 QStringList rowTitles(SettingsView& view)
 {
@@ -54,13 +56,15 @@ QString selectedTitle(SettingsView& view)
 TEST(SettingsSidebar, listsTheMacsUnderTheirHeaderThenTheGuideAndGeneral)
 {
     Mac blank = macNamed("   ", "  alice@studio.local ");
-    SettingsFixture fixture({ macNamed("Office"), blank, macNamed("", "") });
+    SettingsFixture fixture({macNamed("Office"), blank, macNamed("", "")});
     SettingsView& view = fixture.showView();
     // A blank name falls back to the host (no user part, no blanks); nothing at all gives "New Mac".
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "Office", "studio.local", "New Mac", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view),
+        (QStringList {"Macs", "Office", "studio.local", "New Mac", "", "Setup guide", "General"}));
     EXPECT_EQ(selectedTitle(view), "General");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000)) << "the window opens in the sidebar";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000))
+        << "the window opens in the sidebar";
 }
 
 TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
@@ -68,14 +72,14 @@ TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
     SettingsFixture fixture;
     fixture.store->setSettingsSelection(std::nullopt);
     SettingsView& view = fixture.showView();
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view), (QStringList {"Macs", "", "Setup guide", "General"}));
     EXPECT_EQ(selectedTitle(view), "");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane())) << "nothing selected shows General";
 }
 
 TEST(SettingsSidebar, theSelectionIsTheStoresInBothDirections)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QList<Mac> macs = fixture.store->macs();
 
@@ -112,7 +116,7 @@ TEST(SettingsSidebar, theSelectionIsTheStoresInBothDirections)
 
 TEST(SettingsSidebar, aSelectionOfAMacNoLongerInTheListShowsGeneral)
 {
-    SettingsFixture fixture({ macNamed("Home") });
+    SettingsFixture fixture({macNamed("Home")});
     SettingsView& view = fixture.showView();
     fixture.store->setSettingsSelection(SettingsItem::mac(QUuid::createUuid()));
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
@@ -131,7 +135,7 @@ TEST(SettingsSidebar, addingTwiceGivesTwoNewMacsAndSelectsTheSecondWithItsNameFi
     ASSERT_EQ(fixture.store->macs().size(), 2);
     const Mac second = fixture.store->macs()[1];
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(second.id));
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "New Mac", "New Mac", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view), (QStringList {"Macs", "New Mac", "New Mac", "", "Setup guide", "General"}));
     EXPECT_EQ(sidebar(view)->selectionModel()->selectedIndexes().value(0).row(), 2);
     ASSERT_TRUE(qobject_cast<MacEditor*>(view.currentPane()));
     EXPECT_TRUE(child<QLineEdit>(view.currentPane(), "nameField")->hasFocus());
@@ -139,7 +143,7 @@ TEST(SettingsSidebar, addingTwiceGivesTwoNewMacsAndSelectsTheSecondWithItsNameFi
 
 TEST(SettingsSidebar, typingANameRetitlesTheRowAtOnceAndKeepsTheCursor)
 {
-    SettingsFixture fixture({ macNamed("", "") });
+    SettingsFixture fixture({macNamed("", "")});
     SettingsView& view = fixture.showView();
     fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
     auto* name = child<QLineEdit>(view.currentPane(), "nameField");
@@ -157,10 +161,10 @@ TEST(SettingsSidebar, typingANameRetitlesTheRowAtOnceAndKeepsTheCursor)
 // The drag as the list view performs it: the model's drag data for the first row, dropped below the third.
 TEST(SettingsSidebar, draggingTheFirstOfThreeBelowTheThirdGives231AndSavesIt)
 {
-    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
     SettingsView& view = fixture.showView();
     QAbstractItemModel* model = sidebar(view)->model();
-    const std::unique_ptr<QMimeData> drag(model->mimeData({ model->index(1, 0) }));
+    const std::unique_ptr<QMimeData> drag(model->mimeData({model->index(1, 0)}));
     ASSERT_TRUE(drag);
     const int belowThird = 4;
     ASSERT_TRUE(model->canDropMimeData(drag.get(), Qt::MoveAction, belowThird, 0, {}));
@@ -171,21 +175,21 @@ TEST(SettingsSidebar, draggingTheFirstOfThreeBelowTheThirdGives231AndSavesIt)
         << "no drop onto a row";
     ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, belowThird, 0, {}));
 
-    EXPECT_EQ(rowTitles(view).mid(1, 3), (QStringList { "2", "3", "1" }));
+    EXPECT_EQ(rowTitles(view).mid(1, 3), (QStringList {"2", "3", "1"}));
     QStringList saved;
     for (const Mac& mac : fixture.savedMacs())
         saved.append(mac.name);
-    EXPECT_EQ(saved, (QStringList { "2", "3", "1" }));
+    EXPECT_EQ(saved, (QStringList {"2", "3", "1"}));
 }
 
 TEST(SettingsSidebar, aSelectedMacStaysSelectedWhenTheListIsReordered)
 {
-    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
     SettingsView& view = fixture.showView();
     const QUuid second = fixture.store->macs()[1].id;
     fixture.store->setSettingsSelection(SettingsItem::mac(second));
     MacEditor* editor = view.editor();
-    fixture.store->moveMacs({ 1 }, 0);
+    fixture.store->moveMacs({1}, 0);
     EXPECT_EQ(selectedTitle(view), "2");
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(second));
     EXPECT_EQ(view.editor(), editor) << "the same Mac keeps its editor";
@@ -193,7 +197,7 @@ TEST(SettingsSidebar, aSelectedMacStaysSelectedWhenTheListIsReordered)
 
 TEST(SettingsSidebar, theEditorIsKeptForTheSameMacAndReplacedForAnother)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QList<Mac> macs = fixture.store->macs();
     fixture.store->setSettingsSelection(SettingsItem::mac(macs[0].id));
@@ -214,7 +218,7 @@ TEST(SettingsSidebar, theEditorIsKeptForTheSameMacAndReplacedForAnother)
 
 TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QUuid home = fixture.store->macs()[0].id;
     fixture.store->setSettingsSelection(SettingsItem::mac(home));
@@ -238,7 +242,7 @@ TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
 TEST(SettingsWindow, aThemeSwitchWhileOpenRecoloursTextsSidebarAndButtons)
 {
     const QPalette saved = QApplication::palette();
-    SettingsFixture fixture({ macNamed("Home") });
+    SettingsFixture fixture({macNamed("Home")});
     SettingsView& view = fixture.showView();
     fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
     QLabel* footer = nullptr; // the Services section's secondary footer
@@ -255,7 +259,7 @@ TEST(SettingsWindow, aThemeSwitchWhileOpenRecoloursTextsSidebarAndButtons)
     dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
     dark.setColor(QPalette::PlaceholderText, placeholder);
     dark.setColor(QPalette::Button, button);
-    for (const QPalette& theme : { dark, saved }) {
+    for (const QPalette& theme : {dark, saved}) {
         QApplication::setPalette(theme);
         QApplication::processEvents();
         EXPECT_EQ(footer->palette().color(QPalette::WindowText), theme.color(QPalette::PlaceholderText));
@@ -277,13 +281,13 @@ TEST(SettingsSidebarUnderX11, aMouseDragReordersTheRows)
         ASSERT_TRUE(display.ok()) << display.error().toStdString();
         QByteArray output;
         const int exitCode = runCommand(QCoreApplication::applicationFilePath(),
-                                        { "--gtest_filter=SettingsSidebarUnderX11.*" }, &output, 60000,
-                                        { "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.display() });
+            {"--gtest_filter=SettingsSidebarUnderX11.*"}, &output, 60000,
+            {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.display()});
         EXPECT_EQ(exitCode, 0) << output.constData();
         return;
     }
 
-    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
     SettingsView& view = fixture.showView();
     QListView* list = sidebar(view);
     QWindow* window = view.windowHandle();
@@ -306,6 +310,10 @@ TEST(SettingsSidebarUnderX11, aMouseDragReordersTheRows)
     QTest::mouseMove(window, start + QPoint(0, step));
     QTest::mouseMove(window, start + QPoint(0, 2 * step));
     ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rowTitles(view).mid(1, 3) == QStringList { "2", "3", "1" }; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rowTitles(view).mid(1, 3) == QStringList {"2", "3", "1"};
+        },
+        5000))
         << rowTitles(view).join(", ").toStdString();
 }
