@@ -13,7 +13,7 @@ QString tr(const char* text)
     return QCoreApplication::translate("XdgAutostartLoginItems", text);
 }
 
-// Base directory spec: a relative value is invalid and counts as unset.
+// XDG base directories: a relative value is invalid and counts as unset.
 QString configHome()
 {
     const QString value = qEnvironmentVariable("XDG_CONFIG_HOME");
