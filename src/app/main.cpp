@@ -1,16 +1,37 @@
-// Tidewell with its store alone, until the tray application lands: it reads the list of Macs, keeps it
-// and saves it when it quits (Ctrl+C or SIGTERM).
+// Tidewell: reach your other Macs from the system tray.
+#include "app/DefaultWindowContent.h"
+#include "app/PlatformServices.h"
+#include "app/SingleInstance.h"
+#include "app/TidewellApp.h"
 #include "platform/UnixSignalQuit.h"
-#include "store/MacStore.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Tidewell"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
-    quitOnTerminationSignals(app);
-    MacStore store(MacStoreOptions {});
-    return QCoreApplication::exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tidewell"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tidewell"));
+    QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
+    // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
+    quitOnTerminationSignals(application);
+
+    SingleInstance instance(SingleInstance::defaultPath());
+    if (!instance.claim()) {
+        instance.askRunningToShow();
+        return 0;
+    }
+
+    PlatformServices services = makePlatformServices();
+    MacStoreOptions options;
+    options.urlOpener = services.urlOpener.get();
+    options.appFinder = services.appFinder.get();
+    options.loginItems = services.loginItems.get();
+
+    TidewellApp app(options, defaultWindowContent(services));
+    QObject::connect(&instance, &SingleInstance::showRequested, &app, &TidewellApp::showPanel);
+    app.start();
+    return QApplication::exec();
 }

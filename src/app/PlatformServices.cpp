@@ -1,0 +1,28 @@
+#include "app/PlatformServices.h"
+
+#include "platform/AppFinder.h"
+#include "platform/LoginItems.h"
+#include "platform/SecretStore.h"
+#include "platform/SystemLog.h"
+#include "platform/UrlOpener.h"
+#include "platform/XdgAutostartLoginItems.h"
+
+#include <QCoreApplication>
+
+PlatformServices::PlatformServices() = default;
+PlatformServices::~PlatformServices() = default;
+PlatformServices::PlatformServices(PlatformServices&&) noexcept = default;
+
+PlatformServices makePlatformServices()
+{
+    PlatformServices services;
+    auto loginItems = std::make_unique<XdgAutostartLoginItems>(QCoreApplication::applicationFilePath());
+    loginItems->refreshIfEnabled(); // a moved binary leaves no dead autostart entry
+    services.loginItems = std::move(loginItems);
+    // MERGE: not yet landed when this was written; each stays empty until its implementation is wired:
+    //   services.urlOpener = std::make_unique<DesktopUrlOpener>();         (reach)
+    //   services.appFinder = std::make_unique<XdgAppFinder>();             (reach)
+    //   services.secretStore = std::make_unique<LibsecretSecretStore>();   (viewer credentials)
+    //   services.systemLog = std::make_unique<JournalSystemLog>();         (viewer / foundation)
+    return services;
+}

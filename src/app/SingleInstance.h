@@ -1,0 +1,36 @@
+#pragma once
+// Keeps the program to one running copy per user. The first copy holds a lock file and listens on a
+// local socket beside it (both private to the user); a later copy finds the lock taken, asks the first
+// one to show itself and ends.
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // `path` names the socket; the lock file is `path` + ".lock".
+    explicit SingleInstance(const QString& path, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // $XDG_RUNTIME_DIR/com.cobaltreed.Tidewell, or a per-user name in the temporary folder.
+    static QString defaultPath();
+
+    // True when this is the only copy; it then listens for later ones.
+    bool claim();
+    // Asks the copy that holds the lock to show itself. False when it did not answer.
+    bool askRunningToShow();
+
+signals:
+    // A later copy was started.
+    void showRequested();
+
+private:
+    void readRequest();
+
+    QString m_path;
+    QLockFile m_lock;
+    QLocalServer* m_server = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The store's hint under the rows: an info symbol and the text as given, wrapped onto as many lines as
+// it needs, never cut off.
+#include <QWidget>
+
+class QLabel;
+
+class HintLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit HintLine(QWidget* parent = nullptr);
+
+    void setText(const QString& text);
+    QString text() const;
+
+private:
+    QLabel* m_text;
+};

@@ -1,0 +1,180 @@
+#include "ui/menu/MacRow.h"
+
+#include "model/AddressRules.h"
+#include "platform/SymbolIcons.h"
+#include "platform/TextStyle.h"
+#include "store/MacStore.h"
+#include "ui/menu/ElidedLabel.h"
+#include "ui/menu/MenuActions.h"
+#include "ui/menu/RowButton.h"
+#include "ui/menu/StatusDot.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+QString serviceTitle(Service service)
+{
+    switch (service) {
+    case Service::screen:
+        return MacRow::tr("Screen");
+    case Service::ssh:
+        return MacRow::tr("SSH");
+    case Service::files:
+        return MacRow::tr("Files");
+    }
+    return {};
+}
+
+QString serviceSymbol(Service service)
+{
+    switch (service) {
+    case Service::screen:
+        return QStringLiteral("display");
+    case Service::ssh:
+        return QStringLiteral("terminal");
+    case Service::files:
+        return QStringLiteral("folder");
+    }
+    return {};
+}
+
+// Green while online, orange when nothing answered, gray while not set up, without services or unchecked.
+QColor statusColor(const Mac& mac, const AvailabilityMap& availability)
+{
+    const auto entry = availability.constFind(mac.id);
+    if (!isSetUp(mac) || mac.enabledServices().isEmpty() || entry == availability.constEnd())
+        return namedColor(NamedColor::gray);
+    return namedColor(entry->open.isEmpty() ? NamedColor::orange : NamedColor::green);
+}
+
+QHBoxLayout* buttonLayout(QWidget* holder)
+{
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    return layout;
+}
+
+void setSecondary(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, secondaryTextColor());
+    widget->setPalette(palette);
+}
+} // namespace
+
+QString rowTitle(const Mac& mac)
+{
+    const QString name = displayName(mac);
+    return name.isEmpty() ? MacRow::tr("New Mac") : name;
+}
+
+MacRow::MacRow(MacStore& store, const Mac& mac, MenuActions& actions, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_actions(actions)
+    , m_mac(mac)
+{
+    setObjectName("macRow");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    layout->addWidget(makeTopLine());
+    if (isSetUp(m_mac)) {
+        layout->addWidget(makeServiceButtons());
+        if (m_mac.pinnedScreens >= 1)
+            layout->addWidget(makePinnedScreenButtons());
+    }
+    showStatus();
+    connect(&m_store, &MacStore::availabilityChanged, this, &MacRow::showStatus);
+}
+
+QWidget* MacRow::makeTopLine()
+{
+    auto* line = new QWidget(this);
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    const QFont title3 = textStyleFont(TextStyle::title3);
+    const int iconSize = qRound(QFontInfo(title3).pixelSize() * 1.4);
+    auto* icon = new QLabel(line);
+    icon->setObjectName("rowIcon");
+    icon->setFixedWidth(26);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* title = new ElidedLabel(rowTitle(m_mac), line);
+    title->setObjectName("rowTitle");
+    title->setFont(textStyleFont(TextStyle::headline));
+    texts->addWidget(title);
+
+    auto* status = new QHBoxLayout;
+    status->setSpacing(5);
+    m_dot = new StatusDot(line);
+    m_dot->setObjectName("statusDot");
+    status->addWidget(m_dot, 0, Qt::AlignVCenter);
+    m_statusWord = new ElidedLabel({}, line);
+    m_statusWord->setObjectName("statusWord");
+    m_statusWord->setFont(textStyleFont(TextStyle::caption));
+    setSecondary(m_statusWord);
+    status->addWidget(m_statusWord, 1, Qt::AlignVCenter);
+    texts->addLayout(status);
+
+    layout->addLayout(texts, 1);
+    return line;
+}
+
+QWidget* MacRow::makeServiceButtons()
+{
+    auto* holder = new QWidget(this);
+    holder->setObjectName("serviceButtons");
+    auto* layout = buttonLayout(holder);
+    for (const Service service : m_mac.enabledServices()) {
+        auto* button = new RowButton(serviceTitle(service), serviceSymbol(service), holder);
+        button->setObjectName("service-" + serviceString(service));
+        button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
+        connect(button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
+        layout->addWidget(button, 1);
+    }
+    return holder;
+}
+
+QWidget* MacRow::makePinnedScreenButtons()
+{
+    auto* holder = new QWidget(this);
+    holder->setObjectName("pinnedScreenButtons");
+    auto* layout = buttonLayout(holder);
+    for (int slot = 0; slot < m_mac.pinnedScreens; ++slot) {
+        auto* button = new RowButton(tr("Screen %1").arg(slot + 1), "rectangle.on.rectangle", holder);
+        button->setObjectName("pinned-" + QString::number(slot));
+        connect(button, &QPushButton::clicked, this, [this, slot] { m_actions.openViewer(m_mac.id, slot); });
+        layout->addWidget(button, 1);
+    }
+    return holder;
+}
+
+void MacRow::showStatus()
+{
+    m_statusWord->setText(m_store.statusWord(m_mac));
+    m_dot->setColor(statusColor(m_mac, m_store.availability()));
+}
+
+void MacRow::paintEvent(QPaintEvent*)
+{
+    // The faintest level of the foreground colour, at half strength, behind the whole row.
+    QColor fill = palette().color(QPalette::WindowText);
+    fill.setAlphaF(0.18 * 0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 10, 10);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, fill);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One Mac's entry in the tray panel: icon, title, status dot and word, a button per enabled service and a
+// button per pinned screen. It shows the Mac as it was when the row was built and follows the store's
+// availability; the menu builds new rows when the list changes.
+#include "model/Mac.h"
+
+#include <QWidget>
+
+class MacStore;
+class MenuActions;
+class QLabel;
+class StatusDot;
+
+class MacRow : public QWidget {
+    Q_OBJECT
+public:
+    MacRow(MacStore& store, const Mac& mac, MenuActions& actions, QWidget* parent = nullptr);
+
+    const Mac& mac() const { return m_mac; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* makeTopLine();
+    QWidget* makeServiceButtons();
+    QWidget* makePinnedScreenButtons();
+    void showStatus();
+
+    MacStore& m_store;
+    MenuActions& m_actions;
+    Mac m_mac;
+    StatusDot* m_dot = nullptr;
+    QLabel* m_statusWord = nullptr;
+};
+
+// The row's title: the display name, or "New Mac" while there is none.
+QString rowTitle(const Mac& mac);

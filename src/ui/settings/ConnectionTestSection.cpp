@@ -1,0 +1,90 @@
+#include "ui/settings/ConnectionTestSection.h"
+
+#include "model/AddressRules.h"
+#include "platform/SymbolIcons.h"
+#include "platform/TextStyle.h"
+#include "store/ProbeMac.h"
+#include "ui/settings/ServiceRow.h"
+#include "ui/settings/Spinner.h"
+#include "ui/settings/TintedIcon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+ConnectionTestSection::ConnectionTestSection(QWidget* parent)
+    : FormSection({}, parent)
+    , m_button(new QPushButton(tr("Test connection")))
+    , m_spinner(new Spinner)
+{
+    m_button->setObjectName("testConnectionButton");
+    m_spinner->setObjectName("testSpinner");
+    m_spinner->setAccessibleName(tr("Testing…"));
+    auto* testRow = new QWidget;
+    auto* layout = new QHBoxLayout(testRow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_button, 0, Qt::AlignVCenter);
+    layout->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    layout->addStretch();
+    addRow(testRow);
+    connect(m_button, &QPushButton::clicked, this, &ConnectionTestSection::startTest);
+
+    for (Service service : allServices) {
+        auto* content = new QWidget;
+        content->setObjectName("testResult-" + serviceString(service));
+        auto* rowLayout = new QHBoxLayout(content);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto* mark = new QLabel;
+        rowLayout->addWidget(mark);
+        rowLayout->addWidget(new QLabel(ServiceRow::shortLabel(service)));
+        rowLayout->addStretch();
+        m_resultRows.insert(service, {addRow(content), content, mark});
+    }
+    refresh();
+}
+
+void ConnectionTestSection::setRecord(const Mac& mac)
+{
+    m_record = mac;
+    refresh();
+}
+
+void ConnectionTestSection::startTest()
+{
+    m_testing = true;
+    m_result.reset();
+    refresh();
+    const Mac copy = m_record;
+    probeMac(copy, this, [this](Availability availability) {
+        QHash<Service, bool> result;
+        for (Service service : allServices)
+            result.insert(service, availability.open.contains(service));
+        m_result = result;
+        m_testing = false;
+        refresh();
+    });
+}
+
+void ConnectionTestSection::refresh()
+{
+    m_button->setEnabled(!m_testing && isSetUp(m_record));
+    m_spinner->setVisible(m_testing);
+
+    // Rows follow the record's services as they are now, so a service switched on after the test shows
+    // a cross until the next test.
+    const QList<Service> shown = m_result ? m_record.enabledServices() : QList<Service>();
+    for (Service service : allServices) {
+        const ResultRow& row = m_resultRows[service];
+        row.row->setVisible(shown.contains(service));
+        if (!m_result)
+            continue;
+        const bool answered = m_result->value(service, false);
+        const int side = row.mark->fontMetrics().height();
+        row.mark->setPixmap(
+            tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"), QSize(side, side),
+                namedColor(answered ? NamedColor::green : NamedColor::orange), devicePixelRatioF()));
+        const QString state = answered ? tr("Answered") : tr("Didn't answer");
+        row.content->setAccessibleDescription(state);
+        row.mark->setAccessibleName(state);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// "Test connection": probes the edited Mac's enabled services once and lists which answered, with a
+// green check or an orange cross. The result is this editor's own; the store's availability is never
+// written. While a test runs the user may go on editing; the test keeps the copy it started with.
+#include "model/Mac.h"
+#include "ui/settings/FormSection.h"
+
+#include <QHash>
+
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class Spinner;
+
+class ConnectionTestSection : public FormSection {
+    Q_OBJECT
+public:
+    explicit ConnectionTestSection(QWidget* parent = nullptr);
+
+    void setRecord(const Mac& mac); // the record as it stands now
+
+private:
+    void startTest();
+    void refresh();
+
+    struct ResultRow {
+        QWidget* row; // the card row, hidden when the service is not listed
+        QWidget* content; // carries the state for screen readers
+        QLabel* mark;
+    };
+
+    QPushButton* m_button;
+    Spinner* m_spinner;
+    QHash<Service, ResultRow> m_resultRows;
+    Mac m_record;
+    bool m_testing = false;
+    std::optional<QHash<Service, bool>> m_result;
+};

@@ -1,0 +1,223 @@
+#include "ui/settings/MacEditor.h"
+
+#include "model/AddressRules.h"
+#include "ui/settings/ConnectionTestSection.h"
+#include "ui/settings/FormSection.h"
+#include "ui/settings/ServiceRow.h"
+#include "ui/settings/StyledLabel.h"
+#include "ui/settings/SymbolPicker.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+// The local name shown in the address hint as an example of a bare host.
+constexpr auto exampleLocalHost = "studio.local";
+
+void setTextIfDifferent(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+QLineEdit* makeField(const QString& objectName, const QString& placeholder)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    return field;
+}
+
+} // namespace
+
+MacEditor::MacEditor(MacBinding mac, std::function<void()> onDelete, QWidget* parent)
+    : QScrollArea(parent)
+    , m_mac(std::move(mac))
+    , m_onDelete(std::move(onDelete))
+{
+    setObjectName("macEditor");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(20, 20, 20, 20);
+    layout->setSpacing(18);
+    buildMacSection(form);
+    buildServicesSection(form);
+    buildViewerSection(form);
+    m_test = new ConnectionTestSection(form);
+    layout->addWidget(m_test);
+    buildRemoveSection(form);
+    layout->addStretch();
+    setWidget(form);
+    refresh();
+}
+
+void MacEditor::buildMacSection(QWidget* form)
+{
+    auto* section = new FormSection(tr("Mac"), form);
+    form->layout()->addWidget(section);
+
+    m_name = makeField("nameField", tr("Mac mini"));
+    section->addRow(tr("Name"), m_name);
+    connect(m_name, &QLineEdit::textEdited, this,
+        [this](const QString& text) { edit([&](Mac& m) { m.name = text; }); });
+
+    m_address = makeField("addressField", tr("100.x.y.z or name.local"));
+    m_addressHint = new StyledLabel(
+        tr("Enter only the address, like 100.64.1.2 or %1. Ports go in the Services section below.")
+            .arg(QLatin1String(exampleLocalHost)),
+        TextStyle::caption, StyledLabel::Tone::red);
+    m_addressHint->setObjectName("addressHint");
+    m_addressHint->setWordWrap(true);
+    section->addRow(tr("Address"), m_address)->addHint(m_addressHint);
+    connect(m_address, &QLineEdit::textEdited, this,
+        [this](const QString& text) { edit([&](Mac& m) { m.address = text; }); });
+
+    m_user = makeField("userField", tr("macOS user name (optional)"));
+    m_userHint = new StyledLabel(tr("The user name can't start with “-” or contain control characters."),
+        TextStyle::caption, StyledLabel::Tone::red);
+    m_userHint->setObjectName("userHint");
+    m_userHint->setWordWrap(true);
+    section->addRow(tr("User"), m_user)->addHint(m_userHint);
+    connect(m_user, &QLineEdit::textEdited, this,
+        [this](const QString& text) { edit([&](Mac& m) { m.user = text; }); });
+
+    m_picker = new SymbolPicker;
+    m_picker->setObjectName("iconPicker");
+    section->addRow(tr("Icon"), m_picker);
+    connect(m_picker, &SymbolPicker::picked, this,
+        [this](const QString& symbol) { edit([&](Mac& m) { m.symbol = symbol; }); });
+}
+
+void MacEditor::buildServicesSection(QWidget* form)
+{
+    auto* section = new FormSection(tr("Services"), form);
+    form->layout()->addWidget(section);
+    for (Service service : allServices) {
+        auto* row = new ServiceRow(service);
+        section->addRow(row);
+        m_serviceRows.append(row);
+        connect(row, &ServiceRow::enabledToggled, this,
+            [this, service](bool on) { edit([&](Mac& m) { m.config(service).enabled = on; }); });
+        connect(row, &ServiceRow::portEdited, this, [this, service](std::optional<qint64> port) {
+            edit([&](Mac& m) { m.config(service).port = port; });
+        });
+    }
+    section->setFooter(tr("On the other Mac, turn on Screen Sharing, Remote Login and File Sharing in System "
+                          "Settings → General → Sharing."));
+}
+
+void MacEditor::buildViewerSection(QWidget* form)
+{
+    auto* section = new FormSection(tr("Fixed-screen viewer"), form);
+    form->layout()->addWidget(section);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pinnedLabel = new QLabel;
+    m_pinnedLabel->setObjectName("pinnedScreensLabel");
+    m_pinnedStepper = new QSpinBox;
+    m_pinnedStepper->setObjectName("pinnedScreensStepper");
+    m_pinnedStepper->setRange(0, 4);
+    m_pinnedStepper->setSingleStep(1);
+    m_pinnedLabel->setBuddy(m_pinnedStepper);
+    layout->addWidget(m_pinnedLabel);
+    layout->addStretch();
+    layout->addWidget(m_pinnedStepper);
+    section->addRow(row);
+    section->setFooter(tr("Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never "
+                          "switch to another one, even if that monitor briefly disconnects."));
+    connect(m_pinnedStepper, &QSpinBox::valueChanged, this,
+        [this](int value) { edit([&](Mac& m) { m.pinnedScreens = value; }); });
+}
+
+void MacEditor::buildRemoveSection(QWidget* form)
+{
+    auto* section = new FormSection({}, form);
+    form->layout()->addWidget(section);
+    auto* remove = new QPushButton(tr("Remove this Mac"));
+    remove->setObjectName("removeMacButton");
+    QPalette palette; // only the text is red; the button itself follows the theme
+    palette.setColor(QPalette::ButtonText, namedColor(NamedColor::red));
+    remove->setPalette(palette);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(remove);
+    layout->addStretch();
+    section->addRow(row);
+    connect(remove, &QPushButton::clicked, this, &MacEditor::confirmDelete);
+}
+
+QString MacEditor::pinnedScreensLabel(qint64 count)
+{
+    if (count == 0)
+        return tr("Fixed-screen viewer: off");
+    return tr("Fixed-screen viewer: %n screens", nullptr, int(count));
+}
+
+void MacEditor::edit(const std::function<void(Mac&)>& change)
+{
+    Mac mac = m_mac.get();
+    change(mac);
+    m_mac.set(mac);
+    refresh();
+}
+
+void MacEditor::refresh()
+{
+    const Mac mac = m_mac.get();
+    setTextIfDifferent(m_name, mac.name);
+    setTextIfDifferent(m_address, mac.address);
+    setTextIfDifferent(m_user, mac.user);
+    m_addressHint->setVisible(!mac.address.isEmpty() && !isValidHost(hostName(mac.address)));
+    m_userHint->setVisible(!isValidUser(mac.user));
+    m_picker->setSymbol(mac.symbol);
+    for (qsizetype i = 0; i < m_serviceRows.size(); ++i)
+        m_serviceRows[i]->setConfig(mac.config(allServices[i]));
+    {
+        const QSignalBlocker blocker(m_pinnedStepper);
+        m_pinnedStepper->setValue(int(qBound(qint64(0), mac.pinnedScreens, qint64(4))));
+    }
+    m_pinnedLabel->setText(pinnedScreensLabel(mac.pinnedScreens));
+    m_pinnedStepper->setAccessibleName(m_pinnedLabel->text());
+    m_test->setRecord(mac);
+}
+
+void MacEditor::focusFirstField()
+{
+    m_name->setFocus(Qt::OtherFocusReason);
+}
+
+void MacEditor::confirmDelete()
+{
+    if (m_confirmation)
+        return;
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, tr("Remove this Mac?"), tr("Remove this Mac?"), QMessageBox::Cancel, this);
+    box->setObjectName("removeConfirmation");
+    box->setInformativeText(tr("Only the shortcut is removed. Nothing changes on the Mac itself."));
+    QPushButton* remove = box->addButton(tr("Remove"), QMessageBox::DestructiveRole);
+    remove->setObjectName("confirmRemoveButton");
+    // Enter must not remove by accident; Escape cancels.
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
+        if (clicked == remove && m_onDelete)
+            m_onDelete();
+    });
+    m_confirmation = box;
+    box->open();
+}

@@ -1,0 +1,127 @@
+// The application shell: the tray icon follows whether any Mac is online, the menu reaches the windows,
+// and without a system tray the settings window opens instead.
+#include "app/TidewellApp.h"
+#include "model/ListFile.h"
+#include "platform/SymbolIcons.h"
+#include "support/TemporaryListFile.h"
+#include "support/TestProcess.h"
+#include "support/fakes/FakeUrlOpener.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+bool sameIcon(const QIcon& a, const QIcon& b) { return a.pixmap(22).toImage() == b.pixmap(22).toImage(); }
+
+class TidewellAppTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TidewellApp> makeApp(const QList<Mac>& macs)
+    {
+        if (!macs.isEmpty())
+            file.write(writeMacList(macs));
+        MacStoreOptions options = file.options();
+        options.urlOpener = &urlOpener;
+        options.pollInterval = std::chrono::milliseconds(100);
+        options.fastPollInterval = std::chrono::milliseconds(100);
+        options.probeTimeoutSeconds = 1.0;
+        WindowContent content;
+        content.settings = [](MacStore&, QWidget* window) { return new QLabel("settings", window); };
+        content.viewer = [](MacStore&, const ViewerTarget&, QWidget* window) { return new QLabel("viewer", window); };
+        return std::make_unique<TidewellApp>(options, content);
+    }
+
+    static Mac screenOnlyMac(int port)
+    {
+        Mac mac = Mac::makeNew();
+        mac.name = "Studio";
+        mac.address = "127.0.0.1"; // the poll starts at once: loopback only
+        mac.ssh.enabled = mac.files.enabled = false;
+        mac.screen.port = port;
+        mac.pinnedScreens = 2;
+        return mac;
+    }
+
+    TemporaryListFile file;
+    FakeUrlOpener urlOpener;
+};
+} // namespace
+
+TEST_F(TidewellAppTest, TrayIconIsFilledWhileAnyMacIsOnline)
+{
+    auto listener = std::make_unique<QTcpServer>();
+    ASSERT_TRUE(listener->listen(QHostAddress::LocalHost, 0));
+    auto app = makeApp({ screenOnlyMac(listener->serverPort()) });
+    // Before the first pass has finished: the outline.
+    EXPECT_TRUE(sameIcon(app->tray().icon(), trayIcon(false)));
+    EXPECT_EQ(app->tray().toolTip(), "Tidewell");
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->tray().icon(), trayIcon(true)); }, 10000));
+    listener.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->tray().icon(), trayIcon(false)); }, 10000));
+}
+
+TEST_F(TidewellAppTest, TrayIconStaysOutlinedWithAnEmptyList)
+{
+    auto app = makeApp({});
+    QTest::qWait(300);
+    EXPECT_TRUE(sameIcon(app->tray().icon(), trayIcon(false)));
+    EXPECT_FALSE(sameIcon(trayIcon(false), trayIcon(true)));
+}
+
+TEST_F(TidewellAppTest, PanelSwitchesFastPollingAndClearsTheHintWhenItCloses)
+{
+    auto app = makeApp({});
+    app->panel().open(std::nullopt, QPoint(200, 10));
+    EXPECT_TRUE(app->store().isFastPolling());
+    app->store().setHint(QStringLiteral("Check the address and user name of this Mac in Settings."));
+    QTest::keyClick(&app->panel(), Qt::Key_Escape);
+    EXPECT_FALSE(app->panel().isVisible());
+    EXPECT_FALSE(app->store().isFastPolling());
+    EXPECT_EQ(app->store().hint(), std::nullopt);
+}
+
+TEST_F(TidewellAppTest, MenuButtonsOpenTheirWindowsAndCloseThePanel)
+{
+    const Mac mac = screenOnlyMac(freeLoopbackPort());
+    auto app = makeApp({ mac });
+    app->panel().open(std::nullopt, QPoint(200, 10));
+    QTest::mouseClick(app->panel().findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
+    EXPECT_FALSE(app->panel().isVisible());
+    QWidget* viewer = app->windows().viewerWindow({ mac.id, 1 });
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
+
+    app->panel().open(std::nullopt, QPoint(200, 10));
+    QTest::mouseClick(app->panel().findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
+    EXPECT_EQ(app->windows().viewerWindows().size(), 1);
+
+    app->panel().open(std::nullopt, QPoint(200, 10));
+    QTest::mouseClick(app->panel().findChild<QPushButton*>("settings"), Qt::LeftButton);
+    ASSERT_TRUE(app->windows().settingsWindow());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(app->windows().settingsWindow()));
+}
+
+TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+    auto app = makeApp({});
+    testing::internal::CaptureStderr();
+    app->start();
+    const std::string said = testing::internal::GetCapturedStderr();
+    // One line of ours (the platform may add its own warnings).
+    const QStringList ours = QString::fromStdString(said).split('\n').filter(QStringLiteral("Tidewell:"));
+    ASSERT_EQ(ours.size(), 1) << said;
+    EXPECT_TRUE(ours.first().contains(QStringLiteral("no system tray"))) << said;
+    ASSERT_TRUE(app->windows().settingsWindow());
+    EXPECT_TRUE(app->windows().settingsWindow()->isVisible());
+    EXPECT_FALSE(app->tray().isVisible());
+    // A second start then brings the settings window back rather than a panel nobody can place.
+    app->windows().settingsWindow()->close();
+    app->showPanel();
+    EXPECT_FALSE(app->panel().isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->windows().settingsWindow() && app->windows().settingsWindow()->isVisible(); }));
+    QApplication::setQuitOnLastWindowClosed(false);
+}

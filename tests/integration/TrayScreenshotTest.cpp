@@ -1,0 +1,193 @@
+// The real program in a real X session: Xvfb with an XEmbed tray (trayer). The tray icon appears, a
+// click on it opens the panel right under it, Escape closes it, and a second start opens it again. Screenshots
+// of the panel, and of the icon on a dark and a light tray, go to $TIDEWELL_ARTIFACT_DIR.
+#include "model/ListFile.h"
+#include "support/TestProcess.h"
+#include "support/XvfbDisplay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+struct WindowGeometry {
+    qint64 id = 0;
+    QRect rect;
+};
+
+class TrayScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_xvfb.ok())
+            GTEST_SKIP() << m_xvfb.error().toStdString();
+        m_artifacts = qEnvironmentVariable("TIDEWELL_ARTIFACT_DIR", QDir::tempPath());
+        QDir().mkpath(m_artifacts);
+        ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost, 0));
+        writeList();
+    }
+
+    QStringList displayEnv() const { return { "DISPLAY=" + m_xvfb.display() }; }
+
+    QByteArray x(const QStringList& args) const
+    {
+        QByteArray out;
+        runCommand("xdotool", args, &out, 10000, displayEnv());
+        return out.trimmed();
+    }
+
+    // The mapped windows whose title is exactly `name` (a name search misses the embedded tray icon).
+    QList<WindowGeometry> visibleWindows(const QString& name) const
+    {
+        QList<WindowGeometry> windows;
+        for (const QByteArray& id : x({ "search", "--onlyvisible", "--name", ".*" }).split('\n')) {
+            if (id.isEmpty() || x({ "getwindowname", id }) != name.toUtf8())
+                continue;
+            QHash<QByteArray, int> values;
+            for (const QByteArray& line : x({ "getwindowgeometry", "--shell", id }).split('\n')) {
+                const QList<QByteArray> pair = line.split('=');
+                if (pair.size() == 2)
+                    values.insert(pair[0], pair[1].toInt());
+            }
+            windows.append({ id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]) });
+        }
+        return windows;
+    }
+
+    // The icon is the small "Tidewell" window inside the tray; the panel is the wide one.
+    std::optional<WindowGeometry> window(bool panel) const
+    {
+        for (const WindowGeometry& w : visibleWindows("Tidewell")) {
+            if ((w.rect.width() > 100) == panel)
+                return w;
+        }
+        return std::nullopt;
+    }
+
+    bool startTray(const QString& tint)
+    {
+        m_tray.stop();
+        if (!m_tray.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                                       "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint },
+                          displayEnv()))
+            return false;
+        return QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 10000);
+    }
+
+    bool startTidewell() { return startTidewell(m_app); }
+    bool startTidewell(TestProcess& process)
+    {
+        const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/tidewell";
+        QDir().mkpath(m_home.filePath("runtime"));
+        QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return process.start(program, {},
+                           displayEnv()
+                               + QStringList { "QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
+                                               "XDG_DATA_HOME=" + m_home.filePath("data"),
+                                               "XDG_CONFIG_HOME=" + m_home.filePath("config"),
+                                               "XDG_RUNTIME_DIR=" + m_home.filePath("runtime") });
+    }
+
+    void writeList()
+    {
+        // Loopback only: the program probes every set-up Mac as soon as it starts.
+        Mac online = Mac::makeNew();
+        online.name = "Studio";
+        online.address = "ada@127.0.0.1";
+        online.symbol = "macmini";
+        online.screen.port = m_listener.serverPort();
+        online.pinnedScreens = 2;
+        Mac away = Mac::makeNew();
+        away.name = "MacBook Air in the office";
+        away.address = "127.0.0.1";
+        away.symbol = "laptopcomputer";
+        away.screen.enabled = false;
+        away.ssh.port = 1; // nothing listens there
+        away.files.enabled = false;
+        const Mac fresh = Mac::makeNew();
+        QDir().mkpath(m_home.filePath("data/Tidewell"));
+        QFile file(m_home.filePath("data/Tidewell/macs.json"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(writeMacList({ online, away, fresh }));
+    }
+
+    void click(QPoint at) const
+    {
+        x({ "mousemove", QString::number(at.x()), QString::number(at.y()) });
+        x({ "click", "1" });
+    }
+
+    QImage screenshot(const QString& name, const QRect& crop = {}) const
+    {
+        const QString path = m_artifacts + "/" + name;
+        runCommand("import", { "-window", "root", path }, nullptr, 20000, displayEnv());
+        QImage image(path);
+        if (!crop.isNull() && !image.isNull()) {
+            image = image.copy(crop).scaled(crop.size() * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
+            image.save(path);
+        }
+        return image;
+    }
+
+    XvfbDisplay m_xvfb { "1280x800x24" };
+    QTemporaryDir m_home;
+    QString m_artifacts;
+    QTcpServer m_listener;
+    TestProcess m_tray;
+    TestProcess m_app;
+};
+} // namespace
+
+TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
+{
+    ASSERT_TRUE(startTray("0x2b2b2b"));
+    ASSERT_TRUE(startTidewell());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    const QRect icon = window(false)->rect;
+    EXPECT_LE(icon.bottom(), 32);
+    EXPECT_GE(icon.right(), 1280 - 40); // at the right end of the tray
+
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000)) << m_app.output().toStdString();
+    const QRect panel = window(true)->rect;
+    EXPECT_GT(panel.top(), icon.bottom());
+    EXPECT_LE(panel.top(), icon.bottom() + 12);
+    EXPECT_LE(panel.right(), 1279);
+    EXPECT_GE(panel.right(), icon.left()); // right under the icon, pushed in from the screen's edge
+    QTest::qWait(1500); // let the first probe pass paint the status
+    screenshot("tray-panel.png");
+    screenshot("tray-icon-dark.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
+
+    // Escape closes it; the next click opens it again.
+    x({ "key", "Escape" }); // to the focused window: the panel took the focus when it opened
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000)) << m_app.output().toStdString();
+
+    // Closing on a focus change needs a window manager to move the focus; Xvfb runs none here.
+    x({ "key", "Escape" });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+
+    // A second start adds no second icon and opens the first one's panel.
+    TestProcess second;
+    ASSERT_TRUE(startTidewell(second));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !second.running(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
+    EXPECT_EQ(visibleWindows("Tidewell").size(), 2); // one icon, one panel
+    EXPECT_TRUE(m_app.running());
+}
+
+TEST_F(TrayScreenshotTest, IconReadsOnALightTray)
+{
+    ASSERT_TRUE(startTray("0xeeeeee"));
+    ASSERT_TRUE(startTidewell());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    QTest::qWait(1500); // online by then: the icon is filled
+    const QRect icon = window(false)->rect;
+    screenshot("tray-icon-light.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
+}

@@ -1,0 +1,224 @@
+// A Mac's row in the tray panel: what it shows for the record and the availability, and what its buttons do.
+#include "model/AddressRules.h"
+#include "model/ListFile.h"
+#include "platform/TextStyle.h"
+#include "store/MacStore.h"
+#include "support/QtPrinters.h"
+#include "support/TestProcess.h"
+#include "support/TemporaryListFile.h"
+#include "support/fakes/FakeUrlOpener.h"
+#include "support/fakes/RecordingMenuActions.h"
+#include "ui/menu/MacRow.h"
+#include "ui/menu/RowButton.h"
+#include "ui/menu/StatusDot.h"
+
+#include <QLabel>
+#include <QTcpServer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+// Every address here is on loopback: the store probes set-up Macs as soon as it exists.
+Mac makeMac(const QString& name, const QString& address)
+{
+    Mac mac = Mac::makeNew();
+    mac.name = name;
+    mac.address = address;
+    return mac;
+}
+
+QStringList buttonNames(const QWidget& row, const QString& holderName)
+{
+    const auto* holder = row.findChild<QWidget*>(holderName);
+    if (!holder)
+        return { "<no " + holderName + ">" };
+    QStringList names;
+    for (const auto* button : holder->findChildren<QPushButton*>())
+        names.append(button->text());
+    return names;
+}
+
+class MacRowTest : public ::testing::Test {
+protected:
+    // A store that starts with `macs`, so its first probe pass (which begins at once) covers them.
+    MacStore& storeWith(const QList<Mac>& macs)
+    {
+        m_store.reset();
+        m_file.write(writeMacList(macs));
+        m_store = std::make_unique<MacStore>(storeOptions());
+        return *m_store;
+    }
+    MacStoreOptions storeOptions()
+    {
+        MacStoreOptions options = m_file.options();
+        options.urlOpener = &urlOpener;
+        return options;
+    }
+
+    TemporaryListFile m_file;
+    FakeUrlOpener urlOpener;
+    RecordingMenuActions actions;
+    std::unique_ptr<MacStore> m_store;
+};
+
+struct RowCase {
+    const char* what;
+    Mac mac;
+    QString title;
+    QString status;
+    QStringList serviceButtons; // "<no serviceButtons>" when the stack is absent
+    QStringList pinnedButtons;  // "<no pinnedScreenButtons>" when the stack is absent
+};
+
+Mac with(Mac mac, const std::function<void(Mac&)>& change)
+{
+    change(mac);
+    return mac;
+}
+
+const QString noServices = "<no serviceButtons>";
+const QString noPinned = "<no pinnedScreenButtons>";
+
+std::vector<RowCase> rowCases()
+{
+    return {
+        { "a new Mac has no title, no status and no buttons, even with pinned screens",
+          with(Mac::makeNew(), [](Mac& m) { m.pinnedScreens = 3; }), "New Mac", "Not set up", { noServices },
+          { noPinned } },
+        { "a name of spaces falls back to the host", makeMac("   ", "me@127.0.0.1"), "127.0.0.1", "Checking…",
+          { "Screen", "SSH", "Files" }, { noPinned } },
+        { "an invalid user name means not set up", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
+              m.user = "-ada";
+              m.pinnedScreens = 1;
+          }),
+          "Studio", "Not set up", { noServices }, { noPinned } },
+        { "no services: an empty service stack but the pinned screens", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
+              m.screen.enabled = m.ssh.enabled = m.files.enabled = false;
+              m.pinnedScreens = 2;
+          }),
+          "Studio", "No services enabled", {}, { "Screen 1", "Screen 2" } },
+        { "services keep the order screen, ssh, files", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
+              m.screen.enabled = false;
+              m.pinnedScreens = 4;
+          }),
+          "Studio", "Checking…", { "SSH", "Files" }, { "Screen 1", "Screen 2", "Screen 3", "Screen 4" } },
+    };
+}
+} // namespace
+
+TEST_F(MacRowTest, ShowsTheRecordAsTheRulesSay)
+{
+    for (const RowCase& c : rowCases()) {
+        SCOPED_TRACE(c.what);
+        MacStore& store = storeWith({ c.mac });
+        MacRow row(store, c.mac, actions);
+        EXPECT_EQ(row.findChild<QLabel*>("rowTitle")->text(), c.title);
+        EXPECT_EQ(row.findChild<QLabel*>("statusWord")->text(), c.status);
+        EXPECT_EQ(row.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::gray));
+        EXPECT_EQ(buttonNames(row, "serviceButtons"), c.serviceButtons);
+        EXPECT_EQ(buttonNames(row, "pinnedScreenButtons"), c.pinnedButtons);
+        for (auto* button : row.findChildren<QPushButton*>())
+            EXPECT_TRUE(button->isEnabled());
+    }
+}
+
+TEST_F(MacRowTest, DotAndWordFollowTheAvailabilityPoll)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const auto onlyScreenOn = [](int port) {
+        return [port](Mac& m) {
+            m.ssh.enabled = m.files.enabled = false;
+            m.screen.port = port;
+        };
+    };
+    const Mac open = with(makeMac("Open", "127.0.0.1"), onlyScreenOn(listener.serverPort()));
+    const Mac closed = with(makeMac("Closed", "127.0.0.1"), onlyScreenOn(freeLoopbackPort()));
+    MacStore& store = storeWith({ open, closed });
+    MacRow openRow(store, open, actions);
+    MacRow closedRow(store, closed, actions);
+
+    const auto status = [](const MacRow& row) { return row.findChild<QLabel*>("statusWord")->text(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status(openRow) == "Online" && status(closedRow) == "Not reachable"; },
+                                10000))
+        << status(openRow).toStdString() << " / " << status(closedRow).toStdString();
+    EXPECT_EQ(openRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::green));
+    EXPECT_EQ(closedRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::orange));
+    // A service that was last seen down still opens (the store explains in its hint).
+    auto* screen = closedRow.findChild<QPushButton*>("service-screen");
+    EXPECT_TRUE(screen->isEnabled());
+    screen->click();
+    EXPECT_EQ(urlOpener.opened.size(), 1);
+}
+
+TEST_F(MacRowTest, ServiceButtonsAreNamedForScreenReadersWithAnEnDash)
+{
+    const Mac mac = with(makeMac("  Studio  ", "127.0.0.1"), [](Mac& m) { m.pinnedScreens = 1; });
+    MacRow row(storeWith({ mac }), mac, actions);
+    EXPECT_EQ(row.findChild<QPushButton*>("service-screen")->accessibleName(), "Screen Sharing – Studio");
+    EXPECT_EQ(row.findChild<QPushButton*>("service-ssh")->accessibleName(), "Remote Login – Studio");
+    EXPECT_EQ(row.findChild<QPushButton*>("service-files")->accessibleName(), "File Sharing – Studio");
+    // No label of its own: screen readers read the title.
+    EXPECT_EQ(row.findChild<QPushButton*>("pinned-0")->accessibleName(), "");
+}
+
+TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
+{
+    const Mac mac = with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
+        m.user = "ada";
+        m.ssh.port = 2222;
+        m.pinnedScreens = 2;
+    });
+    MacRow row(storeWith({ mac }), mac, actions);
+    row.show();
+    QTest::mouseClick(row.findChild<QPushButton*>("service-ssh"), Qt::LeftButton);
+    QTest::mouseClick(row.findChild<QPushButton*>("service-files"), Qt::LeftButton);
+    QStringList opened;
+    for (const QUrl& url : urlOpener.opened)
+        opened.append(url.toString());
+    EXPECT_EQ(opened, (QStringList { "ssh://ada@127.0.0.1:2222", "smb://ada@127.0.0.1" }));
+
+    QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
+    QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
+    const QPair<QUuid, int> slot1 { mac.id, 1 };
+    EXPECT_EQ(actions.viewersOpened, (QList<QPair<QUuid, int>> { slot1, slot1 }));
+}
+
+TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
+{
+    const Mac mac = with(makeMac("Studio", "127.0.0.1"), [](Mac& m) { m.pinnedScreens = 2; });
+    MacRow row(storeWith({ mac }), mac, actions);
+    row.setFixedWidth(322);
+    row.show();
+    QCoreApplication::processEvents();
+    const int screen = row.findChild<QPushButton*>("service-screen")->width();
+    EXPECT_NEAR(row.findChild<QPushButton*>("service-ssh")->width(), screen, 1);
+    EXPECT_NEAR(row.findChild<QPushButton*>("service-files")->width(), screen, 1);
+    EXPECT_GT(screen * 3, 322 - 2 * 10 - 2 * 6 - 3); // they fill the row
+    EXPECT_NEAR(row.findChild<QPushButton*>("pinned-0")->width(), row.findChild<QPushButton*>("pinned-1")->width(), 1);
+}
+
+TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)
+{
+    RowButton button("Screen Sharing Session", "display");
+    const int full = button.sizeHint().width();
+    struct Case {
+        int width;
+        bool shrunk;
+        bool truncated;
+    };
+    for (const Case c : { Case { full + 10, false, false }, Case { full - full / 12, true, false },
+                          Case { full / 2, true, true } }) {
+        SCOPED_TRACE(c.width);
+        button.resize(c.width, button.sizeHint().height());
+        const RowButton::Fit fit = button.fit();
+        EXPECT_EQ(fit.scale < 1.0, c.shrunk);
+        EXPECT_GE(fit.scale, RowButton::smallestScale - 1e-9);
+        EXPECT_EQ(fit.text != button.text(), c.truncated);
+        if (c.truncated) {
+            EXPECT_DOUBLE_EQ(fit.scale, RowButton::smallestScale);
+            EXPECT_TRUE(fit.text.endsWith(u'…'));
+        }
+    }
+    EXPECT_EQ(button.text(), "Screen Sharing Session");
+}

@@ -1,0 +1,334 @@
+// The Mac editor inside the settings window on a real store: fields and their hints, the port rule as
+// typed, the stepper, the icon picker, keyboard order, the connection test against loopback listeners,
+// and the removal question.
+#include "ui/settings/MacEditor.h"
+
+#include "SettingsFixture.h"
+#include "support/TestProcess.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QToolButton>
+
+namespace {
+
+// The settings window showing the editor of its one Mac.
+struct EditorFixture : SettingsFixture {
+    explicit EditorFixture(const Mac& mac = macNamed("Studio"))
+        : SettingsFixture({mac})
+    {
+        showView();
+        store->setSettingsSelection(SettingsItem::mac(mac.id));
+        editor = view->editor();
+        EXPECT_NE(editor, nullptr);
+    }
+
+    Mac stored() const { return store->macs().value(0); }
+
+    // Replaces the field's text by typing, key by key, as a user does.
+    void type(const QString& field, const QString& text)
+    {
+        auto* edit = child<QLineEdit>(editor, field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+    }
+
+    MacEditor* editor = nullptr;
+};
+
+} // namespace
+
+TEST(MacEditor, showsTheRecordWithItsPlaceholders)
+{
+    Mac mac = macNamed("Studio", "studio.local");
+    mac.user = "ada";
+    mac.ssh.port = 2222;
+    EditorFixture fixture(mac);
+    const std::pair<const char*, std::pair<QString, QString>> fields[] = {
+        {"nameField", {"Studio", "Mac mini"}},
+        {"addressField", {"studio.local", "100.x.y.z or name.local"}},
+        {"userField", {"ada", "macOS user name (optional)"}},
+        {"portField-screen", {"", "5900"}},
+        {"portField-ssh", {"2222", "22"}},
+        {"portField-files", {"", "445"}},
+    };
+    for (const auto& [name, expected] : fields) {
+        auto* field = child<QLineEdit>(fixture.editor, name);
+        EXPECT_EQ(field->text(), expected.first) << name;
+        EXPECT_EQ(field->placeholderText(), expected.second) << name;
+    }
+    auto* screenPort = child<QLineEdit>(fixture.editor, "portField-screen");
+    EXPECT_EQ(screenPort->width(), 70);
+    EXPECT_EQ(screenPort->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(screenPort->accessibleName(), QString::fromUtf8("Port – Screen Sharing"));
+}
+
+TEST(MacEditor, hintsAndTheTestButtonFollowTheAddressAndUserRules)
+{
+    const struct {
+        QString address;
+        QString user;
+        bool addressHint;
+        bool userHint;
+        bool testable;
+    } cases[] = {
+        {"", "", false, false, false}, // empty: no hint, but nothing to test
+        {"   ", "", true, false, false}, // only blanks
+        {"vnc://ada@studio.local/", "", false, false, true}, // a URL whose host is fine
+        {"studio.local:5900", "", true, false, false}, // a port belongs in Services
+        {"studio.local", "   ", false, false, true}, // a blank user is no user
+        {"studio.local", "-x", false, true, false},
+        {"studio.local", QString(65, 'a'), false, true, false}, // too long: the same hint
+        {"studio.local", "ada lovelace ", false, false, true},
+    };
+    EditorFixture fixture(macNamed("Studio"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.address + " / " + c.user).toStdString());
+        fixture.type("addressField", c.address);
+        fixture.type("userField", c.user);
+        EXPECT_EQ(fixture.stored().address, c.address) << "stored as typed";
+        EXPECT_EQ(fixture.stored().user, c.user) << "stored as typed";
+        EXPECT_EQ(isShown(child(fixture.editor, "addressHint")), c.addressHint);
+        EXPECT_EQ(isShown(child(fixture.editor, "userHint")), c.userHint);
+        EXPECT_EQ(child(fixture.editor, "testConnectionButton")->isEnabled(), c.testable);
+    }
+    EXPECT_EQ(child<QLabel>(fixture.editor, "addressHint")->text(),
+        "Enter only the address, like 100.64.1.2 or studio.local. Ports go in the Services section below.");
+    EXPECT_EQ(child<QLabel>(fixture.editor, "userHint")->text(),
+        QString::fromUtf8("The user name can't start with “-” or contain control characters."));
+}
+
+TEST(MacEditor, thePortFieldKeepsNumeralsAndReadsBackWhatWasStored)
+{
+    const struct {
+        const char* typed;
+        std::optional<qint64> port;
+        const char* shown;
+    } cases[] = {
+        {"5 9 0 0", 5900, "5900"},
+        {"59a00", 5900, "5900"},
+        {"0", std::nullopt, ""},
+        {"65536", std::nullopt, ""},
+        {"abc", std::nullopt, ""},
+        {"65535", 65535, "65535"},
+        {"-22", 22, "22"},
+    };
+    EditorFixture fixture;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        fixture.type("portField-screen", c.typed);
+        EXPECT_EQ(fixture.stored().screen.port, c.port);
+        EXPECT_TRUE(fixture.stored().screen.enabled);
+        EXPECT_EQ(child<QLineEdit>(fixture.editor, "portField-screen")->text(), c.shown);
+    }
+    EXPECT_EQ(fixture.stored().ssh, ServiceConfig {}) << "only the edited service changes";
+}
+
+TEST(MacEditor, switchingAServiceOffHidesItsPortButKeepsIt)
+{
+    Mac mac = macNamed("Studio", "studio.local");
+    mac.files.port = 1445;
+    EditorFixture fixture(mac);
+    auto* toggle = child<QCheckBox>(fixture.editor, "serviceToggle-files");
+    auto* port = child<QLineEdit>(fixture.editor, "portField-files");
+    EXPECT_EQ(toggle->text(), "Files");
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_FALSE(fixture.stored().files.enabled);
+    EXPECT_EQ(fixture.stored().files.port, 1445);
+    EXPECT_FALSE(isShown(port));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(fixture.stored().files.enabled);
+    EXPECT_TRUE(isShown(port));
+    EXPECT_EQ(port->text(), "1445");
+}
+
+TEST(MacEditor, theStepperRunsFrom0To4AndNamesItsValue)
+{
+    EditorFixture fixture;
+    auto* stepper = child<QSpinBox>(fixture.editor, "pinnedScreensStepper");
+    auto* label = child<QLabel>(fixture.editor, "pinnedScreensLabel");
+    EXPECT_EQ(label->text(), "Fixed-screen viewer: off");
+    stepper->setFocus();
+    const struct {
+        Qt::Key key;
+        int presses;
+        qint64 stored;
+        const char* label;
+    } steps[] = {
+        {Qt::Key_Down, 1, 0, "Fixed-screen viewer: off"},
+        {Qt::Key_Up, 2, 2, "Fixed-screen viewer: 2 screens"},
+        {Qt::Key_Up, 5, 4, "Fixed-screen viewer: 4 screens"},
+        {Qt::Key_Down, 9, 0, "Fixed-screen viewer: off"},
+    };
+    for (const auto& step : steps) {
+        for (int i = 0; i < step.presses; ++i)
+            QTest::keyClick(stepper, step.key);
+        EXPECT_EQ(fixture.stored().pinnedScreens, step.stored);
+        EXPECT_EQ(label->text(), step.label);
+    }
+}
+
+TEST(MacEditor, theIconPickerStoresTheChosenSymbolAndShowsNoneForAnUnknownOne)
+{
+    Mac mac = macNamed("Studio");
+    mac.symbol = "pc";
+    EditorFixture fixture(mac);
+    const QList<QToolButton*> segments = child(fixture.editor, "iconPicker")->findChildren<QToolButton*>();
+    ASSERT_EQ(segments.size(), 7);
+    for (QToolButton* segment : segments)
+        EXPECT_FALSE(segment->isChecked()) << segment->objectName().toStdString();
+
+    QTest::mouseClick(child<QToolButton>(fixture.editor, "symbol-server.rack"), Qt::LeftButton);
+    EXPECT_EQ(fixture.stored().symbol, "server.rack");
+    EXPECT_TRUE(child<QToolButton>(fixture.editor, "symbol-server.rack")->isChecked());
+    QTest::mouseClick(child<QToolButton>(fixture.editor, "symbol-server.rack"), Qt::LeftButton);
+    EXPECT_TRUE(child<QToolButton>(fixture.editor, "symbol-server.rack")->isChecked())
+        << "a second click keeps it";
+
+    // The arrow keys move the choice; the ends hold.
+    QTest::keyClick(child(fixture.editor, "symbol-server.rack"), Qt::Key_Right);
+    EXPECT_EQ(fixture.stored().symbol, "house");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(fixture.stored().symbol, "building.2");
+}
+
+TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
+{
+    EditorFixture fixture(macNamed("Studio", "studio.local"));
+    fixture.editor->focusFirstField();
+    const QStringList expected {"nameField", "addressField", "userField", "symbol-desktopcomputer",
+        "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
+        "serviceToggle-files", "portField-files", "pinnedScreensStepper", "testConnectionButton",
+        "removeMacButton"};
+    QStringList visited {QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focus = QApplication::focusWidget();
+        // A spin box gives the focus to its inner line edit.
+        visited.append(focus->objectName().isEmpty() && focus->parentWidget()
+                ? focus->parentWidget()->objectName()
+                : focus->objectName());
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+TEST(MacEditor, escapeDismissesTheRemovalQuestionAndKeepsTheMac)
+{
+    EditorFixture fixture;
+    QTest::mouseClick(child<QPushButton>(fixture.editor, "removeMacButton"), Qt::LeftButton);
+    auto* box = child<QMessageBox>(fixture.editor, "removeConfirmation");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "Remove this Mac?");
+    EXPECT_EQ(box->informativeText(), "Only the shortcut is removed. Nothing changes on the Mac itself.");
+    EXPECT_EQ(child<QPushButton>(box, "confirmRemoveButton")->text(), "Remove");
+    EXPECT_EQ(box->buttonRole(child<QPushButton>(box, "confirmRemoveButton")), QMessageBox::DestructiveRole);
+    EXPECT_TRUE(fixture.editor->isConfirmingDelete());
+
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.editor->isConfirmingDelete(); }, 2000));
+    EXPECT_EQ(fixture.store->macs().size(), 1);
+    EXPECT_EQ(fixture.view->editor(), fixture.editor);
+}
+
+namespace {
+
+// The state a result row tells screen readers, or nothing when the row is not shown.
+std::optional<QString> resultRow(MacEditor* editor, const char* service)
+{
+    QWidget* row = child(editor, QStringLiteral("testResult-") + service);
+    return isShown(row) ? std::optional(row->accessibleDescription()) : std::nullopt;
+}
+
+} // namespace
+
+// One service answers (a loopback listener), one does not (a loopback port nobody listens on).
+TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabilityAlone)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop"); // not set up yet, so the store's own poll leaves it alone
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    mac.files.enabled = false;
+    EditorFixture fixture(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.store->isRefreshing(); }, 5000));
+    fixture.type("addressField", "127.0.0.1");
+    const AvailabilityMap before = fixture.store->availability();
+    QSignalSpy availabilityWrites(fixture.store.get(), &MacStore::availabilityChanged);
+
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_FALSE(button->isEnabled()) << "disabled while testing";
+    EXPECT_TRUE(isShown(child(fixture.editor, "testSpinner")));
+    fixture.type("nameField", "Loop back"); // editing goes on during the test
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+
+    EXPECT_FALSE(isShown(child(fixture.editor, "testSpinner")));
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
+    EXPECT_EQ(resultRow(fixture.editor, "ssh"), "Didn't answer");
+    EXPECT_EQ(resultRow(fixture.editor, "files"), std::nullopt) << "not enabled, not listed";
+    EXPECT_EQ(fixture.store->availability(), before);
+    EXPECT_EQ(availabilityWrites.count(), 0);
+
+    // A service switched on after the test is listed as not answering until the next test.
+    QTest::mouseClick(child<QCheckBox>(fixture.editor, "serviceToggle-files"), Qt::LeftButton);
+    EXPECT_EQ(resultRow(fixture.editor, "files"), "Didn't answer");
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered") << "the result stays while editing";
+}
+
+TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
+{
+    Mac mac = macNamed("Quiet", "127.0.0.1");
+    for (Service service : allServices)
+        mac.config(service).enabled = false;
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 2000));
+    for (const char* service : {"screen", "ssh", "files"})
+        EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
+}
+
+TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_TRUE(resultRow(fixture.editor, "screen").has_value());
+
+    fixture.store->setSettingsSelection(SettingsItem::general());
+    fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
+    EXPECT_EQ(resultRow(fixture.view->editor(), "screen"), std::nullopt);
+}
+
+// The answer of a test whose editor has gone (another pane was chosen meanwhile) is dropped, not
+// delivered to a deleted editor; the sanitizer builds would catch a late delivery.
+TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    EditorFixture fixture(mac);
+    QPointer<MacEditor> editor = fixture.editor;
+    QTest::mouseClick(child<QPushButton>(editor, "testConnectionButton"), Qt::LeftButton);
+    fixture.store->setSettingsSelection(SettingsItem::general());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
+    QTest::qWait(300); // room for the probes to answer
+}
