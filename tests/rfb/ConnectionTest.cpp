@@ -1,6 +1,7 @@
 // The transport: a Connection against scripted servers on loopback, its thread, its callbacks and
 // its ending in every state.
 #include "LoopbackServer.h"
+#include "support/rfb/RecordingDelegate.h"
 #include "ProtocolHarness.h"
 
 #include "rfb/Connection.h"
@@ -16,79 +17,6 @@ using namespace rfbtest;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Records every callback; the test thread waits on it.
-class RecordingDelegate : public Delegate {
-public:
-    std::function<void(Connection&)> onFramebufferCreated;
-    std::function<void(std::function<void(std::optional<Credential>)>)> onCredentials;
-
-    void stateChanged(Connection&, const State& state) override
-    {
-        record([&] { states.push_back(state); });
-    }
-    void credentialRequested(Connection&, AuthenticationType type,
-                             std::function<void(std::optional<Credential>)> completion) override
-    {
-        record([&] { asked.push_back(type); });
-        if (onCredentials)
-            onCredentials(std::move(completion));
-        else
-            completion(std::nullopt);
-    }
-    void framebufferCreated(Connection& c, Framebuffer&) override
-    {
-        record([&] { ++created; });
-        if (onFramebufferCreated)
-            onFramebufferCreated(c);
-    }
-    void framebufferResized(Connection&, Framebuffer&) override
-    {
-        record([&] { ++resized; });
-    }
-    void framebufferUpdated(Connection&, Framebuffer&, uint16_t x, uint16_t y, uint16_t w, uint16_t h) override
-    {
-        record([&] { updates.push_back({ x, y, w, h }); });
-    }
-
-    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout, condition);
-    }
-    bool waitForEnd(std::chrono::milliseconds timeout = 10s)
-    {
-        return waitUntil([this] { return !states.empty() && states.back().status == Status::disconnected; }, timeout);
-    }
-    std::optional<Error> endError()
-    {
-        std::lock_guard lock(m_mutex);
-        return states.empty() ? std::nullopt : states.back().error;
-    }
-    int callbacks()
-    {
-        std::lock_guard lock(m_mutex);
-        return int(states.size()) + created + resized + int(updates.size()) + int(asked.size());
-    }
-
-    std::vector<State> states;
-    std::vector<AuthenticationType> asked;
-    int created = 0;
-    int resized = 0;
-    std::vector<Rect> updates;
-
-private:
-    template <class F> void record(F&& f)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            f();
-        }
-        m_changed.notify_all();
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-};
 
 ConnectionSettings settingsFor(uint16_t port, int timeoutMs = 10000)
 {
