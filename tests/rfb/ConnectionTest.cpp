@@ -245,7 +245,7 @@ TEST(Connection, disconnectAndDestructionInsideACallback)
                     delete &c;
                 else
                     c.disconnect();
-                callbackDone = true;
+                delegate.record([&] { callbackDone = true; });
             };
             connection->setDelegate(&delegate);
             connection->connect();

@@ -74,7 +74,7 @@ public:
     int resized = 0;
     std::vector<rfb::Rect> updates;
 
-private:
+    // Runs `f` under the lock and wakes the waiters: for test state changed inside a callback.
     template <class F> void record(F&& f)
     {
         {
@@ -83,6 +83,8 @@ private:
         }
         m_changed.notify_all();
     }
+
+private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
 };
