@@ -25,7 +25,7 @@ struct ConnectionSettings {
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     int colorDepth = 24;
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000;
+    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
 };
 
 enum class Status { disconnected, connecting, connected };
