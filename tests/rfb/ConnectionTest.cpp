@@ -104,15 +104,16 @@ TEST(Connection, credentialsMayBeGivenLaterFromAnotherThread)
     std::thread answerer;
     delegate.onCredentials = [&](auto completion) {
         answerer = std::thread([completion] {
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(600ms); // longer than the stall timeout: a user may take a while
             completion(Credential::passwordOnly("later"));
             completion(Credential::passwordOnly("twice")); // ignored
         });
     };
-    Connection connection(settingsFor(server.port()));
+    Connection connection(settingsFor(server.port(), 300));
     connection.setDelegate(&delegate);
     connection.connect();
     EXPECT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
+    EXPECT_FALSE(delegate.endError());
     EXPECT_EQ(delegate.asked, std::vector { AuthenticationType::vncPassword });
     connection.disconnect();
     answerer.join();
