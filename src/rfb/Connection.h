@@ -25,7 +25,7 @@ struct ConnectionSettings {
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     int colorDepth = 24;
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000;
+    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -63,7 +63,7 @@ struct Credential {
     std::optional<std::string> username; // UTF-8
     std::string password;                // UTF-8
 
-    static Credential password(std::string password) { return { std::nullopt, std::move(password) }; }
+    static Credential passwordOnly(std::string password) { return { std::nullopt, std::move(password) }; }
     static Credential usernameAndPassword(std::string username, std::string password)
     {
         return { std::move(username), std::move(password) };
@@ -112,6 +112,7 @@ public:
                                      std::function<void(std::optional<Credential>)> completion)
         = 0;
     virtual void framebufferCreated(Connection& connection, Framebuffer& framebuffer) = 0;
+    // The framebuffer's size or its monitor list changed (a layout-only change comes here too).
     virtual void framebufferResized(Connection& connection, Framebuffer& framebuffer) = 0;
     virtual void framebufferUpdated(Connection& connection, Framebuffer& framebuffer, uint16_t x, uint16_t y,
                                     uint16_t width, uint16_t height)
@@ -156,6 +157,10 @@ public:
     // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when
     // nullopt or when it does not intersect it).
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
+
+    // Asks the server for a new framebuffer size and monitor layout (SetDesktopSize); the outcome
+    // arrives as framebufferResized. From any thread; dropped while not connected.
+    void setDesktopSize(uint16_t width, uint16_t height, std::vector<ScreenInfo> screens);
 
     // Input, from any thread; dropped while not connected.
     void keyDown(uint32_t keyCode);
