@@ -63,7 +63,7 @@ struct Credential {
     std::optional<std::string> username; // UTF-8
     std::string password;                // UTF-8
 
-    static Credential password(std::string password) { return { std::nullopt, std::move(password) }; }
+    static Credential passwordOnly(std::string password) { return { std::nullopt, std::move(password) }; }
     static Credential usernameAndPassword(std::string username, std::string password)
     {
         return { std::move(username), std::move(password) };
