@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,6 +64,10 @@ struct InputCall {
     uint32_t steps = 0;
 
     bool operator==(const InputCall&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const InputCall& c)
+    {
+        return out << c.what << "(" << c.code << " @" << c.x << "," << c.y << " ×" << c.steps << ")";
+    }
 };
 
 class ScriptedServer;
@@ -78,6 +83,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_queue.push_back(std::move(event));
         m_wake.notify_all();
+    }
+    // Blocks until every scripted event so far has been delivered (or dropped).
+    void waitUntilDelivered()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_queue.empty() && !m_delivering; });
     }
     void sendState(rfb::Status status, std::optional<rfb::Error> error = std::nullopt)
     {
@@ -167,10 +178,16 @@ private:
                     return;
                 event = std::move(m_queue.front());
                 m_queue.pop_front();
+                m_delivering = true;
             }
-            std::lock_guard delivery(m_deliveryMutex);
-            if (m_events)
-                event(*m_events);
+            {
+                std::lock_guard delivery(m_deliveryMutex);
+                if (m_events)
+                    event(*m_events);
+            }
+            std::lock_guard lock(m_mutex);
+            m_delivering = false;
+            m_wake.notify_all();
         }
     }
 
@@ -179,6 +196,7 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void(Events&)>> m_queue;
     bool m_stopping = false;
+    bool m_delivering = false;
     std::mutex m_deliveryMutex;
     Events* m_events = nullptr;
     std::thread m_thread { [this] { run(); } };
