@@ -1,0 +1,8 @@
+#pragma once
+// Turns SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) into an orderly QCoreApplication::quit(),
+// so that everything connected to aboutToQuit, such as the store's last save, runs before the process ends.
+#include <QCoreApplication>
+
+// Installs the handlers once per process; call it on the main thread after creating `app`. Later calls
+// do nothing. The signal handler itself only writes a byte to a pipe; the quit runs in the event loop.
+void quitOnTerminationSignals(QCoreApplication& app);

@@ -1,0 +1,200 @@
+#include "store/MacStore.h"
+
+#include "model/ListFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+
+// A buffered QSaveFile commits a file cut short by a full disk as a success, because the flush
+// takes a short write for a finished one. Unbuffered, each short write shows, and writing the rest
+// brings out the system's reason (ENOSPC, EFBIG) in errorString().
+bool writeAll(QSaveFile& file, const QByteArray& bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+} // namespace
+
+MacStore::MacStore(MacStoreOptions options, QObject* parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_fileURL(m_options.listFile ? *m_options.listFile : defaultListFilePath())
+    , m_macs(loadMacs(m_fileURL))
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(m_options.saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, &MacStore::saveNow);
+
+    startPolling();
+
+    // The store is the connection's context, so a destroyed store is never called.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+            if (QThread::currentThread() != thread())
+                qFatal("MacStore: the quit handler must run on the main thread");
+            m_saveTimer.stop();
+            saveNow();
+        });
+    }
+}
+
+MacStore::~MacStore()
+{
+    // A store that goes away before the quit (a test, a second store on another file) keeps its last
+    // change rather than dropping a pending save.
+    if (m_saveTimer.isActive())
+        saveNow();
+}
+
+QString MacStore::defaultListFilePath()
+{
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tidewell");
+    QDir().mkpath(folder); // a failure shows up as a failed save
+    return folder + QStringLiteral("/macs.json");
+}
+
+QList<Mac> MacStore::loadMacs(const QString& fileURL)
+{
+    QFile file(fileURL);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    file.close();
+    if (std::optional<QList<Mac>> macs = readMacList(bytes))
+        return *macs;
+    // Not a list at all: keep the user's bytes aside, unchanged, and start empty.
+    const QString backup = fileURL + QStringLiteral(".bak");
+    QFile::remove(backup);
+    QFile::rename(fileURL, backup);
+    return {};
+}
+
+void MacStore::setMacs(const QList<Mac>& macs)
+{
+    m_macs = macs;
+    emit macsChanged();
+    scheduleSave();
+}
+
+void MacStore::setHint(const std::optional<QString>& hint)
+{
+    if (m_hint == hint)
+        return;
+    m_hint = hint;
+    emit hintChanged();
+}
+
+void MacStore::setSettingsSelection(const std::optional<SettingsItem>& selection)
+{
+    if (m_settingsSelection == selection)
+        return;
+    m_settingsSelection = selection;
+    emit settingsSelectionChanged();
+}
+
+void MacStore::setAvailability(AvailabilityMap availability)
+{
+    m_availability = std::move(availability);
+    emit availabilityChanged();
+}
+
+void MacStore::setLoginItemMessage(const std::optional<QString>& message)
+{
+    if (m_loginItemMessage == message)
+        return;
+    m_loginItemMessage = message;
+    emit loginItemMessageChanged();
+}
+
+Mac MacStore::addMac()
+{
+    const Mac mac = Mac::makeNew();
+    setMacs(m_macs + QList<Mac> {mac});
+    setSettingsSelection(SettingsItem::mac(mac.id));
+    return mac;
+}
+
+void MacStore::removeMac(const QUuid& id)
+{
+    setSettingsSelection(SettingsItem::general());
+    QList<Mac> macs = m_macs;
+    macs.removeIf([&](const Mac& mac) { return mac.id == id; });
+    setMacs(macs);
+    if (m_availability.contains(id)) {
+        AvailabilityMap availability = m_availability;
+        availability.remove(id);
+        setAvailability(std::move(availability));
+    }
+}
+
+void MacStore::moveMacs(const QList<int>& fromOffsets, int toOffset)
+{
+    // Offsets name positions before the move; ones outside the list are ignored.
+    QList<int> from;
+    for (int offset : fromOffsets) {
+        if (offset >= 0 && offset < m_macs.size() && !from.contains(offset))
+            from.append(offset);
+    }
+    std::sort(from.begin(), from.end());
+    const int destination = std::clamp(toOffset, 0, int(m_macs.size()));
+
+    QList<Mac> moved;
+    QList<Mac> rest;
+    int insertAt = destination;
+    for (int i = 0; i < m_macs.size(); ++i) {
+        if (std::binary_search(from.cbegin(), from.cend(), i)) {
+            moved.append(m_macs[i]);
+            if (i < destination)
+                --insertAt;
+        } else {
+            rest.append(m_macs[i]);
+        }
+    }
+    for (qsizetype i = 0; i < moved.size(); ++i)
+        rest.insert(insertAt + i, moved[i]);
+    setMacs(rest);
+}
+
+void MacStore::updateMac(const Mac& mac)
+{
+    const auto found
+        = std::find_if(m_macs.cbegin(), m_macs.cend(), [&](const Mac& m) { return m.id == mac.id; });
+    if (found == m_macs.cend())
+        return;
+    QList<Mac> macs = m_macs;
+    macs[found - m_macs.cbegin()] = mac;
+    setMacs(macs);
+}
+
+void MacStore::scheduleSave()
+{
+    m_saveTimer.start();
+}
+
+void MacStore::saveNow()
+{
+    m_saveTimer.stop();
+    QSaveFile file(m_fileURL);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
+        && file.commit())
+        return;
+    setHint(tr("Couldn't save your list of Macs: ") + file.errorString());
+}

@@ -1,0 +1,274 @@
+#include "store/MacStore.h"
+
+#include "model/ListFile.h"
+#include "support/QtPrinters.h"
+#include "support/TemporaryListFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+Mac named(const QString& name)
+{
+    Mac mac = Mac::makeNew();
+    mac.name = name;
+    return mac;
+}
+
+QStringList names(const QList<Mac>& macs)
+{
+    QStringList result;
+    for (const Mac& mac : macs)
+        result << mac.name;
+    return result;
+}
+
+// The quit notification as QCoreApplication::exec sends it when the event loop ends.
+void emitAboutToQuit()
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+}
+
+} // namespace
+
+class MacStoreTest : public testing::Test {
+protected:
+    TemporaryListFile file;
+};
+
+TEST_F(MacStoreTest, firstStartHasAnEmptyListAndWritesNothingUntilTheQuit)
+{
+    MacStore store(file.options());
+    EXPECT_TRUE(store.macs().isEmpty());
+    EXPECT_EQ(store.settingsSelection(), SettingsItem::general());
+    EXPECT_FALSE(store.hint().has_value());
+    EXPECT_TRUE(store.availability().isEmpty());
+    QTest::qWait(100);
+    EXPECT_FALSE(file.exists());
+
+    emitAboutToQuit();
+    EXPECT_EQ(file.read(), "[]");
+}
+
+TEST_F(MacStoreTest, readsTheListWithoutSavingIt)
+{
+    const QList<Mac> macs {named("Studio"), named("Mini")};
+    file.write(writeMacList(macs));
+    const ino_t before = file.inode();
+
+    MacStore store(file.options());
+    EXPECT_EQ(store.macs(), macs);
+    QTest::qWait(100);
+    EXPECT_EQ(file.inode(), before);
+}
+
+TEST_F(MacStoreTest, anUnreadableListIsMovedAsideUnchanged)
+{
+    const QByteArray cases[] = {"macs", "\xff\xfe\x00garbage", "[{\"name\":\"Stu", "{\"macs\":[]}", ""};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        TemporaryListFile::write(file.backupPath(), "an older backup");
+        file.write(bytes);
+
+        MacStore store(file.options());
+        EXPECT_TRUE(store.macs().isEmpty());
+        EXPECT_FALSE(file.exists());
+        EXPECT_EQ(TemporaryListFile::read(file.backupPath()), bytes);
+
+        store.addMac();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 5000));
+        EXPECT_EQ(TemporaryListFile::read(file.backupPath()), bytes);
+        QFile::remove(file.path());
+    }
+}
+
+TEST_F(MacStoreTest, aListThatCannotBeReadIsLeftAlone)
+{
+    QDir().mkpath(file.path()); // a folder where the file should be: opening it for reading fails
+    MacStore store(file.options());
+    EXPECT_TRUE(store.macs().isEmpty());
+    EXPECT_TRUE(QFileInfo(file.path()).isDir());
+    EXPECT_FALSE(QFile::exists(file.backupPath()));
+}
+
+TEST_F(MacStoreTest, theDefaultListLivesInTheDataFolderWhichIsCreated)
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    const QString dataHome = file.folder() + "/data/home";
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString path = MacStore::defaultListFilePath();
+    qputenv("XDG_DATA_HOME", saved);
+
+    EXPECT_EQ(path, dataHome + "/Tidewell/macs.json");
+    EXPECT_TRUE(QFileInfo(dataHome + "/Tidewell").isDir());
+}
+
+TEST_F(MacStoreTest, addMacAppendsADefaultRecordSelectsItAndSavesIt)
+{
+    file.write(writeMacList({named("Studio")}));
+    MacStore store(file.options());
+    QSignalSpy macsChanged(&store, &MacStore::macsChanged);
+    QSignalSpy selectionChanged(&store, &MacStore::settingsSelectionChanged);
+
+    const Mac added = store.addMac();
+    EXPECT_EQ(store.macs().size(), 2);
+    EXPECT_EQ(store.macs().last(), added);
+    EXPECT_EQ(added.symbol, "desktopcomputer");
+    EXPECT_EQ(store.settingsSelection(), SettingsItem::mac(added.id));
+    EXPECT_EQ(macsChanged.count(), 1);
+    EXPECT_EQ(selectionChanged.count(), 1);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000));
+}
+
+TEST_F(MacStoreTest, removeMacRemovesEveryRecordWithTheIdAndSelectsGeneral)
+{
+    const Mac studio = named("Studio");
+    const Mac mini = named("Mini");
+    file.write(writeMacList({studio, mini, studio}));
+    MacStore store(file.options());
+    store.setSettingsSelection(SettingsItem::guide());
+    QSignalSpy macsChanged(&store, &MacStore::macsChanged);
+
+    store.removeMac(studio.id);
+    EXPECT_EQ(store.macs(), QList<Mac> {mini});
+    EXPECT_EQ(store.settingsSelection(), SettingsItem::general());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000));
+
+    // Removing an unknown id still publishes the list and saves it.
+    QFile::remove(file.path());
+    store.removeMac(QUuid::createUuid());
+    EXPECT_EQ(store.macs(), QList<Mac> {mini});
+    EXPECT_EQ(macsChanged.count(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 5000));
+}
+
+TEST_F(MacStoreTest, moveMacsMovesTheRecordsBeforeTheDestination)
+{
+    const struct {
+        QList<int> from;
+        int to;
+        QStringList expected;
+    } cases[] = {
+        {{0}, 2, {"B", "A", "C", "D"}}, {{0}, 4, {"B", "C", "D", "A"}}, {{3}, 0, {"D", "A", "B", "C"}},
+        {{2}, 1, {"A", "C", "B", "D"}}, {{1, 3}, 0, {"B", "D", "A", "C"}}, {{3, 0}, 4, {"B", "C", "A", "D"}},
+        {{0, 2}, 2, {"B", "A", "C", "D"}}, {{1, 2}, 2, {"A", "B", "C", "D"}},
+        {{1, 2}, 3, {"A", "B", "C", "D"}}, {{}, 0, {"A", "B", "C", "D"}},
+        {{0, 0}, 2, {"B", "A", "C", "D"}}, // a repeated offset moves once
+        {{9, -1}, 0, {"A", "B", "C", "D"}}, // offsets outside the list are ignored
+        {{0}, 99, {"B", "C", "D", "A"}}, // a destination past the end means the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "to " << c.to);
+        MacStore store(file.options());
+        store.setMacs({named("A"), named("B"), named("C"), named("D")});
+        QSignalSpy macsChanged(&store, &MacStore::macsChanged);
+        store.moveMacs(c.from, c.to);
+        EXPECT_EQ(names(store.macs()), c.expected);
+        EXPECT_EQ(macsChanged.count(), 1);
+    }
+}
+
+TEST_F(MacStoreTest, updateMacReplacesTheFirstRecordWithTheIdOnly)
+{
+    const Mac studio = named("Studio");
+    MacStore store(file.options());
+    store.setMacs({studio, named("Mini"), studio});
+    store.saveNow();
+    QSignalSpy macsChanged(&store, &MacStore::macsChanged);
+
+    Mac renamed = studio;
+    renamed.name = "Studio 2";
+    store.updateMac(renamed);
+    EXPECT_EQ(names(store.macs()), QStringList({"Studio 2", "Mini", "Studio"}));
+    EXPECT_EQ(macsChanged.count(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000));
+
+    const ino_t before = file.inode();
+    store.updateMac(named("Gone"));
+    EXPECT_EQ(names(store.macs()), QStringList({"Studio 2", "Mini", "Studio"}));
+    EXPECT_EQ(macsChanged.count(), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(file.inode(), before);
+}
+
+TEST_F(MacStoreTest, writingThroughThePropertySchedulesASave)
+{
+    MacStore store(file.options());
+    const QList<Mac> macs {named("Studio")};
+    ASSERT_TRUE(store.setProperty("macs", QVariant::fromValue(macs)));
+    EXPECT_EQ(store.macs(), macs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == macs; }, 5000));
+}
+
+// The delay is long against the pauses between edits, so a slow machine cannot split the burst.
+TEST_F(MacStoreTest, aBurstOfEditsIsWrittenOnceAfterTheLastOne)
+{
+    const auto delay = 1500ms;
+    MacStore store(file.options(delay));
+    Mac mac = store.addMac();
+    QElapsedTimer sinceLastEdit;
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(100);
+        mac.name = QString::number(i);
+        store.updateMac(mac);
+        sinceLastEdit.start();
+    }
+    EXPECT_FALSE(file.exists());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 20000));
+    EXPECT_GE(sinceLastEdit.elapsed(), 0.9 * delay.count()); // coarse timers may fire up to 5 % early
+    EXPECT_EQ(readMacList(file.read()), store.macs());
+    const ino_t written = file.inode();
+    QTest::qWait(2 * delay.count());
+    EXPECT_EQ(file.inode(), written);
+}
+
+TEST_F(MacStoreTest, theQuitWritesThePendingChangeAtOnceAndOnlyOnce)
+{
+    const auto delay = 1000ms;
+    MacStore store(file.options(delay));
+    store.addMac();
+    QTest::qWait(100);
+
+    emitAboutToQuit();
+    EXPECT_EQ(readMacList(file.read()), store.macs());
+    const ino_t written = file.inode();
+    QTest::qWait(2 * delay.count());
+    EXPECT_EQ(file.inode(), written);
+}
+
+TEST_F(MacStoreTest, aStoreThatGoesAwayKeepsItsPendingChange)
+{
+    QList<Mac> macs;
+    {
+        MacStore store(file.options(10s));
+        store.addMac();
+        macs = store.macs();
+    }
+    EXPECT_EQ(readMacList(file.read()), macs);
+}
+
+TEST_F(MacStoreTest, hintAndSelectionNotifyOnlyOnChange)
+{
+    MacStore store(file.options());
+    QSignalSpy hintChanged(&store, &MacStore::hintChanged);
+    QSignalSpy selectionChanged(&store, &MacStore::settingsSelectionChanged);
+
+    store.setHint(QStringLiteral("Check the address"));
+    store.setHint(QStringLiteral("Check the address"));
+    store.setHint(std::nullopt);
+    store.setSettingsSelection(SettingsItem::general());
+    store.setSettingsSelection(SettingsItem::guide());
+    store.setSettingsSelection(std::nullopt);
+    EXPECT_EQ(hintChanged.count(), 2);
+    EXPECT_EQ(selectionChanged.count(), 2);
+    EXPECT_FALSE(store.settingsSelection().has_value());
+}
