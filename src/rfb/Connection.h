@@ -157,6 +157,10 @@ public:
     // nullopt or when it does not intersect it).
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
 
+    // Asks the server for a new framebuffer size and monitor layout (SetDesktopSize); the outcome
+    // arrives as framebufferResized. From any thread; dropped while not connected.
+    void setDesktopSize(uint16_t width, uint16_t height, std::vector<ScreenInfo> screens);
+
     // Input, from any thread; dropped while not connected.
     void keyDown(uint32_t keyCode);
     void keyUp(uint32_t keyCode);
