@@ -50,4 +50,5 @@ void ViewerWindow::showMacGone()
     m_gone->setAlignment(Qt::AlignCenter);
     m_gone->setMargin(16);
     layout()->addWidget(m_gone);
+    m_gone->show();
 }
