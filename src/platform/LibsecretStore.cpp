@@ -22,9 +22,16 @@ const SecretSchema* schema()
 }
 
 // The error a call reported, dropped: every failure reads as "no password" or "nothing changed".
+// libsecret keeps its connection to the service once made, failed or not; dropping it after a failure
+// lets a keyring that starts later (or restarts) serve the next call.
 struct IgnoredError {
     GError* error = nullptr;
-    ~IgnoredError() { g_clear_error(&error); }
+    ~IgnoredError()
+    {
+        if (error)
+            secret_service_disconnect();
+        g_clear_error(&error);
+    }
 };
 
 } // namespace
