@@ -161,6 +161,10 @@ private:
             const size_t used = m_protocol.feed(m_input);
             m_input.erase(m_input.begin(), m_input.begin() + ptrdiff_t(used));
             appendOutput();
+            // Answers (update requests above all) go out before the delegate takes its time.
+            if (!m_output.empty())
+                if (auto error = writeOutput())
+                    return error;
             for (auto& e : m_protocol.takeEvents()) {
                 if (m_shared.stopRequested())
                     return std::nullopt;

@@ -41,7 +41,9 @@ FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, 
         }
         const size_t start = in.position();
         try {
-            if (startRectangle(in, fb, events))
+            // A layout change that ends the update finishes it at once, so no call returns having used
+            // no bytes while there was still something to report.
+            if (startRectangle(in, fb, events) && m_rectanglesLeft > 0)
                 return Progress::layoutChanged;
         } catch (const NeedMoreData&) {
             in.seek(start);

@@ -105,7 +105,10 @@ std::string fromServer(std::span<const uint8_t> bytes)
     for (char& c : out)
         if (uint8_t(c) < 0x20 || c == 0x7F)
             c = ' ';
-    return out;
+    const size_t first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
 } // namespace rfb::text

@@ -1,7 +1,7 @@
 #include "rfb/decoders/JpegDecompressor.h"
 
 #include "rfb/Decoder.h"
-#include "rfb/decoders/Limits.h"
+#include "rfb/decoders/DecoderLimits.h"
 
 #include <algorithm>
 #include <csetjmp>

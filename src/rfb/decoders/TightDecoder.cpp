@@ -1,6 +1,6 @@
 #include "rfb/decoders/TightDecoder.h"
 
-#include "rfb/decoders/Limits.h"
+#include "rfb/decoders/DecoderLimits.h"
 #include "rfb/decoders/WirePixels.h"
 
 namespace rfb {

@@ -70,7 +70,7 @@ public:
         const int result = deflate(&m_zlib, Z_SYNC_FLUSH); // Z_BUF_ERROR: nothing new to flush
         if ((result != Z_OK && result != Z_BUF_ERROR) || m_zlib.avail_in != 0)
             throw std::runtime_error("deflate");
-        out.resize(out.size() - m_zlib.avail_out);
+        out.resize(size_t(m_zlib.next_out - out.data()));
         return out;
     }
 
