@@ -36,20 +36,30 @@ void RfbSessionConnection::credentialRequested(rfb::Connection&, rfb::Authentica
 
 void RfbSessionConnection::framebufferCreated(rfb::Connection&, rfb::Framebuffer&)
 {
-    if (Events* events = m_events)
-        events->layoutChanged(m_connection.framebuffer());
+    // At this point the library only stands in one monitor for the whole framebuffer; a server that
+    // reports its monitors does so with its first update. Pinning on the stand-in would lock "Screen 1"
+    // onto a monitor that never comes back, so the layout waits for the first update or resize.
+    m_layoutPending = true;
 }
 
-void RfbSessionConnection::framebufferResized(rfb::Connection& connection, rfb::Framebuffer& framebuffer)
+void RfbSessionConnection::framebufferResized(rfb::Connection&, rfb::Framebuffer&)
 {
-    framebufferCreated(connection, framebuffer);
+    m_layoutPending = false;
+    if (Events* events = m_events)
+        events->layoutChanged(m_connection.framebuffer());
 }
 
 void RfbSessionConnection::framebufferUpdated(rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t,
                                               uint16_t)
 {
-    if (Events* events = m_events)
-        events->framebufferUpdated(m_connection.framebuffer());
+    Events* events = m_events;
+    if (!events)
+        return;
+    if (m_layoutPending) {
+        m_layoutPending = false; // the server has no layout of its own: the stand-in is the layout
+        events->layoutChanged(m_connection.framebuffer());
+    }
+    events->framebufferUpdated(m_connection.framebuffer());
 }
 
 ConnectionFactory rfbConnectionFactory()

@@ -47,4 +47,5 @@ private:
     // Set before the delegate is installed and cleared after it is removed, so the library's thread
     // only ever reads it while the delegate is live.
     std::atomic<Events*> m_events { nullptr };
+    bool m_layoutPending = false; // library thread only
 };

@@ -122,6 +122,7 @@ void ViewerSession::connect()
     settings.colorDepth = 24;
     settings.frameEncodings = rfb::defaultFrameEncodings();
 
+    m_region.reset();
     m_events = std::make_unique<Events>(*this, m_generation);
     m_connection = m_deps.connectionFactory(settings);
     m_connection->setEvents(m_events.get());
@@ -198,16 +199,25 @@ void ViewerSession::handleState(const rfb::State& state)
     setPhase(Phase::closed(message));
 }
 
+void ViewerSession::requestPixelsOf(const std::optional<ScreenRect>& monitor)
+{
+    // Only the pinned monitor's pixels are worth asking for; the whole framebuffer while waiting.
+    std::optional<std::array<int, 4>> region;
+    if (monitor)
+        region = std::array { monitor->x, monitor->y, monitor->width, monitor->height };
+    // The view is black after a layout change until the next update, and a screen that stands still
+    // sends none; a change of the region makes the library ask for the region in full once.
+    if (region == m_region)
+        m_connection->setRegionOfInterest(region ? std::nullopt : std::optional(std::array { 0, 0, 1, 1 }));
+    m_connection->setRegionOfInterest(region);
+    m_region = region;
+}
+
 void ViewerSession::applyLayout(const std::optional<ScreenRect>& chosen)
 {
     m_current = chosen;
-    if (m_connection) {
-        // Only the pinned monitor's pixels are worth asking for; the whole framebuffer while waiting.
-        if (chosen)
-            m_connection->setRegionOfInterest(std::array { chosen->x, chosen->y, chosen->width, chosen->height });
-        else
-            m_connection->setRegionOfInterest(std::nullopt);
-    }
+    if (m_connection)
+        requestPixelsOf(chosen);
     const Phase::Kind kind = m_phase.kind();
     if (kind == Phase::Kind::connecting || kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen)
         setPhase(chosen ? Phase::live() : Phase::waitingForScreen());

@@ -61,6 +61,7 @@ private:
     // On the main thread.
     void handleState(const rfb::State& state);
     void applyLayout(const std::optional<ScreenRect>& chosen);
+    void requestPixelsOf(const std::optional<ScreenRect>& monitor);
 
     Mac m_mac;
     int m_slot;
@@ -70,6 +71,7 @@ private:
     std::optional<QString> m_password;
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
+    std::optional<std::array<int, 4>> m_region; // asked of the current connection
     std::unique_ptr<Events> m_events;
     std::unique_ptr<SessionConnection> m_connection;
     quint64 m_generation = 0; // which connection posted work belongs to

@@ -21,7 +21,7 @@ ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     setAttribute(Qt::WA_KeyCompression, false);
     if (session) {
         connect(session, &ViewerSession::framebufferArrived, this, &ViewerView::frameArrived);
-        connect(session, &ViewerSession::layoutApplied, this, &ViewerView::dropPicture);
+        connect(session, &ViewerSession::layoutApplied, this, &ViewerView::layoutApplied);
     }
 }
 
@@ -63,17 +63,22 @@ void ViewerView::render(const rfb::Framebuffer& framebuffer)
     if (m_session && m_session->current() && whole) {
         const QRect crop = cropRect(*m_session->current(), QSize(picture->width, picture->height));
         if (!crop.isEmpty()) {
+            // A view of the monitor's pixels inside the shared picture: no copy, and smooth scaling
+            // cannot sample the neighbouring monitor at the edges.
+            const qsizetype stride = picture->width * qsizetype(sizeof(uint32_t));
+            const uint32_t* first = picture->pixels.data() + qsizetype(crop.y()) * picture->width + crop.x();
             m_picture = picture;
-            m_image = QImage(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width,
-                             picture->height, picture->width * qsizetype(sizeof(uint32_t)), QImage::Format_RGB32);
-            m_crop = crop;
+            m_image = QImage(reinterpret_cast<const uchar*>(first), crop.width(), crop.height(), stride,
+                             QImage::Format_RGB32);
         }
     }
     update();
 }
 
-void ViewerView::dropPicture()
+void ViewerView::layoutApplied()
 {
+    // Black until the next update: the picture at hand may still hold another monitor's pixels where
+    // the pinned one now lies. The session asks the server for that update.
     m_image = QImage();
     m_picture.reset();
     update();
@@ -86,7 +91,7 @@ void ViewerView::paintEvent(QPaintEvent*)
     if (m_image.isNull() || !m_session)
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fitRect(size(), m_session->current()), m_image, m_crop);
+    painter.drawImage(fitRect(size(), m_session->current()), m_image);
 }
 
 // --- focus ---

@@ -45,7 +45,7 @@ private:
     void frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void renderNewest();
     void render(const rfb::Framebuffer& framebuffer);
-    void dropPicture();
+    void layoutApplied();
 
     void sendButton(QMouseEvent* event, bool down);
     void sendKeys(QKeyEvent* event, bool down);
@@ -54,8 +54,7 @@ private:
     QPointer<ViewerSession> m_session;
     RenderThrottle m_throttle;
     std::shared_ptr<const rfb::Picture> m_picture; // keeps m_image's pixels alive
-    QImage m_image;                                // the whole picture, not copied
-    QRect m_crop;                                  // the pinned monitor's part of it
+    QImage m_image;                                // the pinned monitor's part of it, not copied
     Qt::KeyboardModifiers m_heldModifiers;
     WheelSteps m_wheel;
 };

@@ -184,6 +184,29 @@ TEST_F(ViewerSessionTest, LayoutsPinLogAndSetThePhase)
     EXPECT_EQ(entries[1].message, "framebuffer 3840x1080 schermi=8@1920,0 1920x1080 | 7@0,0 1920x1080 scelto=8");
 }
 
+TEST_F(ViewerSessionTest, EveryLayoutAsksForThePinnedMonitorsPixelsAnew)
+{
+    // The view is black after each layout until an update comes, so one must come even when the
+    // monitor is where it was (here: every id renumbered, same places).
+    Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "pw");
+    auto session = open(mac, 1);
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(
+        3840, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } });
+    QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
+    c->sendLayout();
+    ASSERT_TRUE(applied.wait(5000));
+    const size_t before = c->regionHistory.size();
+    c->framebufferPtr->setLayout(3840, 1080, { { 11, 0, 0, 1920, 1080 }, { 12, 1920, 0, 1920, 1080 } });
+    c->sendLayout();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_EQ(session->current(), (ScreenRect { 12, 1920, 0, 1920, 1080 }));
+    ASSERT_GE(c->regionHistory.size(), before + 2);
+    EXPECT_NE(c->regionHistory[c->regionHistory.size() - 2], c->regionOfInterest); // changed, so asked in full
+    EXPECT_EQ(c->regionOfInterest, (std::array { 1920, 0, 1920, 1080 }));
+}
+
 TEST_F(ViewerSessionTest, LayoutDuringTheFormOrAfterCloseLeavesThePhase)
 {
     auto session = open(makeMac("admin"));

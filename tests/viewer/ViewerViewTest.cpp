@@ -79,8 +79,9 @@ TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
     EXPECT_EQ(pixelAt({ 640, 60 }), qRgb(0, 0, 0));
     EXPECT_EQ(pixelAt({ 640, 940 }), qRgb(0, 0, 0));
     const QImage image = view->grab().toImage();
-    for (int x = 0; x < image.width(); x += 7)
-        ASSERT_NE(image.pixel(x, 500), QRgb(red)) << "the first monitor leaks in at x " << x;
+    // Not even smooth scaling at the picture's left edge may pick up the neighbouring monitor.
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
 }
 
 TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)
@@ -89,6 +90,7 @@ TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)
     QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
     connection->sendLayout();
     ASSERT_TRUE(applied.wait(5000));
+    QTest::qWait(100); // not even the deferred render brings the old picture back
     EXPECT_FALSE(view->hasPicture());
     EXPECT_EQ(pixelAt({ 640, 500 }), qRgb(0, 0, 0));
     connection->sendUpdate();

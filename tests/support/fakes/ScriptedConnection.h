@@ -139,7 +139,11 @@ public:
     void disconnect() override { disconnectCalls++; }
     std::shared_ptr<rfb::Framebuffer> framebuffer() const override { return framebufferPtr; }
     rfb::ModifierKeyCodes modifierKeyCodes() const override { return modifierCodes; }
-    void setRegionOfInterest(std::optional<std::array<int, 4>> xywh) override { regionOfInterest = xywh; }
+    void setRegionOfInterest(std::optional<std::array<int, 4>> xywh) override
+    {
+        regionOfInterest = xywh;
+        regionHistory.push_back(xywh);
+    }
 
     void keyDown(uint32_t code) override { inputs.push_back({ "keyDown", code }); }
     void keyUp(uint32_t code) override { inputs.push_back({ "keyUp", code }); }
@@ -162,6 +166,7 @@ public:
     std::shared_ptr<FakeFramebuffer> framebufferPtr; // set by the test before scripting a layout
     rfb::ModifierKeyCodes modifierCodes;
     std::optional<std::array<int, 4>> regionOfInterest;
+    std::vector<std::optional<std::array<int, 4>>> regionHistory;
     std::vector<InputCall> inputs;
     int connectCalls = 0;
     int disconnectCalls = 0;
