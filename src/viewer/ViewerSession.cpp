@@ -5,8 +5,33 @@
 #include "viewer/LayoutLog.h"
 #include "viewer/ViewerCredentials.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Work handed from the connection's thread to the session on the main thread. Posting an event
+// hands it over whole under Qt's event-queue lock; the event is owned and deleted by the receiver,
+// so the two threads share nothing afterwards. Pending events die with the session.
+class PostedWork final : public QEvent {
+public:
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    explicit PostedWork(std::function<void()> work)
+        : QEvent(type())
+        , work(std::move(work))
+    {
+    }
+    const std::function<void()> work;
+};
+
+} // namespace
 
 // The events of one connection, tagged with its generation, so that work it posted is dropped once
 // the session has moved on to another connection or disconnected.
@@ -53,13 +78,10 @@ private:
     {
         ViewerSession* session = &m_session;
         const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            session,
-            [session, generation, work] {
-                if (session->isCurrent(generation))
-                    work(*session);
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(session, new PostedWork([session, generation, work] {
+            if (session->isCurrent(generation))
+                work(*session);
+        }));
     }
 
     ViewerSession& m_session;
@@ -85,6 +107,14 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
 }
 
 ViewerSession::~ViewerSession() { disconnect(); }
+
+bool ViewerSession::event(QEvent* event)
+{
+    if (event->type() != PostedWork::type())
+        return QObject::event(event);
+    static_cast<PostedWork*>(event)->work();
+    return true;
+}
 
 void ViewerSession::setPhase(const Phase& phase)
 {

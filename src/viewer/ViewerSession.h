@@ -41,6 +41,9 @@ public:
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnect();
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     void phaseChanged();
     // A new layout was applied: the view drops its picture until the next update.
