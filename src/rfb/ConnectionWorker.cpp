@@ -248,7 +248,7 @@ private:
             m_shared.clipboardHandler(e.utf8);
     }
 
-    void handle(const event::Failed&) { }
+    void handle(const event::Failed&) { } // ends the loop in digest() before it gets here
 
     std::shared_ptr<SharedFramebuffer> currentFramebuffer()
     {

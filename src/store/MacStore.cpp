@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -42,14 +41,18 @@ MacStore::MacStore(MacStoreOptions options, QObject* parent)
 
     startPolling();
 
-    // The store is the connection's context, so a destroyed store is never called.
+    // Direct, so the file is complete before aboutToQuit returns; the store as context means a
+    // destroyed store is never called. aboutToQuit comes from the main thread, where the store must live.
     if (QCoreApplication* app = QCoreApplication::instance()) {
-        connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-            if (QThread::currentThread() != thread())
-                qFatal("MacStore: the quit handler must run on the main thread");
-            m_saveTimer.stop();
-            saveNow();
-        });
+        connect(
+            app, &QCoreApplication::aboutToQuit, this,
+            [this] {
+                if (QThread::currentThread() != thread())
+                    qFatal("MacStore: the store must live on the main thread");
+                m_saveTimer.stop();
+                saveNow();
+            },
+            Qt::DirectConnection);
     }
 }
 
@@ -192,9 +195,14 @@ void MacStore::scheduleSave()
 void MacStore::saveNow()
 {
     m_saveTimer.stop();
+    const QString failure = tr("Couldn't save your list of Macs: ");
     QSaveFile file(m_fileURL);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
-        && file.commit())
+        && file.commit()) {
+        // Once a save works again, an earlier save failure no longer holds; other hints stay.
+        if (m_hint && m_hint->startsWith(failure))
+            setHint(std::nullopt);
         return;
-    setHint(tr("Couldn't save your list of Macs: ") + file.errorString());
+    }
+    setHint(failure + file.errorString());
 }

@@ -281,6 +281,29 @@ TEST(Connection, noCallbackAfterClearDelegateReturns)
     connection.disconnect();
 }
 
+TEST(Connection, clipboardTextTravelsBothWays)
+{
+    Bytes fromClient;
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 2, 2);
+        c.send(Wire().u8(3).zeros(3).u32(5).text("caf").u8(0xE9).text("!").bytes);
+        fromClient = c.receive(8 + 3);
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    std::string received;
+    connection.setClipboardHandler([&](const std::string& text) {
+        delegate.record([&] { received = text; });
+        connection.sendClipboardText("Zoë");
+    });
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(received, "café!");
+    ASSERT_TRUE(delegate.waitForEnd());
+    EXPECT_EQ(fromClient, Wire().u8(6).zeros(3).u32(3).text("Zo").u8(0xEB).bytes);
+}
+
 TEST(Connection, modifierCodesFollowTheServer)
 {
     LoopbackServer server([&](const LoopbackClient& c) {

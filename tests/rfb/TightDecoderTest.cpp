@@ -56,6 +56,23 @@ TEST(TightDecoder, FillAndShortDataUseRedFirstPixelsUncompressed)
                                                                b, b, b, b, b, b, b, b, b, b }));
 }
 
+TEST(TightDecoder, TwelveBytesOfDataAreCompressedElevenAreNot)
+{
+    Deflater stream0;
+    WireWriter wire;
+    const std::vector<uint8_t> twelve { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    basicCopy(wire, 0, 0, stream0, twelve);                    // 4×1: compressed, with a length
+    wire.u8(0x40).u8(1).u8(2).tpixel(1).tpixel(2).tpixel(3);  // 11×1, three colours: 11 index bytes
+    for (unsigned i = 0; i < 11; ++i)
+        wire.u8(i % 3);
+    const std::vector<Rect> rects { { 0, 0, 4, 1 }, { 0, 1, 11, 1 } };
+    const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(11, 2), rects, wire.bytes);
+    EXPECT_EQ(pixelsOf(fb, rects[0]),
+              (std::vector<uint32_t> { opaque(0x010203), opaque(0x040506), opaque(0x070809), opaque(0x0A0B0C) }));
+    for (int x = 0; x < 11; ++x)
+        EXPECT_EQ(fb.row(1)[x], opaque(uint32_t(1 + x % 3)));
+}
+
 TEST(TightDecoder, RoundTripsEveryLosslessFilter)
 {
     const auto image = makeDesktopImage(320, 200);

@@ -61,6 +61,30 @@ TEST(ZrleDecoder, DecodesEverySubencoding)
     }
 }
 
+TEST(ZrleDecoder, PackedPaletteRowsArePaddedToWholeBytes)
+{
+    const uint32_t p[] = { 0x000001, 0x000002, 0x000003, 0x000004, 0x000005 };
+    WireWriter tiles;
+    tiles.u8(2).cpixel(p[0]).cpixel(p[1]).u8(0b10100000).u8(0b01000000); // 1 bit a pixel
+    tiles.u8(5);                                                           // 4 bits a pixel
+    for (uint32_t c : p)
+        tiles.cpixel(c);
+    tiles.u8(0x01).u8(0x20).u8(0x34).u8(0x00);
+    const std::vector<Rect> rects { { 0, 0, 3, 2 }, { 3, 0, 3, 2 } };
+    Deflater deflater;
+    WireWriter wire;
+    for (size_t i = 0; i < rects.size(); ++i) {
+        WireWriter one;
+        one.bytes.assign(tiles.bytes.begin() + (i == 0 ? 0 : 9), tiles.bytes.begin() + (i == 0 ? 9 : ptrdiff_t(tiles.bytes.size())));
+        wire.append(zrleBlock(deflater, one));
+    }
+    const auto fb = decodeBothWays(rfb::encoding::zrle, rfb::PixelBuffer(6, 2), rects, wire.bytes);
+    EXPECT_EQ(pixelsOf(fb, rects[0]), (std::vector<uint32_t> { opaque(p[1]), opaque(p[0]), opaque(p[1]), //
+                                                               opaque(p[0]), opaque(p[1]), opaque(p[0]) }));
+    EXPECT_EQ(pixelsOf(fb, rects[1]), (std::vector<uint32_t> { opaque(p[0]), opaque(p[1]), opaque(p[2]), //
+                                                               opaque(p[3]), opaque(p[4]), opaque(p[0]) }));
+}
+
 TEST(ZrleDecoder, OneZlibStreamSpansTheWholeConnection)
 {
     const auto image = makeDesktopImage(200, 150);
