@@ -191,7 +191,7 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     QTest::mouseClick(view(), Qt::LeftButton, {}, QRect(QPoint(0, 0), view()->size()).center());
     QByteArray location;
     ASSERT_TRUE(QTest::qWaitFor([&] {
-        xvnc->runOnDisplay("xdotool", { "getmouselocation" }, &location);
+        runCommand("xdotool", { "getmouselocation" }, &location, 10000, { "DISPLAY=" + xvnc->display() });
         return location.startsWith("x:") && !location.startsWith("x:960 ");
     }, 10000)) << location.toStdString();
     const QRegularExpressionMatch where = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
