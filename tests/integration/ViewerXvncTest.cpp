@@ -10,7 +10,7 @@
 #include "support/TemporaryListFile.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncServer.h"
-#include "support/rfb/RecordingDelegate.h"
+#include "support/XvncMonitors.h"
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 
@@ -44,35 +44,6 @@ TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
 }
 
-// A second monitor exists only once a client asks for it: a short-lived connection makes the
-// framebuffer 3840 × 1080 with two monitors side by side, the first keeping its id.
-bool addSecondMonitor(const XvncServer& server, std::string* error)
-{
-    rfb::ConnectionSettings settings;
-    settings.hostName = "127.0.0.1";
-    settings.port = server.port();
-    rfb::Connection connection(settings);
-    rfbtest::RecordingDelegate delegate;
-    connection.setDelegate(&delegate);
-    connection.connect();
-    const auto screens = [&] {
-        const auto framebuffer = connection.framebuffer();
-        return framebuffer ? framebuffer->screens() : std::vector<rfb::ScreenInfo> {};
-    };
-    // The server's own layout (a non-zero id) arrives with the first update.
-    if (!delegate.waitUntil([&] { return !delegate.updates.empty(); }) || screens().size() != 1) {
-        *error = "no single-monitor layout from the server";
-        return false;
-    }
-    const uint32_t first = screens()[0].id;
-    connection.setDesktopSize(3840, 1080, { { first, 0, 0, 1920, 1080 }, { first + 1, 1920, 0, 1920, 1080 } });
-    const bool two = QTest::qWaitFor([&] { return screens().size() == 2; }, 10000);
-    connection.clearDelegate();
-    if (!two)
-        *error = "the second monitor did not appear";
-    return two;
-}
-
 // Colours well apart, so that lossy encodings cannot blur one into the other.
 const QColor firstColour(230, 30, 30);
 const QColor secondColour(30, 200, 60);
@@ -99,7 +70,7 @@ protected:
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
         if (password.isEmpty()) {
             std::string error;
-            ASSERT_TRUE(addSecondMonitor(*xvnc, &error)) << error;
+            ASSERT_TRUE(addSecondMonitor(xvnc->port(), &error)) << error;
             paintMonitors();
         }
     }
