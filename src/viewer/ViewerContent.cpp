@@ -61,12 +61,14 @@ void ViewerContent::showPhase()
     m_connecting->setVisible(phase.kind() == Kind::connecting);
     m_waiting->setVisible(phase.kind() == Kind::waitingForScreen);
     m_closed->setVisible(phase.kind() == Kind::closed);
+    // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
         m_signIn->setFailed(phase.failed());
         m_signIn->focusFirstEmptyField();
+    } else if (phase.kind() == Kind::closed) {
+        m_closed->setMessage(phase.message());
+        m_closed->focusCloseButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);
     }
-    if (phase.kind() == Kind::closed)
-        m_closed->setMessage(phase.message());
 }

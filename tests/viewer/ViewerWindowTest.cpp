@@ -180,6 +180,7 @@ TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksTo
         auto* message = find<QLabel>("closedMessage");
         EXPECT_EQ(message->text(), expected);
         EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_TRUE(find<QPushButton>("closedClose")->hasFocus());
         QTest::mouseClick(find<QPushButton>("closedClose"), Qt::LeftButton);
         EXPECT_EQ(closeRequested.count(), 1);
     }
