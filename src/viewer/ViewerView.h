@@ -23,6 +23,7 @@ public:
 
     // Whether a picture is shown (false: black).
     bool hasPicture() const { return !m_image.isNull(); }
+    using QWidget::render; // beside render(framebuffer) below
 
 signals:
     void closeRequested(); // Super+W

@@ -84,6 +84,29 @@ TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
         ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
 }
 
+TEST_F(ViewerViewTest, IsSharpOnHighDensityScreens)
+{
+    // Slot 1 holds one-pixel columns, alternately white and black. A 960 × 540 view on a screen of
+    // two device pixels per point has exactly the monitor's pixels: every column must survive.
+    auto picture = std::make_shared<rfb::Picture>();
+    picture->width = 3840;
+    picture->height = 1080;
+    picture->pixels.resize(size_t(3840) * 1080);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 3840; ++x)
+            picture->pixels[size_t(y) * 3840 + x] = (x % 2) ? 0xFF000000u : 0xFFFFFFFFu;
+    connection->framebufferPtr->setPicture(picture);
+    connection->sendLayout();
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+    view->resize(960, 540);
+    QImage device(QSize(1920, 1080), QImage::Format_RGB32);
+    device.setDevicePixelRatio(2);
+    view->render(&device);
+    for (int x = 0; x < 1920; x += 1)
+        ASSERT_EQ(qRed(device.pixel(x, 500)), (x % 2) ? 0 : 255) << "blurred at device column " << x;
+}
+
 TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)
 {
     showPicture({ red, green });

@@ -44,6 +44,12 @@ public:
         m_picture = std::move(picture);
     }
 
+    void setPicture(std::shared_ptr<const rfb::Picture> picture)
+    {
+        std::lock_guard lock(m_mutex);
+        m_picture = std::move(picture);
+    }
+
     double width() const override { std::lock_guard lock(m_mutex); return m_width; }
     double height() const override { std::lock_guard lock(m_mutex); return m_height; }
     std::shared_ptr<const rfb::Picture> picture() const override { std::lock_guard lock(m_mutex); return m_picture; }
