@@ -2,15 +2,14 @@
 // framebuffer (two monitors) changes all the time. For each viewer process: CPU time per second,
 // updates the server sent per second, and for ours the frames it drew per second; then the ratios.
 // Both draw on a private Xvfb. Run by hand:  build/default/bench/viewer/viewer_vs_vncviewer [seconds]
-#include "viewer/ViewerContent.h"
-#include "viewer/ViewerCredentials.h"
-#include "viewer/ViewerView.h"
-
 #include "support/SpawnedProcess.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
+#include "viewer/ViewerContent.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,7 +69,7 @@ int runOurViewer(int argc, char** argv)
     RecordingSystemLog log;
     QWidget window;
     window.resize(1280, 720);
-    auto* content = new ViewerContent(mac, 1, ViewerDependencies { &secrets, &log }, &window);
+    auto* content = new ViewerContent(mac, 1, ViewerDependencies {&secrets, &log}, &window);
     content->resize(1280, 720);
     FrameCounter counter(window.findChild<ViewerView*>("viewerPicture"), argv[3]);
     window.show();
@@ -116,8 +115,8 @@ struct Result {
     double framesPerSecond = -1; // -1: not measurable from outside
 };
 
-Result measure(const QString& program, const QStringList& args, const QStringList& env, const QString& serverLog,
-               const QString& frameFile, int seconds)
+Result measure(const QString& program, const QStringList& args, const QStringList& env,
+    const QString& serverLog, const QString& frameFile, int seconds)
 {
     SpawnedProcess viewer;
     if (!viewer.start(program, args, env)) {
@@ -158,10 +157,11 @@ int main(int argc, char** argv)
     const int port = freeLoopbackPort();
     const QString serverLog = dir.filePath("xvnc.log");
     SpawnedProcess xvnc;
-    if (!xvnc.start("Xvnc", { ":" + QString::number(150 + getpid() % 500), "-geometry", "1920x1080", "-depth", "24",
-                              "-rfbport", QString::number(port), "-interface", "127.0.0.1", "-localhost",
-                              "-SecurityTypes", "None", "-nolisten", "tcp", "-AlwaysShared" },
-                    {}, serverLog)) {
+    if (!xvnc.start("Xvnc",
+            {":" + QString::number(150 + getpid() % 500), "-geometry", "1920x1080", "-depth", "24",
+                "-rfbport", QString::number(port), "-interface", "127.0.0.1", "-localhost", "-SecurityTypes",
+                "None", "-nolisten", "tcp", "-AlwaysShared"},
+            {}, serverLog)) {
         std::fprintf(stderr, "could not start Xvnc\n");
         return 1;
     }
@@ -174,26 +174,31 @@ int main(int argc, char** argv)
     const QString xvncDisplay = ":" + QString::number(150 + getpid() % 500);
     // The whole desktop changes all the time: solid fills alternate with a patterned one.
     SpawnedProcess changer;
-    changer.start("sh", { "-c", "while :; do xsetroot -solid '#a03020'; xsetroot -mod 7 5 -fg '#20a040' -bg '#2040a0'; "
-                                "xsetroot -solid '#e0e0d0'; done" },
-                  { "DISPLAY=" + xvncDisplay });
+    changer.start("sh",
+        {"-c",
+            "while :; do xsetroot -solid '#a03020'; xsetroot -mod 7 5 -fg '#20a040' -bg '#2040a0'; "
+            "xsetroot -solid '#e0e0d0'; done"},
+        {"DISPLAY=" + xvncDisplay});
 
-    const QStringList display { "DISPLAY=" + xvfb.display() };
+    const QStringList display {"DISPLAY=" + xvfb.display()};
     const QString frameFile = dir.filePath("frames");
-    const Result ours = measure(QCoreApplication::applicationFilePath(), { "--ours", QString::number(port), frameFile },
-                                display + QStringList { "QT_QPA_PLATFORM=xcb" }, serverLog, frameFile, seconds);
-    const Result theirs = measure("vncviewer", { "127.0.0.1::" + QString::number(port), "-Shared", "-RemoteResize=0",
-                                                 "-geometry", "1280x720+0+0" },
-                                  display, serverLog, {}, seconds);
+    const Result ours
+        = measure(QCoreApplication::applicationFilePath(), {"--ours", QString::number(port), frameFile},
+            display + QStringList {"QT_QPA_PLATFORM=xcb"}, serverLog, frameFile, seconds);
+    const Result theirs = measure("vncviewer",
+        {"127.0.0.1::" + QString::number(port), "-Shared", "-RemoteResize=0", "-geometry", "1280x720+0+0"},
+        display, serverLog, {}, seconds);
     changer.stop();
 
-    std::printf("%-28s %10s %16s %16s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s", "frames drawn/s");
+    std::printf("%-28s %10s %16s %16s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s",
+        "frames drawn/s");
     std::printf("%-28s %10.3f %16.1f %16.1f\n", "Tidewell, slot 1", ours.cpuPerSecond, ours.updatesPerSecond,
-                ours.framesPerSecond);
-    std::printf("%-28s %10.3f %16.1f %16s\n", "TigerVNC vncviewer", theirs.cpuPerSecond, theirs.updatesPerSecond,
-                "= updates");
+        ours.framesPerSecond);
+    std::printf("%-28s %10.3f %16.1f %16s\n", "TigerVNC vncviewer", theirs.cpuPerSecond,
+        theirs.updatesPerSecond, "= updates");
     if (theirs.cpuPerSecond > 0 && theirs.updatesPerSecond > 0)
-        std::printf("ratio ours/vncviewer: CPU %.2f, frames %.2f (vncviewer's frames counted as its updates)\n",
-                    ours.cpuPerSecond / theirs.cpuPerSecond, ours.framesPerSecond / theirs.updatesPerSecond);
+        std::printf(
+            "ratio ours/vncviewer: CPU %.2f, frames %.2f (vncviewer's frames counted as its updates)\n",
+            ours.cpuPerSecond / theirs.cpuPerSecond, ours.framesPerSecond / theirs.updatesPerSecond);
     return 0;
 }

@@ -79,7 +79,10 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     setMessage(std::nullopt);
 }
 
-void ClosedNotice::focusCloseButton() { m_close->setFocus(Qt::OtherFocusReason); }
+void ClosedNotice::focusCloseButton()
+{
+    m_close->setFocus(Qt::OtherFocusReason);
+}
 
 void ClosedNotice::setMessage(const std::optional<QString>& message)
 {

@@ -78,5 +78,5 @@ private:
     std::unique_ptr<Events> m_events;
     std::unique_ptr<SessionConnection> m_connection;
     quint64 m_generation = 0; // which connection posted work belongs to
-    std::atomic<bool> m_updatePosted { false };
+    std::atomic<bool> m_updatePosted {false};
 };

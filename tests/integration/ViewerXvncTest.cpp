@@ -1,18 +1,17 @@
 // End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
+#include "support/TemporaryListFile.h"
+#include "support/XvfbDisplay.h"
+#include "support/XvncMonitors.h"
+#include "support/XvncServer.h"
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
-
-#include "support/TemporaryListFile.h"
-#include "support/XvfbDisplay.h"
-#include "support/XvncServer.h"
-#include "support/XvncMonitors.h"
-#include "support/fakes/FakeSecretStore.h"
-#include "support/fakes/RecordingSystemLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,9 +36,8 @@ TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
     XvfbDisplay xvfb("1600x1000x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error().toStdString();
     QByteArray output;
-    const int rc = runCommand(QCoreApplication::applicationFilePath(), { "--gtest_filter=ViewerOnXvnc.*" }, &output,
-                              300000,
-                              { QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb" });
+    const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnXvnc.*"},
+        &output, 300000, {QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb"});
     EXPECT_EQ(rc, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[       OK ] ViewerOnXvnc.")) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
@@ -66,7 +65,7 @@ protected:
     // A server with two monitors, each painted in its colour.
     void startServer(const QString& password = {})
     {
-        xvnc = std::make_unique<XvncServer>(XvncServer::Options { "1920x1080", password });
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", password});
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
         if (password.isEmpty()) {
             std::string error;
@@ -77,10 +76,12 @@ protected:
     void paintMonitors()
     {
         const QString background = QDir(listFile.folder()).filePath("background.png");
-        ASSERT_EQ(runCommand("convert", { "-size", "1920x1080", "xc:" + firstColour.name(), "xc:" + secondColour.name(),
-                                          "+append", background }),
-                  0);
-        xvnc->runOnDisplay("display", { "-window", "root", background }); // sets the root background; its exit code is 1
+        ASSERT_EQ(runCommand("convert",
+                      {"-size", "1920x1080", "xc:" + firstColour.name(), "xc:" + secondColour.name(),
+                          "+append", background}),
+            0);
+        xvnc->runOnDisplay(
+            "display", {"-window", "root", background}); // sets the root background; its exit code is 1
     }
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
     void openViewer(int slot, bool withStoredPassword)
@@ -98,7 +99,7 @@ protected:
         topLevel->move(0, 0);
         auto* layout = new QVBoxLayout(topLevel.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies { &secrets, &log }, topLevel.get());
+        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies {&secrets, &log}, topLevel.get());
         layout->addWidget(window);
         topLevel->show();
         topLevel->activateWindow();
@@ -148,7 +149,7 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     // What a user sees: the whole Xvfb screen, saved for people to look at.
     QTest::qWait(300); // let the window system show the last paint
     const QString shot = artifactPath("viewer-xvnc-slot1.png");
-    ASSERT_EQ(runCommand("import", { "-window", "root", shot }), 0);
+    ASSERT_EQ(runCommand("import", {"-window", "root", shot}), 0);
     const QImage screen(shot);
     ASSERT_FALSE(screen.isNull());
     const QRect shown(view()->mapToGlobal(QPoint(0, 0)), view()->size());
@@ -156,23 +157,28 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
         << QColor(screen.pixel(shown.center())).name().toStdString() << " at " << shown.center().x() << ","
         << shown.center().y();
     for (int x = shown.left() + 1; x < shown.right(); x += 5)
-        ASSERT_FALSE(isColour(screen.pixel(x, shown.center().y()), firstColour)) << "first monitor at x " << x;
+        ASSERT_FALSE(isColour(screen.pixel(x, shown.center().y()), firstColour))
+            << "first monitor at x " << x;
 
     // A click in the middle of the picture lands in the middle of the second monitor.
     QTest::mouseClick(view(), Qt::LeftButton, {}, QRect(QPoint(0, 0), view()->size()).center());
     QByteArray location;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        runCommand("xdotool", { "getmouselocation" }, &location, 10000, { "DISPLAY=" + xvnc->display() });
-        return location.startsWith("x:") && !location.startsWith("x:960 ");
-    }, 10000)) << location.toStdString();
-    const QRegularExpressionMatch where = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            runCommand("xdotool", {"getmouselocation"}, &location, 10000, {"DISPLAY=" + xvnc->display()});
+            return location.startsWith("x:") && !location.startsWith("x:960 ");
+        },
+        10000))
+        << location.toStdString();
+    const QRegularExpressionMatch where
+        = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
     ASSERT_TRUE(where.hasMatch()) << location.toStdString();
     EXPECT_GE(where.captured(1).toInt(), 1920 + 900);
     EXPECT_LE(where.captured(1).toInt(), 1920 + 1020);
     EXPECT_NEAR(where.captured(2).toInt(), 540, 60);
 
     // Unplugged: waiting, never the first monitor in its place.
-    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--off" }), 0);
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", {"--output", "VNC-1", "--off"}), 0);
     ASSERT_TRUE(waitForPhase(Phase::waitingForScreen())) << log.messages().join("\n").toStdString();
     auto* waiting = topLevel->findChild<QLabel*>("waitingText");
     ASSERT_NE(waiting, nullptr);
@@ -181,7 +187,8 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_FALSE(view()->hasPicture());
 
     // Plugged back in (with a new id, at the same place): shown again.
-    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0" }), 0);
+    ASSERT_EQ(
+        xvnc->runOnDisplay("xrandr", {"--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0"}), 0);
     const bool back = waitForPhase(Phase::live());
     if (!back) {
         std::string layout;
@@ -195,9 +202,11 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
 
     const QStringList messages = log.messages();
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.contains(QRegularExpression("^framebuffer 1920x1080 schermi=\\d+@0,0 1920x1080 scelto=nessuno$")))
+    EXPECT_TRUE(messages.contains(
+        QRegularExpression("^framebuffer 1920x1080 schermi=\\d+@0,0 1920x1080 scelto=nessuno$")))
         << messages.join("\n").toStdString();
-    EXPECT_TRUE(messages.last().startsWith("framebuffer 3840x1080 schermi=")) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.last().startsWith("framebuffer 3840x1080 schermi="))
+        << messages.join("\n").toStdString();
 }
 
 TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)

@@ -33,9 +33,9 @@ std::optional<QByteArray> inPrivateNamespace(const QString& script, const QStrin
     const QString prologue = "mount -t tmpfs tmpfs /run && mkdir -p /var/log/journal && "
                              "mount -t tmpfs tmpfs /var/log/journal || exit 77\n";
     QByteArray out;
-    const int rc = runCommand("unshare", { "-m", "--", "sh", "-c", prologue + script + " 2>&1",
-                                           QCoreApplication::applicationFilePath() },
-                              &out, 60000, { QString(writeFlag) + "=" + message });
+    const int rc = runCommand("unshare",
+        {"-m", "--", "sh", "-c", prologue + script + " 2>&1", QCoreApplication::applicationFilePath()}, &out,
+        60000, {QString(writeFlag) + "=" + message});
     if (rc == 77 || rc == -1)
         return std::nullopt;
     return out;
@@ -55,7 +55,8 @@ sleep 0.3
 journalctl -o json SYSLOG_IDENTIFIER=tidewell --no-pager
 kill $journald; wait $journald
 )";
-    const std::optional<QByteArray> out = inPrivateNamespace(script, "framebuffer 3840x1080 schermi= scelto=nessuno");
+    const std::optional<QByteArray> out
+        = inPrivateNamespace(script, "framebuffer 3840x1080 schermi= scelto=nessuno");
     if (!out)
         GTEST_SKIP() << "no private mount namespace here";
     QJsonObject entry;
@@ -77,11 +78,12 @@ TEST(JournalLog, WithoutAJournalTheEntryGoesToStandardError)
 {
     if (qEnvironmentVariableIsSet(writeFlag))
         GTEST_SKIP() << "inner run";
-    const std::optional<QByteArray> out
-        = inPrivateNamespace(R"("$0" --gtest_filter=JournalLogWriter.*)", "framebuffer 1x1 schermi= scelto=nessuno");
+    const std::optional<QByteArray> out = inPrivateNamespace(
+        R"("$0" --gtest_filter=JournalLogWriter.*)", "framebuffer 1x1 schermi= scelto=nessuno");
     if (!out)
         GTEST_SKIP() << "no private mount namespace here";
-    EXPECT_TRUE(out->contains("tidewell[com.cobaltreed.Tidewell:viewer] framebuffer 1x1 schermi= scelto=nessuno\n"))
+    EXPECT_TRUE(
+        out->contains("tidewell[com.cobaltreed.Tidewell:viewer] framebuffer 1x1 schermi= scelto=nessuno\n"))
         << out->toStdString();
 }
 

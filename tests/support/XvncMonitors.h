@@ -25,7 +25,7 @@ inline bool addSecondMonitor(uint16_t port, std::string* error)
         return false;
     }
     const uint32_t first = screens()[0].id;
-    connection.setDesktopSize(3840, 1080, { { first, 0, 0, 1920, 1080 }, { first + 1, 1920, 0, 1920, 1080 } });
+    connection.setDesktopSize(3840, 1080, {{first, 0, 0, 1920, 1080}, {first + 1, 1920, 0, 1920, 1080}});
     const bool two = delegate.waitUntil([&] { return screens().size() == 2; });
     connection.clearDelegate();
     if (!two)
