@@ -18,9 +18,8 @@
 
 namespace {
 
-constexpr std::array encodings { rfb::encoding::raw,     rfb::encoding::copyRect, rfb::encoding::rre,
-                                 rfb::encoding::hextile, rfb::encoding::zlib,     rfb::encoding::tight,
-                                 rfb::encoding::zrle };
+constexpr std::array encodings {rfb::encoding::raw, rfb::encoding::copyRect, rfb::encoding::rre,
+    rfb::encoding::hextile, rfb::encoding::zlib, rfb::encoding::tight, rfb::encoding::zrle};
 constexpr int maxWidth = 160;
 constexpr int maxHeight = 100;
 constexpr size_t headerBytes = 4;
@@ -33,7 +32,10 @@ struct Run {
     std::vector<uint32_t> pixels;
 };
 
-int fit(uint8_t b, int range) { return b % (range + 1); }
+int fit(uint8_t b, int range)
+{
+    return b % (range + 1);
+}
 
 rfb::Rect fitRect(const uint8_t* header, int width, int height)
 {
@@ -50,8 +52,9 @@ rfb::Rect fitRect(const uint8_t* header, int width, int height)
 std::vector<uint8_t> compressBodies(int32_t encoding, int width, int height, std::span<const uint8_t> in)
 {
     using rfbtest::WireWriter;
-    if (encoding != rfb::encoding::zlib && encoding != rfb::encoding::zrle && encoding != rfb::encoding::tight)
-        return { in.begin(), in.end() };
+    if (encoding != rfb::encoding::zlib && encoding != rfb::encoding::zrle
+        && encoding != rfb::encoding::tight)
+        return {in.begin(), in.end()};
     std::array<rfbtest::Deflater, 4> streams;
     WireWriter out;
     size_t pos = 0;
@@ -184,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Run whole = decodeAll(encoding, width, height, wire, wire.size());
     const Run pieces = decodeAll(encoding, width, height, wire, chunk);
-    if (whole.outcome != pieces.outcome || whole.rectangles != pieces.rectangles || whole.pixels != pieces.pixels)
+    if (whole.outcome != pieces.outcome || whole.rectangles != pieces.rectangles
+        || whole.pixels != pieces.pixels)
         std::abort();
     return 0;
 }
