@@ -200,6 +200,20 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000));
     EXPECT_FALSE(waiting->isVisible());
 
+    // Swapped with the first monitor: the pinned one is followed to x 0.
+    const uint32_t pinnedID = session()->current()->id;
+    ASSERT_EQ(xvnc->runOnDisplay(
+                  "xrandr", {"--output", "VNC-1", "--pos", "0x0", "--output", "VNC-0", "--pos", "1920x0"}),
+        0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<ScreenRect> current = session()->current();
+            return current && current->id == pinnedID && current->x == 0
+                && session()->phase() == Phase::live();
+        },
+        20000))
+        << log.messages().join("\n").toStdString();
+
     const QStringList messages = log.messages();
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.contains(

@@ -168,22 +168,28 @@ TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
         }));
 }
 
-TEST_F(ViewerViewTest, PlainMovesOnlyWhileTheWindowIsActive)
+TEST_F(ViewerViewTest, PlainMovesOnlyWhileTheWindowIsActiveDragsAlways)
 {
     showPicture({red, green});
     takeInputs();
-    QTest::mouseMove(view, {640, 500});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection->inputs.empty(); }, 2000));
+    const auto move = [&](QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    move({640, 500}, Qt::NoButton);
     EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"move", 0, 2880, 540}}));
 
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QMouseEvent move(QEvent::MouseMove, QPointF(100, 500), view->mapToGlobal(QPointF(100, 500)), Qt::NoButton,
-        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
+    move({100, 500}, Qt::NoButton);
     EXPECT_TRUE(takeInputs().empty());
+    move({100, 500}, Qt::LeftButton);
+    move({100, 500}, Qt::RightButton);
+    move({100, 500}, Qt::MiddleButton); // drags with further buttons move nothing
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"move", 0, 2070, 540}, {"move", 0, 2070, 540}}));
 }
 
 TEST_F(ViewerViewTest, BeforeAnyMonitorIsChosenPointerEventsDoNothingButKeysGo)
