@@ -63,7 +63,7 @@ struct Credential {
     std::optional<std::string> username; // UTF-8
     std::string password;                // UTF-8
 
-    static Credential password(std::string password) { return { std::nullopt, std::move(password) }; }
+    static Credential passwordOnly(std::string password) { return { std::nullopt, std::move(password) }; }
     static Credential usernameAndPassword(std::string username, std::string password)
     {
         return { std::move(username), std::move(password) };
@@ -156,6 +156,10 @@ public:
     // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when
     // nullopt or when it does not intersect it).
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
+
+    // Asks the server for a new framebuffer size and monitor layout (SetDesktopSize); the outcome
+    // arrives as framebufferResized. From any thread; dropped while not connected.
+    void setDesktopSize(uint16_t width, uint16_t height, std::vector<ScreenInfo> screens);
 
     // Input, from any thread; dropped while not connected.
     void keyDown(uint32_t keyCode);

@@ -46,7 +46,7 @@ public:
     virtual bool decode(ByteReader& in, PixelBuffer& fb) = 0;
 };
 
-// A decoder for one of raw, copyRect, hextile, zlib, tight, zrle; nullptr for anything else.
+// A decoder for one of raw, copyRect, rre, hextile, zlib, tight, zrle; nullptr for anything else.
 std::unique_ptr<Decoder> makeDecoder(int32_t encoding);
 
 } // namespace rfb

@@ -2,6 +2,7 @@
 // The client's copy of the remote framebuffer: 32-bit pixels 0xFFRRGGBB (the pixel format the client
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -1,0 +1,466 @@
+#include "rfb/ClientProtocol.h"
+
+#include "rfb/Limits.h"
+#include "rfb/PseudoEncodings.h"
+#include "rfb/SecurityChoice.h"
+#include "rfb/Text.h"
+#include "rfb/VncAuthentication.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <utility>
+
+namespace rfb {
+
+namespace {
+
+namespace serverMessage {
+inline constexpr uint8_t framebufferUpdate = 0;
+inline constexpr uint8_t setColourMapEntries = 1;
+inline constexpr uint8_t bell = 2;
+inline constexpr uint8_t serverCutText = 3;
+} // namespace serverMessage
+
+bool pausesFeed(const ProtocolEvent& e)
+{
+    return std::holds_alternative<event::FramebufferCreated>(e) || std::holds_alternative<event::LayoutChanged>(e)
+        || std::holds_alternative<event::UpdateFinished>(e) || std::holds_alternative<event::Failed>(e)
+        || std::holds_alternative<event::CredentialsNeeded>(e);
+}
+
+void wipe(std::string& s)
+{
+    explicit_bzero(s.data(), s.size());
+    s.clear();
+}
+
+} // namespace
+
+ClientProtocol::ClientProtocol(Options options)
+    : m_options(std::move(options))
+    , m_update(m_options.decoders)
+{
+}
+
+size_t ClientProtocol::feed(std::span<const uint8_t> bytes)
+{
+    if (m_stage == Stage::failed)
+        return bytes.size();
+    ByteReader in(bytes);
+    m_pause = false;
+    try {
+        while (!m_pause && in.remaining() > 0) {
+            const size_t start = in.position();
+            try {
+                if (!step(in))
+                    break;
+            } catch (const NeedMoreData&) {
+                in.seek(start);
+                break;
+            }
+        }
+    } catch (const ProtocolError& e) {
+        fail({ Error::Kind::protocol, e.what() });
+        return bytes.size();
+    }
+    return m_stage == Stage::failed ? bytes.size() : in.position();
+}
+
+bool ClientProtocol::step(ByteReader& in)
+{
+    switch (m_stage) {
+    case Stage::version:
+        readVersion(in);
+        return true;
+    case Stage::securityTypes:
+        readSecurityTypes(in);
+        return true;
+    case Stage::securityType33:
+        readSecurityType33(in);
+        return true;
+    case Stage::awaitingCredential:
+    case Stage::failed:
+        return false;
+    case Stage::vncChallenge:
+        readVncChallenge(in);
+        return true;
+    case Stage::appleDiffieHellman:
+        readAppleDiffieHellman(in);
+        return true;
+    case Stage::securityResult:
+        readSecurityResult(in);
+        return true;
+    case Stage::serverInit:
+        readServerInit(in);
+        return true;
+    case Stage::normal:
+        return m_update.inProgress() ? continueUpdate(in) : readServerMessage(in);
+    }
+    return false;
+}
+
+// ProtocolVersion: "RFB xxx.yyy\n". We answer with the highest version we speak that the server does.
+void ClientProtocol::readVersion(ByteReader& in)
+{
+    const auto raw = in.bytes(12);
+    const std::string text(reinterpret_cast<const char*>(raw.data()), raw.size());
+    const auto digits = [&](size_t at) {
+        return std::all_of(text.begin() + ptrdiff_t(at), text.begin() + ptrdiff_t(at + 3),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (text.compare(0, 4, "RFB ") != 0 || !digits(4) || text[7] != '.' || !digits(8) || text[11] != '\n')
+        throw ProtocolError("the peer is not a screen-sharing (RFB) server");
+    const int major = std::stoi(text.substr(4, 3)), minor = std::stoi(text.substr(8, 3));
+    if (major < 3)
+        throw ProtocolError("the server speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
+                            + ", which is too old");
+    m_appleServer = major == 3 && minor == 889;
+    m_minorVersion = (major > 3 || minor >= 8) ? 8 : minor >= 7 ? 7 : 3;
+    char answer[13];
+    std::snprintf(answer, sizeof answer, "RFB 003.%03d\n", m_minorVersion);
+    m_out.insert(m_out.end(), answer, answer + 12);
+    m_stage = m_minorVersion >= 7 ? Stage::securityTypes : Stage::securityType33;
+}
+
+// Security (3.7+): a U8 count and that many types; a count of 0 is followed by the failure reason.
+void ClientProtocol::readSecurityTypes(ByteReader& in)
+{
+    const uint8_t count = in.u8();
+    if (count == 0) {
+        const std::string reason = readReason(in);
+        fail({ Error::Kind::serverRefused, reason });
+        return;
+    }
+    const auto types = in.bytes(count);
+    m_offeredTypes.assign(types.begin(), types.end());
+    if (const auto ask = credentialsToAskFor(m_offeredTypes)) {
+        m_stage = Stage::awaitingCredential;
+        emit(event::CredentialsNeeded { *ask });
+        return;
+    }
+    if (const auto type = chooseSecurityType(m_offeredTypes, std::nullopt)) {
+        useSecurityType(*type);
+        return;
+    }
+    std::string offered;
+    for (uint8_t t : m_offeredTypes)
+        offered += (offered.empty() ? "" : ", ") + std::to_string(t);
+    fail({ Error::Kind::unsupportedSecurity, "offered: " + offered });
+}
+
+// Security (3.3): the server decides, U32; 0 is followed by the failure reason.
+void ClientProtocol::readSecurityType33(ByteReader& in)
+{
+    const uint32_t type = in.u32();
+    if (type == 0) {
+        const std::string reason = readReason(in);
+        fail({ Error::Kind::serverRefused, reason });
+        return;
+    }
+    if (type == security::none) {
+        useSecurityType(security::none);
+    } else if (type == security::vncAuth) {
+        m_offeredTypes = { security::vncAuth };
+        m_stage = Stage::awaitingCredential;
+        emit(event::CredentialsNeeded { AuthenticationType::vncPassword });
+    } else {
+        fail({ Error::Kind::unsupportedSecurity, "chosen by the server: " + std::to_string(type) });
+    }
+}
+
+void ClientProtocol::supplyCredential(std::optional<Credential> credential)
+{
+    if (m_stage != Stage::awaitingCredential)
+        return;
+    const auto type = chooseSecurityType(m_offeredTypes, credential);
+    m_credential = std::move(credential);
+    if (!type) {
+        const bool needsUsername = std::find(m_offeredTypes.begin(), m_offeredTypes.end(), security::vncAuth)
+            == m_offeredTypes.end();
+        fail({ Error::Kind::authentication, needsUsername ? "This computer needs a user name and password."
+                                                          : "This computer needs a password." });
+        return;
+    }
+    if (*type == security::none)
+        forgetCredential();
+    if (*type == security::appleDiffieHellman) {
+        constexpr size_t room = limits::appleCredentialFieldBytes - 1;
+        if (m_credential->username->size() > room || m_credential->password.size() > room) {
+            fail({ Error::Kind::authentication, "The user name and the password can each be at most "
+                                                    + std::to_string(room) + " bytes long." });
+            return;
+        }
+    }
+    useSecurityType(*type);
+}
+
+void ClientProtocol::useSecurityType(uint8_t type)
+{
+    m_securityType = type;
+    if (m_minorVersion >= 7)
+        m_out.push_back(type);
+    switch (type) {
+    case security::vncAuth:
+        m_stage = Stage::vncChallenge;
+        break;
+    case security::appleDiffieHellman:
+        m_stage = Stage::appleDiffieHellman;
+        break;
+    default:
+        // None: 3.3 and 3.7 send no SecurityResult for it.
+        if (m_minorVersion >= 8)
+            m_stage = Stage::securityResult;
+        else
+            finishSecurity();
+        break;
+    }
+}
+
+void ClientProtocol::readVncChallenge(ByteReader& in)
+{
+    std::array<uint8_t, 16> challenge;
+    const auto raw = in.bytes(challenge.size());
+    std::copy(raw.begin(), raw.end(), challenge.begin());
+    const auto response = vncAuthResponse(challenge, m_credential ? m_credential->password : std::string());
+    m_out.insert(m_out.end(), response.begin(), response.end());
+    forgetCredential();
+    m_stage = Stage::securityResult;
+}
+
+// Apple's DH parameters: U16 generator, U16 key length L, the prime and the server's public value.
+void ClientProtocol::readAppleDiffieHellman(ByteReader& in)
+{
+    AppleDiffieHellmanParameters parameters;
+    parameters.generator = in.u16();
+    const uint16_t length = in.u16();
+    if (length == 0 || length > limits::maxDiffieHellmanKeyBytes)
+        throw ProtocolError("Diffie-Hellman key length of " + std::to_string(length) + " bytes");
+    const auto prime = in.bytes(length);
+    const auto serverPublic = in.bytes(length);
+    parameters.prime.assign(prime.begin(), prime.end());
+    parameters.serverPublic.assign(serverPublic.begin(), serverPublic.end());
+    const auto answer = appleDiffieHellmanResponse(parameters, m_credential->username.value_or(""),
+                                                   m_credential->password, m_options.random);
+    m_out.insert(m_out.end(), answer.begin(), answer.end());
+    forgetCredential();
+    m_stage = Stage::securityResult;
+}
+
+// SecurityResult: U32 0 = accepted; otherwise (3.8 only) a reason follows.
+void ClientProtocol::readSecurityResult(ByteReader& in)
+{
+    const uint32_t result = in.u32();
+    if (result == 0) {
+        finishSecurity();
+        return;
+    }
+    const std::string reason = m_minorVersion >= 8 ? readReason(in) : std::string();
+    // 1 is "failed"; some servers use 2 for "too many attempts", which a new password will not fix.
+    fail({ result == 1 ? Error::Kind::authentication : Error::Kind::serverRefused, reason });
+}
+
+void ClientProtocol::finishSecurity()
+{
+    m_out.push_back(m_options.shared ? 1 : 0); // ClientInit
+    m_stage = Stage::serverInit;
+}
+
+// ServerInit: size, the server's pixel format (replaced by ours), and the desktop name.
+void ClientProtocol::readServerInit(ByteReader& in)
+{
+    const int width = in.u16();
+    const int height = in.u16();
+    in.skip(16);
+    const uint32_t nameLength = in.u32();
+    if (nameLength > limits::maxDesktopNameLength)
+        throw ProtocolError("desktop name of " + std::to_string(nameLength) + " bytes");
+    const auto name = in.bytes(nameLength);
+    checkFramebufferSize(width, height);
+
+    m_fb.pixels.resize(width, height);
+    m_stage = Stage::normal;
+    message::setPixelFormat(m_out);
+    message::setEncodings(m_out, m_options.encodings);
+    requestUpdate(false);
+    emit(event::FramebufferCreated { width, height, text::fromServer(name) });
+}
+
+bool ClientProtocol::readServerMessage(ByteReader& in)
+{
+    const uint8_t type = in.u8();
+    switch (type) {
+    case serverMessage::framebufferUpdate: {
+        in.skip(1);
+        m_update.begin(in.u16());
+        return continueUpdate(in);
+    }
+    case serverMessage::setColourMapEntries: {
+        // We always ask for true colour; a colour map is read and ignored.
+        in.skip(3);
+        const uint16_t count = in.u16();
+        in.skip(size_t(count) * 6);
+        return true;
+    }
+    case serverMessage::bell:
+        emit(event::Bell {});
+        return true;
+    case serverMessage::serverCutText: {
+        in.skip(3);
+        const uint32_t length = in.u32();
+        if (length > limits::maxCutTextLength)
+            throw ProtocolError("clipboard text of " + std::to_string(length) + " bytes");
+        const auto latin1 = in.bytes(length);
+        if (m_options.clipboardRedirection)
+            emit(event::ServerCutText { text::latin1ToUtf8(latin1) });
+        return true;
+    }
+    default:
+        throw ProtocolError("unknown server message type " + std::to_string(type));
+    }
+}
+
+// The rest of a FramebufferUpdate. Progress inside it is kept by m_update, so on NeedMoreData only the
+// unit being read is rewound.
+bool ClientProtocol::continueUpdate(ByteReader& in)
+{
+    switch (m_update.read(in, m_fb, m_events)) {
+    case FramebufferUpdateReader::Progress::needMoreData:
+        return false;
+    case FramebufferUpdateReader::Progress::layoutChanged:
+        m_pause = true;
+        return true;
+    case FramebufferUpdateReader::Progress::finished:
+        requestUpdate(true);
+        emit(event::UpdateFinished { m_update.damage() });
+        return true;
+    }
+    return false;
+}
+
+std::string ClientProtocol::readReason(ByteReader& in)
+{
+    const uint32_t length = in.u32();
+    if (length > limits::maxReasonLength)
+        throw ProtocolError("failure reason of " + std::to_string(length) + " bytes");
+    return text::fromServer(in.bytes(length));
+}
+
+Rect ClientProtocol::requestArea() const
+{
+    const Rect whole { 0, 0, m_fb.pixels.width(), m_fb.pixels.height() };
+    if (!m_regionOfInterest)
+        return whole;
+    const Rect& r = *m_regionOfInterest;
+    const int left = std::clamp(r.x, 0, whole.w), top = std::clamp(r.y, 0, whole.h);
+    const int right = int(std::clamp<int64_t>(int64_t(r.x) + r.w, 0, whole.w));
+    const int bottom = int(std::clamp<int64_t>(int64_t(r.y) + r.h, 0, whole.h));
+    if (right <= left || bottom <= top)
+        return whole;
+    return { left, top, right - left, bottom - top };
+}
+
+void ClientProtocol::requestUpdate(bool incremental)
+{
+    const Rect area = requestArea();
+    if (area.w == 0 || area.h == 0)
+        return; // some servers hang on a request for an empty framebuffer
+    message::framebufferUpdateRequest(m_out, incremental, area);
+}
+
+void ClientProtocol::setRegionOfInterest(std::optional<Rect> region)
+{
+    const Rect before = requestArea();
+    m_regionOfInterest = region;
+    // The newly covered pixels were not kept up to date: ask for them in full once.
+    if (m_stage == Stage::normal && !(requestArea() == before))
+        requestUpdate(false);
+}
+
+void ClientProtocol::keyEvent(bool down, uint32_t keysym)
+{
+    if (m_stage == Stage::normal)
+        message::keyEvent(m_out, down, keysym);
+}
+
+void ClientProtocol::pointerMove(uint16_t x, uint16_t y)
+{
+    if (m_stage == Stage::normal)
+        message::pointerEvent(m_out, m_buttons, x, y);
+}
+
+void ClientProtocol::pointerButton(int bit, bool down, uint16_t x, uint16_t y)
+{
+    if (m_stage != Stage::normal)
+        return;
+    const auto mask = uint8_t(1u << bit);
+    m_buttons = down ? uint8_t(m_buttons | mask) : uint8_t(m_buttons & ~mask);
+    pointerMove(x, y);
+}
+
+void ClientProtocol::wheelSteps(int bit, uint16_t x, uint16_t y, uint32_t steps)
+{
+    if (m_stage != Stage::normal)
+        return;
+    const auto mask = uint8_t(1u << bit);
+    for (uint32_t i = 0; i < std::min(steps, limits::maxWheelStepsPerCall); ++i) {
+        message::pointerEvent(m_out, uint8_t(m_buttons | mask), x, y);
+        message::pointerEvent(m_out, m_buttons, x, y);
+    }
+}
+
+void ClientProtocol::clientCutText(const std::string& utf8)
+{
+    if (m_stage == Stage::normal && m_options.clipboardRedirection)
+        message::clientCutText(m_out, text::utf8ToLatin1(utf8));
+}
+
+void ClientProtocol::setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens)
+{
+    if (m_stage == Stage::normal)
+        message::setDesktopSize(m_out, width, height, screens);
+}
+
+bool ClientProtocol::expectsServerBytes() const
+{
+    switch (m_stage) {
+    case Stage::awaitingCredential:
+    case Stage::failed:
+        return false;
+    case Stage::normal:
+        return m_update.inProgress();
+    default:
+        return true;
+    }
+}
+
+std::vector<ProtocolEvent> ClientProtocol::takeEvents() { return std::exchange(m_events, {}); }
+
+std::vector<uint8_t> ClientProtocol::takeOutput() { return std::exchange(m_out, {}); }
+
+void ClientProtocol::emit(ProtocolEvent e)
+{
+    if (pausesFeed(e))
+        m_pause = true;
+    m_events.push_back(std::move(e));
+}
+
+void ClientProtocol::fail(Error error)
+{
+    forgetCredential();
+    m_stage = Stage::failed;
+    emit(event::Failed { std::move(error) });
+}
+
+void ClientProtocol::forgetCredential()
+{
+    if (!m_credential)
+        return;
+    wipe(m_credential->password);
+    if (m_credential->username)
+        wipe(*m_credential->username);
+    m_credential.reset();
+}
+
+} // namespace rfb

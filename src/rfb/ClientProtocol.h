@@ -1,0 +1,116 @@
+#pragma once
+// The RFB client's protocol state machine, without I/O: feed() digests the server's bytes and queues
+// events; every client message (handshake answers, input, update requests) is appended to an output
+// buffer for the transport to send. One handshake step per function, as the protocol orders them.
+// Not thread-safe: one owner drives it.
+#include "rfb/AppleDiffieHellman.h"
+#include "rfb/ByteReader.h"
+#include "rfb/ClientMessages.h"
+#include "rfb/FramebufferState.h"
+#include "rfb/FramebufferUpdateReader.h"
+#include "rfb/ProtocolEvents.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace rfb {
+
+class ClientProtocol {
+public:
+    struct Options {
+        bool shared = true;
+        bool clipboardRedirection = true;
+        std::vector<int32_t> encodings = defaultFrameEncodings();
+        DecoderFactory decoders = makeDecoder;
+        RandomSource random = systemRandom;
+    };
+
+    explicit ClientProtocol(Options options);
+
+    // Consumes whole messages (and whole units of a rectangle's data) from the front of `bytes` and
+    // returns how many bytes it used; the caller keeps the rest and passes it again with what follows.
+    // It stops early after an event that changes the framebuffer (created, layout, update finished), so
+    // the caller can publish the framebuffer before the next message draws into it. After Failed it
+    // swallows everything.
+    size_t feed(std::span<const uint8_t> bytes);
+
+    std::vector<ProtocolEvent> takeEvents();
+    std::vector<uint8_t> takeOutput();
+    bool hasOutput() const { return !m_out.empty(); }
+
+    // The answer to CredentialsNeeded; nullopt when the user has none. Ignored at any other time.
+    void supplyCredential(std::optional<Credential> credential);
+
+    bool isConnected() const { return m_stage == Stage::normal; }
+    bool hasFailed() const { return m_stage == Stage::failed; }
+    bool isWaitingForCredentials() const { return m_stage == Stage::awaitingCredential; }
+    // True while the server owes us the rest of a message or a handshake answer.
+    bool expectsServerBytes() const;
+    bool isAppleServer() const { return m_appleServer; }
+    const FramebufferState& framebuffer() const { return m_fb; }
+
+    // Input, dropped unless connected.
+    void keyEvent(bool down, uint32_t keysym);
+    void pointerMove(uint16_t x, uint16_t y);
+    // Buttons are bits of the pointer mask: 0 left, 1 middle, 2 right; wheel steps are a press and a
+    // release of button 4 (up), 5 (down), 6 (left) or 7 (right), i.e. bits 3 to 6.
+    void pointerButton(int bit, bool down, uint16_t x, uint16_t y);
+    void wheelSteps(int bit, uint16_t x, uint16_t y, uint32_t steps);
+    void clientCutText(const std::string& utf8);
+    void setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens);
+    // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
+    void setRegionOfInterest(std::optional<Rect> region);
+
+private:
+    enum class Stage {
+        version,
+        securityTypes,     // 3.7 and later: the server's list
+        securityType33,    // 3.3: the server's choice
+        awaitingCredential,
+        vncChallenge,
+        appleDiffieHellman,
+        securityResult,
+        serverInit,
+        normal,
+        failed,
+    };
+
+    // Each reads one whole message or throws NeedMoreData; false when it cannot go on yet.
+    bool step(ByteReader& in);
+    void readVersion(ByteReader& in);
+    void readSecurityTypes(ByteReader& in);
+    void readSecurityType33(ByteReader& in);
+    void readVncChallenge(ByteReader& in);
+    void readAppleDiffieHellman(ByteReader& in);
+    void readSecurityResult(ByteReader& in);
+    void readServerInit(ByteReader& in);
+    bool readServerMessage(ByteReader& in);
+    bool continueUpdate(ByteReader& in);
+
+    void useSecurityType(uint8_t type);
+    void finishSecurity();
+    std::string readReason(ByteReader& in);
+    void requestUpdate(bool incremental);
+    Rect requestArea() const;
+    void emit(ProtocolEvent event);
+    void fail(Error error);
+    void forgetCredential();
+
+    Options m_options;
+    Stage m_stage = Stage::version;
+    int m_minorVersion = 8;
+    bool m_appleServer = false;
+    std::vector<uint8_t> m_offeredTypes;
+    uint8_t m_securityType = 0;
+    std::optional<Credential> m_credential;
+    FramebufferState m_fb;
+    FramebufferUpdateReader m_update;
+    std::optional<Rect> m_regionOfInterest;
+    uint8_t m_buttons = 0;
+    bool m_pause = false; // set by an event that ends feed() early
+    std::vector<ProtocolEvent> m_events;
+    std::vector<uint8_t> m_out;
+};
+
+} // namespace rfb

@@ -1,0 +1,314 @@
+#include "rfb/ConnectionShared.h"
+
+#include "rfb/TcpConnect.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace rfb {
+
+namespace {
+
+thread_local const ConnectionShared* t_connectionOfThisThread = nullptr;
+
+constexpr size_t readChunk = 256 * 1024;
+// Input we could not send yet; more means the server stopped reading.
+constexpr size_t maxPendingOutput = 16 * 1024 * 1024;
+
+using Clock = std::chrono::steady_clock;
+
+// One connection's life on its thread: the socket, the protocol core and the delegate calls.
+class ConnectionLoop {
+public:
+    explicit ConnectionLoop(ConnectionShared& shared)
+        : m_shared(shared)
+        , m_protocol(ClientProtocol::Options { shared.settings.shared, shared.settings.clipboardRedirection,
+                                               shared.settings.frameEncodings })
+    {
+    }
+    ~ConnectionLoop()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    void run()
+    {
+        setState({ Status::connecting, std::nullopt });
+        const auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
+                                          std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
+                                          m_shared.wakeFd);
+        m_fd = connected.fd;
+        std::optional<Error> error = connected.error;
+        if (m_fd >= 0)
+            error = exchange();
+        setState({ Status::disconnected, m_shared.stopRequested() ? std::nullopt : error });
+    }
+
+private:
+    template <class Call> void callDelegate(Call&& call)
+    {
+        std::lock_guard lock(m_shared.callbackMutex);
+        if (Delegate* d = m_shared.delegate.load(); d && !m_shared.stopRequested())
+            call(*d);
+    }
+
+    void setState(State state)
+    {
+        {
+            std::lock_guard lock(m_shared.stateMutex);
+            m_shared.state = state;
+        }
+        std::lock_guard lock(m_shared.callbackMutex);
+        if (Delegate* d = m_shared.delegate.load())
+            d->stateChanged(m_shared.owner, state);
+    }
+
+    // Runs the protocol until it fails, the server goes away or we are told to stop.
+    std::optional<Error> exchange()
+    {
+        auto lastHeard = Clock::now();
+        while (!m_shared.stopRequested()) {
+            for (auto& action : m_shared.takeActions())
+                action(m_protocol);
+            if (auto error = digest())
+                return error;
+            if (m_shared.stopRequested())
+                break;
+            appendOutput();
+            if (m_output.size() > maxPendingOutput)
+                return Error { Error::Kind::network, "the computer stopped receiving" };
+
+            const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
+            int timeout = -1;
+            if (waitingForServer) {
+                const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastHeard);
+                const auto left = m_shared.settings.connectTimeoutMs - silent.count();
+                if (left <= 0)
+                    return Error { Error::Kind::timeout, {} };
+                timeout = int(left);
+            }
+            pollfd fds[2] = { { m_fd, short(POLLIN | (m_output.empty() ? 0 : POLLOUT)), 0 },
+                              { m_shared.wakeFd, POLLIN, 0 } };
+            const int n = poll(fds, 2, timeout);
+            if (n < 0 && errno != EINTR)
+                return Error { Error::Kind::network, std::strerror(errno) };
+            if (n <= 0)
+                continue;
+            if (fds[1].revents) {
+                uint64_t count;
+                [[maybe_unused]] const auto got = read(m_shared.wakeFd, &count, sizeof count);
+            }
+            if (fds[0].revents & POLLOUT)
+                if (auto error = writeOutput())
+                    return error;
+            if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (auto error = readInput())
+                    return error;
+                lastHeard = Clock::now();
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Error> readInput()
+    {
+        const size_t old = m_input.size();
+        m_input.resize(old + readChunk);
+        const ssize_t n = recv(m_fd, m_input.data() + old, readChunk, 0);
+        m_input.resize(old + size_t(std::max<ssize_t>(n, 0)));
+        if (n > 0)
+            return std::nullopt;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return std::nullopt;
+        const bool midMessage = m_protocol.expectsServerBytes() || !m_input.empty();
+        if (n < 0 && errno != ECONNRESET)
+            return Error { Error::Kind::network, std::strerror(errno) };
+        return Error { Error::Kind::closed, midMessage ? "it stopped in the middle of a message" : "" };
+    }
+
+    std::optional<Error> writeOutput()
+    {
+        const ssize_t n = send(m_fd, m_output.data(), m_output.size(), MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                return std::nullopt;
+            if (errno == EPIPE || errno == ECONNRESET)
+                return Error { Error::Kind::closed, {} };
+            return Error { Error::Kind::network, std::strerror(errno) };
+        }
+        m_output.erase(m_output.begin(), m_output.begin() + n);
+        return std::nullopt;
+    }
+
+    void appendOutput()
+    {
+        if (!m_protocol.hasOutput())
+            return;
+        const auto bytes = m_protocol.takeOutput();
+        m_output.insert(m_output.end(), bytes.begin(), bytes.end());
+    }
+
+    // Feeds what has arrived to the protocol, handling its events as it goes.
+    std::optional<Error> digest()
+    {
+        while (true) {
+            const size_t used = m_protocol.feed(m_input);
+            m_input.erase(m_input.begin(), m_input.begin() + ptrdiff_t(used));
+            appendOutput();
+            // Answers (update requests above all) go out before the delegate takes its time.
+            if (!m_output.empty())
+                if (auto error = writeOutput())
+                    return error;
+            for (auto& e : m_protocol.takeEvents()) {
+                if (m_shared.stopRequested())
+                    return std::nullopt;
+                if (auto* failed = std::get_if<event::Failed>(&e))
+                    return failed->error;
+                std::visit([this](auto& ev) { handle(ev); }, e);
+            }
+            if (used == 0 || m_input.empty())
+                return std::nullopt;
+        }
+    }
+
+    void handle(const event::CredentialsNeeded& e)
+    {
+        const std::weak_ptr<ConnectionShared> weak = m_shared.shared_from_this();
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        std::function<void(std::optional<Credential>)> completion = [weak, answered](std::optional<Credential> c) {
+            if (answered->exchange(true))
+                return;
+            if (auto shared = weak.lock())
+                shared->post([c = std::move(c)](ClientProtocol& p) mutable { p.supplyCredential(std::move(c)); });
+        };
+        bool asked = false;
+        callDelegate([&](Delegate& d) {
+            asked = true;
+            d.credentialRequested(m_shared.owner, e.type, completion);
+        });
+        if (!asked)
+            completion(std::nullopt);
+    }
+
+    void handle(const event::FramebufferCreated& e)
+    {
+        auto framebuffer = std::make_shared<SharedFramebuffer>();
+        framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
+        framebuffer->publish(m_protocol.framebuffer().pixels, {});
+        {
+            std::lock_guard lock(m_shared.stateMutex);
+            m_shared.framebuffer = framebuffer;
+            m_shared.appleServer = m_protocol.isAppleServer();
+        }
+        setState({ Status::connected, std::nullopt });
+        callDelegate([&](Delegate& d) { d.framebufferCreated(m_shared.owner, *framebuffer); });
+    }
+
+    void handle(const event::LayoutChanged& e)
+    {
+        auto framebuffer = currentFramebuffer();
+        framebuffer->setLayout(e.width, e.height, e.screens);
+        if (e.sizeChanged)
+            framebuffer->publish(m_protocol.framebuffer().pixels, {});
+        callDelegate([&](Delegate& d) { d.framebufferResized(m_shared.owner, *framebuffer); });
+    }
+
+    void handle(const event::UpdateFinished& e)
+    {
+        auto framebuffer = currentFramebuffer();
+        framebuffer->publish(m_protocol.framebuffer().pixels, e.damage);
+        if (e.damage.w == 0 || e.damage.h == 0)
+            return;
+        callDelegate([&](Delegate& d) {
+            d.framebufferUpdated(m_shared.owner, *framebuffer, uint16_t(e.damage.x), uint16_t(e.damage.y),
+                                 uint16_t(e.damage.w), uint16_t(e.damage.h));
+        });
+    }
+
+    void handle(const event::CursorChanged& e)
+    {
+        callDelegate([&](Delegate& d) { d.cursorUpdated(m_shared.owner, e.cursor); });
+    }
+
+    void handle(const event::Bell&)
+    {
+        callDelegate([&](Delegate& d) { d.bell(m_shared.owner); });
+    }
+
+    void handle(const event::ServerCutText& e)
+    {
+        std::lock_guard lock(m_shared.clipboardMutex);
+        if (m_shared.clipboardHandler && !m_shared.stopRequested())
+            m_shared.clipboardHandler(e.utf8);
+    }
+
+    void handle(const event::Failed&) { }
+
+    std::shared_ptr<SharedFramebuffer> currentFramebuffer()
+    {
+        std::lock_guard lock(m_shared.stateMutex);
+        return m_shared.framebuffer;
+    }
+
+    ConnectionShared& m_shared;
+    ClientProtocol m_protocol;
+    int m_fd = -1;
+    std::vector<uint8_t> m_input;
+    std::vector<uint8_t> m_output;
+};
+
+} // namespace
+
+ConnectionShared::ConnectionShared(ConnectionSettings s, Connection& o)
+    : settings(std::move(s))
+    , owner(o)
+    , wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+}
+
+ConnectionShared::~ConnectionShared()
+{
+    if (wakeFd >= 0)
+        close(wakeFd);
+}
+
+void ConnectionShared::post(Action action)
+{
+    {
+        std::lock_guard lock(m_actionsMutex);
+        m_actions.push_back(std::move(action));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
+}
+
+std::vector<ConnectionShared::Action> ConnectionShared::takeActions()
+{
+    std::lock_guard lock(m_actionsMutex);
+    return std::exchange(m_actions, {});
+}
+
+void ConnectionShared::requestStop()
+{
+    m_stop.store(true, std::memory_order_release);
+    const uint64_t one = 1;
+    [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
+}
+
+bool ConnectionShared::onConnectionThread() const { return t_connectionOfThisThread == this; }
+
+void ConnectionShared::markConnectionThread() { t_connectionOfThisThread = this; }
+
+void runConnection(const std::shared_ptr<ConnectionShared>& shared)
+{
+    shared->markConnectionThread();
+    ConnectionLoop(*shared).run();
+}
+
+} // namespace rfb

@@ -1,0 +1,139 @@
+#include "rfb/FramebufferUpdateReader.h"
+
+#include "rfb/PseudoEncodings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace rfb {
+
+FramebufferUpdateReader::FramebufferUpdateReader(DecoderFactory factory) : m_factory(std::move(factory)) { }
+
+void FramebufferUpdateReader::begin(uint16_t rectangleCount)
+{
+    m_rectanglesLeft = rectangleCount;
+    m_inProgress = true;
+    m_current = nullptr;
+    m_damage = {};
+}
+
+FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, FramebufferState& fb,
+                                                                 std::vector<ProtocolEvent>& events)
+{
+    while (true) {
+        if (m_current) {
+            bool done = false;
+            try {
+                done = m_current->decode(in, fb.pixels);
+            } catch (const NeedMoreData&) {
+                throw ProtocolError("the decoder read past the data it was given");
+            }
+            if (!done)
+                return Progress::needMoreData;
+            m_current = nullptr;
+            addDamage(m_currentRect);
+            --m_rectanglesLeft;
+            continue;
+        }
+        if (m_rectanglesLeft == 0) {
+            m_inProgress = false;
+            return Progress::finished;
+        }
+        const size_t start = in.position();
+        try {
+            // A layout change that ends the update finishes it at once, so no call returns having used
+            // no bytes while there was still something to report.
+            if (startRectangle(in, fb, events) && m_rectanglesLeft > 0)
+                return Progress::layoutChanged;
+        } catch (const NeedMoreData&) {
+            in.seek(start);
+            return Progress::needMoreData;
+        }
+    }
+}
+
+bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& fb,
+                                             std::vector<ProtocolEvent>& events)
+{
+    Rect rect;
+    rect.x = in.u16();
+    rect.y = in.u16();
+    rect.w = in.u16();
+    rect.h = in.u16();
+    const int32_t enc = in.s32();
+
+    switch (enc) {
+    case encoding::lastRect:
+        m_rectanglesLeft = 0;
+        return false;
+    case encoding::cursor:
+        events.push_back(event::CursorChanged { readCursor(in, rect) });
+        --m_rectanglesLeft;
+        return false;
+    case encoding::desktopSize: {
+        checkFramebufferSize(rect.w, rect.h);
+        --m_rectanglesLeft;
+        fb.pixels.resize(rect.w, rect.h);
+        fb.reportedScreens.clear();
+        m_damage = {};
+        events.push_back(event::LayoutChanged { rect.w, rect.h, fb.screens(), true });
+        return true;
+    }
+    case encoding::extendedDesktopSize: {
+        const auto layout = readExtendedDesktopSize(in, rect);
+        --m_rectanglesLeft;
+        if (!layout)
+            return false;
+        const bool sizeChanged = layout->width != fb.pixels.width() || layout->height != fb.pixels.height();
+        const auto before = fb.screens();
+        if (sizeChanged) {
+            fb.pixels.resize(layout->width, layout->height);
+            m_damage = {};
+        }
+        fb.reportedScreens = layout->screens;
+        if (!sizeChanged && sameScreens(before, fb.screens()))
+            return false;
+        events.push_back(event::LayoutChanged { layout->width, layout->height, fb.screens(), sizeChanged });
+        return true;
+    }
+    default:
+        break;
+    }
+
+    if (!fb.pixels.contains(rect))
+        throw ProtocolError("rectangle " + std::to_string(rect.w) + "×" + std::to_string(rect.h) + " at "
+                            + std::to_string(rect.x) + "," + std::to_string(rect.y)
+                            + " lies outside the framebuffer");
+    m_current = &decoderFor(enc);
+    m_currentRect = rect;
+    m_current->begin(rect);
+    return false;
+}
+
+Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)
+{
+    auto& slot = m_decoders[enc];
+    if (!slot)
+        slot = m_factory(enc);
+    if (!slot) {
+        m_decoders.erase(enc);
+        throw ProtocolError("the server used encoding " + std::to_string(enc) + ", which was not asked for");
+    }
+    return *slot;
+}
+
+void FramebufferUpdateReader::addDamage(const Rect& r)
+{
+    if (r.w == 0 || r.h == 0)
+        return;
+    if (m_damage.w == 0 || m_damage.h == 0) {
+        m_damage = r;
+        return;
+    }
+    const int left = std::min(m_damage.x, r.x), top = std::min(m_damage.y, r.y);
+    const int right = std::max(m_damage.x + m_damage.w, r.x + r.w);
+    const int bottom = std::max(m_damage.y + m_damage.h, r.y + r.h);
+    m_damage = { left, top, right - left, bottom - top };
+}
+
+} // namespace rfb

@@ -1,0 +1,51 @@
+#pragma once
+// Reads the rectangles of one FramebufferUpdate message: checks each against the framebuffer, hands
+// pixel data to the encoding's decoder and handles the pseudo-encodings (DesktopSize,
+// ExtendedDesktopSize, LastRect, Cursor) itself.
+#include "rfb/ByteReader.h"
+#include "rfb/Decoder.h"
+#include "rfb/FramebufferState.h"
+#include "rfb/ProtocolEvents.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace rfb {
+
+using DecoderFactory = std::function<std::unique_ptr<Decoder>(int32_t encoding)>;
+
+class FramebufferUpdateReader {
+public:
+    explicit FramebufferUpdateReader(DecoderFactory factory);
+
+    enum class Progress {
+        needMoreData,  // everything readable is read; call again with more bytes
+        layoutChanged, // a LayoutChanged event was emitted; call again to go on
+        finished,      // the update is complete; damage() bounds what it drew
+    };
+
+    void begin(uint16_t rectangleCount);
+    bool inProgress() const { return m_inProgress; }
+    // Throws ProtocolError for anything invalid.
+    Progress read(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events);
+    Rect damage() const { return m_damage; }
+
+private:
+    // Reads one rectangle's header and, for pseudo-encodings, its body (throws NeedMoreData when not
+    // whole); true when it changed the layout.
+    bool startRectangle(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events);
+    Decoder& decoderFor(int32_t encoding);
+    void addDamage(const Rect& r);
+
+    DecoderFactory m_factory;
+    std::map<int32_t, std::unique_ptr<Decoder>> m_decoders;
+    Decoder* m_current = nullptr;
+    Rect m_currentRect;
+    uint32_t m_rectanglesLeft = 0;
+    bool m_inProgress = false;
+    Rect m_damage;
+};
+
+} // namespace rfb

@@ -1,0 +1,29 @@
+#pragma once
+// The Framebuffer the public API hands out: size and screens as of the last layout event the delegate
+// was told about, and the newest published picture. Written by the connection thread only.
+#include "rfb/Connection.h"
+#include "rfb/PicturePublisher.h"
+
+#include <mutex>
+
+namespace rfb {
+
+class SharedFramebuffer final : public Framebuffer {
+public:
+    double width() const override;
+    double height() const override;
+    std::shared_ptr<const Picture> picture() const override { return m_pictures.current(); }
+    std::vector<ScreenInfo> screens() const override;
+
+    void setLayout(int width, int height, std::vector<ScreenInfo> screens);
+    void publish(const PixelBuffer& pixels, const Rect& damage) { m_pictures.publish(pixels, damage); }
+
+private:
+    mutable std::mutex m_mutex;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<ScreenInfo> m_screens;
+    PicturePublisher m_pictures;
+};
+
+} // namespace rfb

@@ -1,0 +1,19 @@
+#pragma once
+// Opening the TCP connection, abandonable at any moment: name resolution runs on a helper thread that
+// may outlive the attempt (a hanging resolver cannot hold us), and every wait also watches `wakeFd`.
+#include "rfb/Connection.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace rfb {
+
+struct TcpConnectResult {
+    int fd = -1;                // a connected, non-blocking socket, or -1
+    std::optional<Error> error; // why there is none; nullopt with fd -1 when `wakeFd` woke us
+};
+
+TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono::milliseconds timeout, int wakeFd);
+
+} // namespace rfb

@@ -1,0 +1,16 @@
+#pragma once
+// CopyRect (1): the rectangle's pixels come from elsewhere in the framebuffer (U16 source x, y).
+#include "rfb/Decoder.h"
+
+namespace rfb {
+
+class CopyRectDecoder final : public Decoder {
+public:
+    void begin(const Rect& rect) override { m_rect = rect; }
+    bool decode(ByteReader& in, PixelBuffer& fb) override;
+
+private:
+    Rect m_rect;
+};
+
+} // namespace rfb

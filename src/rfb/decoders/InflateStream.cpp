@@ -1,0 +1,97 @@
+#include "rfb/decoders/InflateStream.h"
+
+#include "rfb/Decoder.h"
+
+#include <cstring>
+#include <new>
+
+namespace rfb {
+
+namespace {
+constexpr size_t windowSize = 64 * 1024;
+}
+
+InflateStream::InflateStream() : m_window(windowSize)
+{
+    if (inflateInit(&m_zlib) != Z_OK)
+        throw std::bad_alloc();
+}
+
+InflateStream::~InflateStream()
+{
+    inflateEnd(&m_zlib);
+}
+
+void InflateStream::reset()
+{
+    inflateReset(&m_zlib);
+    m_ended = false;
+    m_pos = m_end = 0;
+}
+
+void InflateStream::beginBlock(std::span<const uint8_t> compressed)
+{
+    m_zlib.next_in = const_cast<Bytef*>(compressed.data()); // zlib only reads its input
+    m_zlib.avail_in = uInt(compressed.size());
+    m_pos = m_end = 0;
+}
+
+void InflateStream::refill(size_t n)
+{
+    std::memmove(m_window.data(), m_window.data() + m_pos, m_end - m_pos);
+    m_end -= m_pos;
+    m_pos = 0;
+    if (m_window.size() < n)
+        m_window.resize(n);
+    while (m_end < n) {
+        const uInt unread = m_zlib.avail_in;
+        const size_t produced = inflateInto(m_window.data() + m_end, m_window.size() - m_end);
+        if (produced == 0 && (m_zlib.avail_in == unread || m_ended))
+            throw ProtocolError("Compressed rectangle data ended before the rectangle was complete.");
+        m_end += produced;
+    }
+}
+
+size_t InflateStream::inflateInto(uint8_t* out, size_t capacity)
+{
+    if (m_zlib.avail_in == 0)
+        return 0;
+    if (m_ended)
+        throw ProtocolError("Compressed data follows the end of the server's zlib stream.");
+    m_zlib.next_out = out;
+    m_zlib.avail_out = uInt(capacity);
+    const int result = inflate(&m_zlib, Z_SYNC_FLUSH);
+    const size_t produced = capacity - m_zlib.avail_out;
+    switch (result) {
+    case Z_OK:
+        return produced;
+    case Z_STREAM_END:
+        m_ended = true;
+        if (m_zlib.avail_in != 0)
+            throw ProtocolError("Compressed data follows the end of the server's zlib stream.");
+        return produced;
+    case Z_BUF_ERROR: // no progress possible: the input ran out mid-symbol
+        return produced;
+    default:
+        throw ProtocolError("The server sent corrupt zlib data.");
+    }
+}
+
+void InflateStream::finishBlock()
+{
+    bool surplus = m_pos != m_end;
+    uint8_t scratch[256];
+    while (!surplus && m_zlib.avail_in != 0) {
+        const uInt before = m_zlib.avail_in;
+        surplus = inflateInto(scratch, sizeof scratch) != 0;
+        if (!surplus && m_zlib.avail_in == before)
+            throw ProtocolError("The server sent corrupt zlib data.");
+    }
+    m_zlib.next_in = nullptr;
+    m_zlib.avail_in = 0;
+    m_pos = m_end = 0;
+    if (surplus)
+        throw ProtocolError("Compressed rectangle data is longer than the rectangle needs.");
+}
+
+} // namespace rfb

@@ -1,0 +1,16 @@
+#include "viewer/LayoutLog.h"
+
+#include <QStringList>
+
+QString layoutLogMessage(long width, long height, const std::vector<ScreenRect>& screens,
+                         const std::optional<ScreenRect>& chosen)
+{
+    QStringList entries;
+    for (const ScreenRect& s : screens)
+        entries << QStringLiteral("%1@%2,%3 %4x%5").arg(s.id).arg(s.x).arg(s.y).arg(s.width).arg(s.height);
+    const QString choice = chosen ? QString::number(chosen->id) : QStringLiteral("nessuno");
+    return QStringLiteral("framebuffer %1x%2 schermi=%3 scelto=%4")
+        .arg(width)
+        .arg(height)
+        .arg(entries.join(QStringLiteral(" | ")), choice);
+}

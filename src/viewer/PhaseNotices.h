@@ -1,0 +1,25 @@
+#pragma once
+// The notices that float over the picture while the session is not live: "Connecting…", the
+// waiting notice for a missing monitor, and the closed message with its Close button.
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+QWidget* makeConnectingNotice(QWidget* parent);
+QWidget* makeWaitingNotice(int slot, QWidget* parent);
+
+class ClosedNotice final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ClosedNotice(QWidget* parent = nullptr);
+    void setMessage(const std::optional<QString>& message); // none: the default text
+
+signals:
+    void closeClicked();
+
+private:
+    QLabel* m_message;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The sign-in form over the picture: user name, password, "Remember in Keychain", Cancel and Connect.
+// Connect is enabled only with both fields filled; Return in the password field submits regardless.
+// The password field is emptied after every submit.
+#include "viewer/RoundedPanel.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class SignInForm final : public RoundedPanel {
+    Q_OBJECT
+
+public:
+    SignInForm(const QString& macName, const QString& user, QWidget* parent = nullptr);
+
+    void setFailed(bool failed); // shows the rejection line
+    void focusFirstEmptyField();
+
+signals:
+    void submitted(const QString& user, const QString& password, bool remember);
+    void cancelled();
+
+private:
+    void submit();
+    void updateConnectButton();
+
+    QLabel* m_rejected;
+    QLineEdit* m_user;
+    QLineEdit* m_password;
+    QCheckBox* m_remember;
+    QPushButton* m_connect;
+};

@@ -1,0 +1,72 @@
+#include "viewer/ViewerContent.h"
+
+#include "model/AddressRules.h"
+#include "viewer/PhaseNotices.h"
+#include "viewer/SignInForm.h"
+#include "viewer/ViewerSession.h"
+#include "viewer/ViewerView.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+
+ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("viewerContent"));
+    setMinimumSize(640, 360);
+
+    m_session = new ViewerSession(mac, slot, std::move(deps), this);
+    m_view = new ViewerView(m_session, this);
+    m_signIn = new SignInForm(displayName(mac), mac.user, this);
+    m_connecting = makeConnectingNotice(this);
+    m_waiting = makeWaitingNotice(slot, this);
+    m_closed = new ClosedNotice(this);
+
+    // One cell: the picture at the bottom, the notice for the phase centred over it.
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view, 0, 0);
+    for (QWidget* notice : { static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed) })
+        layout->addWidget(notice, 0, 0, Qt::AlignCenter);
+
+    connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
+    connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
+    connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
+    connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
+    connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
+    connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    showPhase();
+}
+
+ViewerContent::~ViewerContent() { m_session->disconnect(); }
+
+QString ViewerContent::title() const
+{
+    return displayName(m_session->mac()) + QStringLiteral(" \u2013 ") + tr("Screen") + QLatin1Char(' ')
+        + QString::number(m_session->slot() + 1);
+}
+
+void ViewerContent::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    window()->setWindowTitle(title());
+    showPhase();
+}
+
+void ViewerContent::showPhase()
+{
+    const Phase& phase = m_session->phase();
+    using Kind = Phase::Kind;
+    m_signIn->setVisible(phase.kind() == Kind::needsPassword);
+    m_connecting->setVisible(phase.kind() == Kind::connecting);
+    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen);
+    m_closed->setVisible(phase.kind() == Kind::closed);
+    if (phase.kind() == Kind::needsPassword) {
+        m_signIn->setFailed(phase.failed());
+        m_signIn->focusFirstEmptyField();
+    } else {
+        m_view->setFocus(Qt::OtherFocusReason);
+    }
+    if (phase.kind() == Kind::closed)
+        m_closed->setMessage(phase.message());
+}

@@ -1,0 +1,225 @@
+#include "viewer/ViewerSession.h"
+
+#include "model/AddressRules.h"
+#include "platform/SystemLog.h"
+#include "viewer/LayoutLog.h"
+#include "viewer/ViewerCredentials.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The events of one connection, tagged with its generation, so that work it posted is dropped once
+// the session has moved on to another connection or disconnected.
+class ViewerSession::Events final : public SessionConnection::Events {
+public:
+    Events(ViewerSession& session, quint64 generation)
+        : m_session(session)
+        , m_generation(generation)
+    {
+    }
+
+    void stateChanged(const rfb::State& state) override
+    {
+        post([state](ViewerSession& s) { s.handleState(state); });
+    }
+
+    void credentialRequested(rfb::AuthenticationType type,
+                             const std::function<void(std::optional<rfb::Credential>)>& completion) override
+    {
+        completion(m_session.credential(type));
+    }
+
+    void layoutChanged(const std::shared_ptr<rfb::Framebuffer>& framebuffer) override
+    {
+        if (!framebuffer)
+            return;
+        const std::optional<ScreenRect> chosen = m_session.pinLayout(*framebuffer);
+        post([chosen](ViewerSession& s) { s.applyLayout(chosen); });
+    }
+
+    void framebufferUpdated(const std::shared_ptr<rfb::Framebuffer>& framebuffer) override
+    {
+        // One update in flight is enough: the view always draws the newest picture.
+        if (!framebuffer || m_session.m_updatePosted.exchange(true))
+            return;
+        post([framebuffer](ViewerSession& s) {
+            s.m_updatePosted = false;
+            emit s.framebufferArrived(framebuffer);
+        });
+    }
+
+private:
+    template<typename Work> void post(Work work)
+    {
+        ViewerSession* session = &m_session;
+        const quint64 generation = m_generation;
+        QMetaObject::invokeMethod(
+            session,
+            [session, generation, work] {
+                if (session->isCurrent(generation))
+                    work(*session);
+            },
+            Qt::QueuedConnection);
+    }
+
+    ViewerSession& m_session;
+    const quint64 m_generation;
+};
+
+ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent)
+    : QObject(parent)
+    , m_mac(mac)
+    , m_slot(slot)
+    , m_deps(std::move(deps))
+    , m_username(mac.user)
+{
+    m_pinned.slot = std::max(slot, 0);
+    m_password = loadPassword(*m_deps.secretStore, keychainAccount(m_mac.user, m_mac));
+    // A stored password alone never connects: without a user name the form asks for one.
+    if (m_password && !m_mac.user.isEmpty()) {
+        m_phase = Phase::connecting();
+        connect();
+    } else {
+        m_phase = Phase::needsPassword(false);
+    }
+}
+
+ViewerSession::~ViewerSession() { disconnect(); }
+
+void ViewerSession::setPhase(const Phase& phase)
+{
+    if (phase == m_phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+void ViewerSession::releaseConnection()
+{
+    ++m_generation;
+    if (!m_connection)
+        return;
+    m_connection->clearEvents(); // first, so no callback runs while it goes away
+    m_connection->disconnect();
+    m_connection.reset();
+    m_events.reset();
+}
+
+void ViewerSession::connect()
+{
+    // The old connection's thread must be gone before the new one reads the credentials and the pin.
+    releaseConnection();
+
+    rfb::ConnectionSettings settings;
+    settings.debugLogging = false;
+    settings.hostName = hostName(m_mac.address).toStdString();
+    settings.port = static_cast<uint16_t>(effectivePort(m_mac.screen, Service::screen));
+    settings.shared = true;
+    settings.scaling = false;
+    settings.displayLink = false;
+    settings.inputMode = 0;
+    settings.clipboardRedirection = true;
+    settings.colorDepth = 24;
+    settings.frameEncodings = rfb::defaultFrameEncodings();
+
+    m_region.reset();
+    m_events = std::make_unique<Events>(*this, m_generation);
+    m_connection = m_deps.connectionFactory(settings);
+    m_connection->setEvents(m_events.get());
+    m_connection->connect();
+}
+
+void ViewerSession::signIn(const QString& user, const QString& password, bool remember)
+{
+    releaseConnection();
+    m_username = user;
+    m_password = password;
+    if (remember)
+        savePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac), password);
+    setPhase(Phase::connecting());
+    connect();
+}
+
+void ViewerSession::disconnect() { releaseConnection(); }
+
+std::optional<rfb::Credential> ViewerSession::credential(rfb::AuthenticationType type) const
+{
+    if (!m_password)
+        return std::nullopt;
+    if (rfb::requiresUsername(type))
+        return rfb::Credential::usernameAndPassword(m_username.toStdString(), m_password->toStdString());
+    if (rfb::requiresPassword(type))
+        return rfb::Credential::passwordOnly(m_password->toStdString());
+    return std::nullopt;
+}
+
+namespace {
+
+int truncated(double value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return static_cast<int>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
+} // namespace
+
+std::optional<ScreenRect> ViewerSession::pinLayout(const rfb::Framebuffer& framebuffer)
+{
+    std::vector<ScreenRect> screens;
+    for (const rfb::ScreenInfo& s : framebuffer.screens()) {
+        // The frame's minimum corner, whatever the sign of its size.
+        const double x = std::min(s.x, s.x + s.width);
+        const double y = std::min(s.y, s.y + s.height);
+        screens.push_back({ s.id, truncated(x), truncated(y), truncated(std::abs(s.width)),
+                            truncated(std::abs(s.height)) });
+    }
+    const std::optional<ScreenRect> chosen = m_pinned.resolve(screens);
+    if (m_deps.systemLog) {
+        m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory,
+                               layoutLogMessage(truncated(framebuffer.width()), truncated(framebuffer.height()),
+                                                screens, chosen));
+    }
+    return chosen;
+}
+
+void ViewerSession::handleState(const rfb::State& state)
+{
+    if (state.status != rfb::Status::disconnected)
+        return;
+    if (state.error && state.error->isAuthenticationError()) {
+        deletePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac));
+        m_password.reset();
+        setPhase(Phase::needsPassword(true));
+        return;
+    }
+    std::optional<QString> message;
+    if (state.error && state.error->shouldDisplayToUser())
+        message = QString::fromStdString(state.error->localizedDescription());
+    setPhase(Phase::closed(message));
+}
+
+void ViewerSession::requestPixelsOf(const std::optional<ScreenRect>& monitor)
+{
+    // Only the pinned monitor's pixels are worth asking for; the whole framebuffer while waiting.
+    std::optional<std::array<int, 4>> region;
+    if (monitor)
+        region = std::array { monitor->x, monitor->y, monitor->width, monitor->height };
+    // The view is black after a layout change until the next update, and a screen that stands still
+    // sends none; a change of the region makes the library ask for the region in full once.
+    if (region == m_region)
+        m_connection->setRegionOfInterest(region ? std::nullopt : std::optional(std::array { 0, 0, 1, 1 }));
+    m_connection->setRegionOfInterest(region);
+    m_region = region;
+}
+
+void ViewerSession::applyLayout(const std::optional<ScreenRect>& chosen)
+{
+    m_current = chosen;
+    if (m_connection)
+        requestPixelsOf(chosen);
+    const Phase::Kind kind = m_phase.kind();
+    if (kind == Phase::Kind::connecting || kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen)
+        setPhase(chosen ? Phase::live() : Phase::waitingForScreen());
+    emit layoutApplied();
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The model of one viewer window: one RFB connection to one Mac's screen-sharing server, seen through
+// one screen slot. It answers the library's credential requests, follows the connection's state into
+// `phase`, pins one remote monitor and hands framebuffer updates to its view.
+//
+// Threads: everything public runs on the main thread. The connection calls back on its own thread;
+// credential requests are answered there, the layout is pinned and logged there, and everything else
+// (state, `current`, updates) is handed to the main thread, so `current` is only ever touched there.
+#include "model/Mac.h"
+#include "viewer/Phase.h"
+#include "viewer/PinnedScreen.h"
+#include "viewer/SessionConnection.h"
+#include "viewer/ViewerDependencies.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class ViewerSession final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+
+public:
+    // Reads the stored password and, with it and a user name, starts connecting at once.
+    ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent = nullptr);
+    ~ViewerSession() override; // disconnects
+
+    const Phase& phase() const { return m_phase; }
+    const Mac& mac() const { return m_mac; }
+    int slot() const { return m_slot; }
+    const QString& username() const { return m_username; }
+    // The remote monitor shown now; none until a layout has chosen one.
+    const std::optional<ScreenRect>& current() const { return m_current; }
+    // The connection input goes to; none before the first connect and after disconnect().
+    SessionConnection* connection() const { return m_connection.get(); }
+
+    void connect();
+    void signIn(const QString& user, const QString& password, bool remember);
+    // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
+    void disconnect();
+
+signals:
+    void phaseChanged();
+    // A new layout was applied: the view drops its picture until the next update.
+    void layoutApplied();
+    void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
+
+private:
+    class Events;
+
+    void setPhase(const Phase& phase);
+    void releaseConnection();
+    bool isCurrent(quint64 generation) const { return generation == m_generation; }
+
+    // On the connection's thread.
+    std::optional<rfb::Credential> credential(rfb::AuthenticationType type) const;
+    std::optional<ScreenRect> pinLayout(const rfb::Framebuffer& framebuffer);
+
+    // On the main thread.
+    void handleState(const rfb::State& state);
+    void applyLayout(const std::optional<ScreenRect>& chosen);
+    void requestPixelsOf(const std::optional<ScreenRect>& monitor);
+
+    Mac m_mac;
+    int m_slot;
+    ViewerDependencies m_deps;
+    Phase m_phase;
+    QString m_username;
+    std::optional<QString> m_password;
+    PinnedScreen m_pinned;
+    std::optional<ScreenRect> m_current;
+    std::optional<std::array<int, 4>> m_region; // asked of the current connection
+    std::unique_ptr<Events> m_events;
+    std::unique_ptr<SessionConnection> m_connection;
+    quint64 m_generation = 0; // which connection posted work belongs to
+    std::atomic<bool> m_updatePosted { false };
+};

@@ -1,0 +1,274 @@
+#include "viewer/ViewerView.h"
+
+#include "viewer/LocalShortcut.h"
+#include "viewer/ModifierKeys.h"
+#include "viewer/ViewerGeometry.h"
+#include "viewer/ViewerSession.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
+    : QWidget(parent)
+    , m_session(session)
+{
+    setObjectName(QStringLiteral("viewerPicture"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_KeyCompression, false);
+    if (session) {
+        connect(session, &ViewerSession::framebufferArrived, this, &ViewerView::frameArrived);
+        connect(session, &ViewerSession::layoutApplied, this, &ViewerView::layoutApplied);
+    }
+}
+
+// --- drawing ---
+
+void ViewerView::frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer)
+{
+    if (!m_session || !m_session->current())
+        return;
+    switch (m_throttle.updateArrived(RenderThrottle::Clock::now())) {
+    case RenderThrottle::Action::renderNow:
+        render(*framebuffer);
+        break;
+    case RenderThrottle::Action::scheduleDeferred:
+        QTimer::singleShot(RenderThrottle::deferral, this, &ViewerView::renderNewest);
+        break;
+    case RenderThrottle::Action::drop:
+        break;
+    }
+}
+
+void ViewerView::renderNewest()
+{
+    m_throttle.deferredRenderDue();
+    if (!m_session || !m_session->connection())
+        return;
+    if (const std::shared_ptr<rfb::Framebuffer> newest = m_session->connection()->framebuffer())
+        render(*newest);
+}
+
+void ViewerView::render(const rfb::Framebuffer& framebuffer)
+{
+    m_throttle.rendered(RenderThrottle::Clock::now());
+    m_image = QImage();
+    m_picture.reset();
+    const std::shared_ptr<const rfb::Picture> picture = framebuffer.picture();
+    const bool whole = picture && picture->width > 0 && picture->height > 0
+        && picture->pixels.size() >= size_t(picture->width) * size_t(picture->height);
+    if (m_session && m_session->current() && whole) {
+        const QRect crop = cropRect(*m_session->current(), QSize(picture->width, picture->height));
+        if (!crop.isEmpty()) {
+            // A view of the monitor's pixels inside the shared picture: no copy, and smooth scaling
+            // cannot sample the neighbouring monitor at the edges.
+            const qsizetype stride = picture->width * qsizetype(sizeof(uint32_t));
+            const uint32_t* first = picture->pixels.data() + qsizetype(crop.y()) * picture->width + crop.x();
+            m_picture = picture;
+            m_image = QImage(reinterpret_cast<const uchar*>(first), crop.width(), crop.height(), stride,
+                             QImage::Format_RGB32);
+        }
+    }
+    update();
+}
+
+void ViewerView::layoutApplied()
+{
+    // Black until the next update: the picture at hand may still hold another monitor's pixels where
+    // the pinned one now lies. The session asks the server for that update.
+    m_image = QImage();
+    m_picture.reset();
+    update();
+}
+
+void ViewerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_image.isNull() || !m_session)
+        return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fitRect(size(), m_session->current()), m_image);
+}
+
+// --- focus ---
+
+bool ViewerView::event(QEvent* event)
+{
+    // Keys that would be shortcuts of this program belong to the remote Mac.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool ViewerView::focusNextPrevChild(bool) { return false; } // Tab and Backtab go to the remote Mac
+
+void ViewerView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+void ViewerView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // Modifiers pressed or released while another window had the keyboard.
+    syncModifiers(forwardedModifiers(QGuiApplication::queryKeyboardModifiers()));
+}
+
+// --- pointer ---
+
+namespace {
+
+rfb::MouseButton remoteButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return rfb::MouseButton::left;
+    case Qt::RightButton:
+        return rfb::MouseButton::right;
+    default:
+        return rfb::MouseButton::middle; // every further button
+    }
+}
+
+} // namespace
+
+void ViewerView::sendButton(QMouseEvent* event, bool down)
+{
+    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    if (!connection)
+        return;
+    const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current());
+    if (!point)
+        return;
+    if (down)
+        connection->buttonDown(remoteButton(event->button()), point->x, point->y);
+    else
+        connection->buttonUp(remoteButton(event->button()), point->x, point->y);
+}
+
+void ViewerView::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    sendButton(event, true);
+}
+
+void ViewerView::mouseReleaseEvent(QMouseEvent* event) { sendButton(event, false); }
+
+void ViewerView::mouseMoveEvent(QMouseEvent* event)
+{
+    const Qt::MouseButtons buttons = event->buttons();
+    // Drags with the left or right button always move; drags with other buttons never do; plain
+    // moves only while this window is the active one.
+    const bool dragging = buttons & (Qt::LeftButton | Qt::RightButton);
+    if (!dragging && (buttons != Qt::NoButton || !window()->isActiveWindow()))
+        return;
+    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    if (!connection)
+        return;
+    if (const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current()))
+        connection->pointerMove(point->x, point->y);
+}
+
+void ViewerView::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    if (!connection)
+        return;
+    const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current());
+    if (!point)
+        return;
+    for (const WheelStep& step : m_wheel.take(event->pixelDelta(), event->angleDelta()))
+        connection->wheel(step.direction, point->x, point->y, step.steps);
+}
+
+// --- keys ---
+
+void ViewerView::syncModifiers(Qt::KeyboardModifiers now)
+{
+    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    if (!connection)
+        return;
+    for (const ModifierKeyEvent& change : modifierChanges(m_heldModifiers, now, connection->modifierKeyCodes())) {
+        if (change.down)
+            connection->keyDown(change.keyCode);
+        else
+            connection->keyUp(change.keyCode);
+    }
+    m_heldModifiers = now;
+}
+
+namespace {
+
+// The modifiers after a modifier key's own press or release, which some platforms report late.
+Qt::KeyboardModifiers modifiersAfter(const QKeyEvent& event)
+{
+    Qt::KeyboardModifiers now = forwardedModifiers(event.modifiers());
+    now.setFlag(modifierOfKey(event.key()), event.type() == QEvent::KeyPress);
+    return now;
+}
+
+// The characters the key types, without control characters that Control turns them into.
+std::string typedText(const QKeyEvent& event)
+{
+    const QString text = event.text();
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            return {};
+    }
+    return text.toStdString();
+}
+
+} // namespace
+
+void ViewerView::sendKeys(QKeyEvent* event, bool down)
+{
+    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    if (!connection)
+        return;
+    for (const uint32_t code : rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event))) {
+        if (down)
+            connection->keyDown(code);
+        else
+            connection->keyUp(code);
+    }
+}
+
+void ViewerView::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (modifierOfKey(event->key()) != Qt::NoModifier) {
+        syncModifiers(modifiersAfter(*event));
+        return;
+    }
+    switch (localShortcut(event->key(), event->modifiers())) {
+    case LocalShortcut::closeWindow:
+        emit closeRequested();
+        return;
+    case LocalShortcut::quit:
+        emit quitRequested();
+        return;
+    case LocalShortcut::none:
+        sendKeys(event, true); // auto-repeats too, like any key down
+        return;
+    }
+}
+
+void ViewerView::keyReleaseEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (modifierOfKey(event->key()) != Qt::NoModifier) {
+        syncModifiers(modifiersAfter(*event));
+        return;
+    }
+    if (event->isAutoRepeat() || localShortcut(event->key(), event->modifiers()) != LocalShortcut::none)
+        return;
+    sendKeys(event, false);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The picture of one remote monitor and the input that goes back to it. Draws the pinned monitor's
+// part of the framebuffer picture letter-boxed on black, smoothly scaled, at most 30 times a second;
+// forwards pointer, wheel and keys to the session's connection, mapped into the pinned monitor.
+// Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included.
+#include "rfb/Connection.h"
+#include "viewer/RenderThrottle.h"
+#include "viewer/WheelSteps.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class ViewerSession;
+
+class ViewerView final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ViewerView(ViewerSession* session, QWidget* parent = nullptr);
+
+    // Whether a picture is shown (false: black).
+    bool hasPicture() const { return !m_image.isNull(); }
+
+signals:
+    void closeRequested(); // Super+W
+    void quitRequested();  // Super+Q
+
+protected:
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
+    void renderNewest();
+    void render(const rfb::Framebuffer& framebuffer);
+    void layoutApplied();
+
+    void sendButton(QMouseEvent* event, bool down);
+    void sendKeys(QKeyEvent* event, bool down);
+    void syncModifiers(Qt::KeyboardModifiers now);
+
+    QPointer<ViewerSession> m_session;
+    RenderThrottle m_throttle;
+    std::shared_ptr<const rfb::Picture> m_picture; // keeps m_image's pixels alive
+    QImage m_image;                                // the pinned monitor's part of it, not copied
+    Qt::KeyboardModifiers m_heldModifiers;
+    WheelSteps m_wheel;
+};

@@ -1,0 +1,54 @@
+#include "viewer/ViewerWindow.h"
+
+#include "store/MacStore.h"
+#include "viewer/ViewerContent.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const Mac* findMac(const QList<Mac>& macs, const QUuid& id)
+{
+    const auto found = std::find_if(macs.begin(), macs.end(), [&](const Mac& mac) { return mac.id == id; });
+    return found == macs.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+ViewerWindow::ViewerWindow(MacStore& store, QUuid macID, int slot, ViewerDependencies deps, QWidget* parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_macID(macID)
+{
+    setObjectName(QStringLiteral("viewerWindow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (const Mac* mac = findMac(store.macs(), macID)) {
+        m_content = new ViewerContent(*mac, slot, std::move(deps), this);
+        layout->addWidget(m_content);
+        connect(m_content, &ViewerContent::closeRequested, this, &ViewerWindow::closeRequested);
+        connect(&store, &MacStore::macsChanged, this, &ViewerWindow::followStore);
+    } else {
+        showMacGone();
+    }
+}
+
+void ViewerWindow::followStore()
+{
+    if (m_content && !findMac(m_store.macs(), m_macID))
+        showMacGone();
+}
+
+void ViewerWindow::showMacGone()
+{
+    delete m_content; // disconnects its session
+    m_gone = new QLabel(tr("This Mac is no longer in the list."), this);
+    m_gone->setObjectName(QStringLiteral("macGone"));
+    m_gone->setAlignment(Qt::AlignCenter);
+    m_gone->setMargin(16);
+    layout()->addWidget(m_gone);
+    m_gone->show();
+}

@@ -1,0 +1,92 @@
+// Fuzzes the protocol core as a pure function of the server's bytes. The first input byte picks where
+// the stream starts: at the version exchange (the whole handshake is fuzzed) or, for the other values,
+// after a fixed 3.8 handshake up to a small ServerInit, so the fuzzer spends its time on the session
+// messages. Each input runs twice, whole and in chunks whose sizes come from the input itself; both
+// runs must agree exactly on what the client sends, on the events and on the pixels.
+#include "rfb/ClientProtocol.h"
+
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes sessionPrefix()
+{
+    const std::string version = "RFB 003.008\n";
+    Bytes b(version.begin(), version.end());
+    const Bytes security { 1, 1, 0, 0, 0, 0 };
+    b.insert(b.end(), security.begin(), security.end());
+    const Bytes init { 0, 64, 0, 48, 32, 24, 0, 1, 0, 255, 0, 255, 0, 255, 16, 8, 0, 0, 0, 0, 0, 0, 0, 1, 'x' };
+    b.insert(b.end(), init.begin(), init.end());
+    return b;
+}
+
+struct Run {
+    Bytes output;
+    size_t events = 0;
+    bool failed = false;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Run&) const = default;
+};
+
+Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking)
+{
+    rfb::ClientProtocol::Options options;
+    options.random = [](std::span<uint8_t> out) {
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = uint8_t(i * 37 + 11);
+    };
+    rfb::ClientProtocol protocol(options);
+    Run r;
+    Bytes pending;
+    size_t next = 0, turn = 0;
+    while (next < stream.size() || !pending.empty()) {
+        const size_t chunk = chunking.empty() ? stream.size() : size_t(chunking[turn++ % chunking.size()] % 64) + 1;
+        const size_t n = std::min(chunk, stream.size() - next);
+        pending.insert(pending.end(), stream.begin() + ptrdiff_t(next), stream.begin() + ptrdiff_t(next + n));
+        next += n;
+        while (true) {
+            const size_t used = protocol.feed(pending);
+            pending.erase(pending.begin(), pending.begin() + ptrdiff_t(used));
+            for (const auto& e : protocol.takeEvents()) {
+                ++r.events;
+                if (std::holds_alternative<rfb::event::CredentialsNeeded>(e))
+                    protocol.supplyCredential(rfb::Credential::usernameAndPassword("user", "pw"));
+            }
+            if (used == 0 || pending.empty())
+                break;
+        }
+        if (n == 0)
+            break; // the rest can never be used: it waits for bytes that will not come
+    }
+    const auto out = protocol.takeOutput();
+    r.output = out;
+    r.failed = protocol.hasFailed();
+    r.pixels = protocol.framebuffer().pixels.pixels();
+    return r;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const std::span<const uint8_t> input(data, size);
+    const size_t split = 1 + input[1] % 8; // the chunk sizes, then the stream
+    if (size < 2 + split)
+        return 0;
+    Bytes stream;
+    if (input[0] % 4 != 0)
+        stream = sessionPrefix();
+    stream.insert(stream.end(), input.begin() + ptrdiff_t(2 + split), input.end());
+    const Run whole = run(stream, {});
+    const Run pieces = run(stream, input.subspan(2, split));
+    if (!(whole == pieces))
+        std::abort();
+    return 0;
+}

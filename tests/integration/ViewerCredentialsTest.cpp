@@ -1,0 +1,128 @@
+// The viewer's passwords in the real Secret Service (gnome-keyring in a private D-Bus session), with a
+// scripted connection in place of the server.
+#include "platform/LibsecretStore.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerSession.h"
+
+#include "support/PrivateKeyring.h"
+#include "support/fakes/RecordingSystemLog.h"
+#include "support/fakes/ScriptedConnection.h"
+
+namespace {
+
+TEST(ViewerCredentials, RunAgainstAPrivateKeyring)
+{
+    if (privatekeyring::inside())
+        GTEST_SKIP() << "this is the inner run";
+    QByteArray output;
+    const int rc = privatekeyring::rerunInside("ViewerCredentialsInKeyring.*", &output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[       OK ] ViewerCredentialsInKeyring.")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+TEST(KeychainAccount, IsTheUserAndTheBareHost)
+{
+    Mac mac = Mac::makeNew();
+    mac.address = "  vnc://someone@[fe80::1%en0]/path?x#y ";
+    EXPECT_EQ(keychainAccount("admin", mac), "admin@fe80::1%en0");
+    mac.address = "mini.local";
+    EXPECT_EQ(keychainAccount(" admin ", mac), " admin @mini.local"); // the user name is not trimmed
+    EXPECT_EQ(keychainAccount("", mac), "@mini.local");
+}
+
+class ViewerCredentialsInKeyring : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        daemon = new privatekeyring::Daemon;
+        started = daemon->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete daemon;
+        daemon = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!privatekeyring::inside())
+            GTEST_SKIP() << "needs the private keyring session";
+        ASSERT_TRUE(started) << daemon->output().toStdString();
+        mac = Mac::makeNew();
+        mac.address = "vnc://someone@mini.local/path"; // the account takes the bare host
+        mac.user = "admin";
+    }
+    void TearDown() override { secrets.remove(viewerSecretService, "admin@mini.local"); }
+
+    std::unique_ptr<ViewerSession> open(const Mac& forMac)
+    {
+        return std::make_unique<ViewerSession>(forMac, 0, ViewerDependencies { &secrets, &log, server.factory() });
+    }
+    // How many items the keyring holds for the account, as the desktop's own tool sees them.
+    static int itemCount(const QString& account)
+    {
+        QByteArray out;
+        runCommand("sh", { "-c", "secret-tool search --all service \"$0\" account \"$1\" 2>&1", viewerSecretService, account },
+                   &out);
+        // One "[/path]" line opens each item found.
+        int items = 0;
+        for (const QByteArray& line : out.split('\n'))
+            items += line.startsWith("[/") ? 1 : 0;
+        return items;
+    }
+
+    static inline privatekeyring::Daemon* daemon = nullptr;
+    static inline bool started = false;
+    LibsecretStore secrets;
+    RecordingSystemLog log;
+    ScriptedServer server;
+    Mac mac;
+};
+
+TEST_F(ViewerCredentialsInKeyring, SigningInTwiceWithRememberLeavesOneItemWithTheSecondPassword)
+{
+    auto session = open(mac);
+    session->signIn("admin", "first", true);
+    session->signIn("admin", "second", true);
+    EXPECT_EQ(itemCount("admin@mini.local"), 1);
+    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), "second");
+
+    // The next window for the same Mac connects with it straight away.
+    auto next = open(mac);
+    EXPECT_EQ(next->phase(), Phase::connecting());
+    EXPECT_EQ(server.live()->askCredential(rfb::AuthenticationType::vncPassword)->password, "second");
+}
+
+TEST_F(ViewerCredentialsInKeyring, RejectedCredentialsDeleteTheItem)
+{
+    savePassword(secrets, "admin@mini.local", "stale");
+    auto session = open(mac);
+    ASSERT_EQ(session->phase(), Phase::connecting());
+    server.live()->sendState(rfb::Status::disconnected, rfb::Error { rfb::Error::Kind::authentication, {} });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(true); }, 5000));
+    EXPECT_EQ(itemCount("admin@mini.local"), 0);
+    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), std::nullopt);
+}
+
+TEST_F(ViewerCredentialsInKeyring, RememberOffStoresNothingAndKeepsTheOldItem)
+{
+    auto session = open(mac);
+    session->signIn("admin", "typed", false);
+    EXPECT_EQ(itemCount("admin@mini.local"), 0);
+    savePassword(secrets, "admin@mini.local", "kept");
+    session->signIn("admin", "typed again", false);
+    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), "kept");
+}
+
+TEST_F(ViewerCredentialsInKeyring, MacsWhoseAddressesCleanToOneHostShareThePassword)
+{
+    auto session = open(mac);
+    session->signIn("admin", "shared", true);
+    Mac other = Mac::makeNew();
+    other.address = "  admin@mini.local ";
+    other.user = "admin";
+    auto second = open(other);
+    EXPECT_EQ(second->phase(), Phase::connecting());
+}
+
+} // namespace

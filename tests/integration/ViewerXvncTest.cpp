@@ -1,0 +1,262 @@
+// End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
+// different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
+#include "store/MacStore.h"
+#include "viewer/ViewerContent.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerSession.h"
+#include "viewer/ViewerView.h"
+#include "viewer/ViewerWindow.h"
+
+#include "support/TemporaryListFile.h"
+#include "support/XvfbDisplay.h"
+#include "support/XvncServer.h"
+#include "support/rfb/RecordingDelegate.h"
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const onXvfbFlag = "TIDEWELL_VIEWER_ON_XVFB";
+
+TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
+{
+    if (qEnvironmentVariableIsSet(onXvfbFlag))
+        GTEST_SKIP() << "this is the inner run";
+    XvfbDisplay xvfb("1600x1000x24");
+    ASSERT_TRUE(xvfb.ok()) << xvfb.error().toStdString();
+    QByteArray output;
+    const int rc = runCommand(QCoreApplication::applicationFilePath(), { "--gtest_filter=ViewerOnXvnc.*" }, &output,
+                              300000,
+                              { QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb" });
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[       OK ] ViewerOnXvnc.")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+// A second monitor exists only once a client asks for it: a short-lived connection makes the
+// framebuffer 3840 × 1080 with two monitors side by side, the first keeping its id.
+bool addSecondMonitor(const XvncServer& server, std::string* error)
+{
+    rfb::ConnectionSettings settings;
+    settings.hostName = "127.0.0.1";
+    settings.port = server.port();
+    rfb::Connection connection(settings);
+    rfbtest::RecordingDelegate delegate;
+    connection.setDelegate(&delegate);
+    connection.connect();
+    const auto screens = [&] {
+        const auto framebuffer = connection.framebuffer();
+        return framebuffer ? framebuffer->screens() : std::vector<rfb::ScreenInfo> {};
+    };
+    // The server's own layout (a non-zero id) arrives with the first update.
+    if (!delegate.waitUntil([&] { return !delegate.updates.empty(); }) || screens().size() != 1) {
+        *error = "no single-monitor layout from the server";
+        return false;
+    }
+    const uint32_t first = screens()[0].id;
+    connection.setDesktopSize(3840, 1080, { { first, 0, 0, 1920, 1080 }, { first + 1, 1920, 0, 1920, 1080 } });
+    const bool two = QTest::qWaitFor([&] { return screens().size() == 2; }, 10000);
+    connection.clearDelegate();
+    if (!two)
+        *error = "the second monitor did not appear";
+    return two;
+}
+
+// Colours well apart, so that lossy encodings cannot blur one into the other.
+const QColor firstColour(230, 30, 30);
+const QColor secondColour(30, 200, 60);
+
+bool isColour(QRgb pixel, const QColor& colour)
+{
+    return std::abs(qRed(pixel) - colour.red()) < 40 && std::abs(qGreen(pixel) - colour.green()) < 40
+        && std::abs(qBlue(pixel) - colour.blue()) < 40;
+}
+
+class ViewerOnXvnc : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(onXvfbFlag))
+            GTEST_SKIP() << "runs on its own Xvfb";
+        store = std::make_unique<MacStore>(listFile.options());
+    }
+
+    // A server with two monitors, each painted in its colour.
+    void startServer(const QString& password = {})
+    {
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options { "1920x1080", password });
+        ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
+        if (password.isEmpty()) {
+            std::string error;
+            ASSERT_TRUE(addSecondMonitor(*xvnc, &error)) << error;
+            paintMonitors();
+        }
+    }
+    void paintMonitors()
+    {
+        const QString background = QDir(listFile.folder()).filePath("background.png");
+        ASSERT_EQ(runCommand("convert", { "-size", "1920x1080", "xc:" + firstColour.name(), "xc:" + secondColour.name(),
+                                          "+append", background }),
+                  0);
+        xvnc->runOnDisplay("display", { "-window", "root", background }); // sets the root background; its exit code is 1
+    }
+    // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
+    void openViewer(int slot, bool withStoredPassword)
+    {
+        Mac mac = store->addMac();
+        mac.name = "Xvnc";
+        mac.address = "127.0.0.1";
+        mac.user = "tester";
+        mac.screen.port = xvnc->port();
+        store->updateMac(mac);
+        if (withStoredPassword)
+            savePassword(secrets, keychainAccount(mac.user, mac), "unused");
+        topLevel = std::make_unique<QWidget>();
+        topLevel->resize(1280, 720);
+        topLevel->move(0, 0);
+        auto* layout = new QVBoxLayout(topLevel.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies { &secrets, &log }, topLevel.get());
+        layout->addWidget(window);
+        topLevel->show();
+        topLevel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(topLevel.get()));
+    }
+    ViewerSession* session() const { return window->content()->session(); }
+    ViewerView* view() const { return topLevel->findChild<ViewerView*>("viewerPicture"); }
+    bool waitForPhase(const Phase& phase, int ms = 20000) const
+    {
+        return QTest::qWaitFor([&] { return session()->phase() == phase; }, ms);
+    }
+    // The view's picture shows only `colour` (a few rows and columns sampled across it).
+    bool showsOnly(const QColor& colour) const
+    {
+        const QImage image = view()->grab().toImage();
+        const QRect picture = QRect(QPoint(0, 0), view()->size()).adjusted(2, 2, -2, -2);
+        for (int y = picture.top(); y < picture.bottom(); y += 37)
+            for (int x = picture.left(); x < picture.right(); x += 41)
+                if (!isColour(image.pixel(x, y), colour))
+                    return false;
+        return true;
+    }
+    QString artifactPath(const QString& name) const
+    {
+        const QString folder = qEnvironmentVariable("TIDEWELL_ARTIFACT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        return QDir(folder).filePath(name);
+    }
+
+    TemporaryListFile listFile;
+    std::unique_ptr<MacStore> store;
+    FakeSecretStore secrets;
+    RecordingSystemLog log;
+    std::unique_ptr<XvncServer> xvnc;
+    std::unique_ptr<QWidget> topLevel;
+    ViewerWindow* window = nullptr;
+};
+
+TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicksLandThere)
+{
+    startServer();
+    openViewer(1, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000))
+        << view()->hasPicture() << " " << view()->grab().save(artifactPath("viewer-xvnc-failed.png"));
+
+    // What a user sees: the whole Xvfb screen, saved for people to look at.
+    QTest::qWait(300); // let the window system show the last paint
+    const QString shot = artifactPath("viewer-xvnc-slot1.png");
+    ASSERT_EQ(runCommand("import", { "-window", "root", shot }), 0);
+    const QImage screen(shot);
+    ASSERT_FALSE(screen.isNull());
+    const QRect shown(view()->mapToGlobal(QPoint(0, 0)), view()->size());
+    EXPECT_TRUE(isColour(screen.pixel(shown.center()), secondColour))
+        << QColor(screen.pixel(shown.center())).name().toStdString() << " at " << shown.center().x() << ","
+        << shown.center().y();
+    for (int x = shown.left() + 1; x < shown.right(); x += 5)
+        ASSERT_FALSE(isColour(screen.pixel(x, shown.center().y()), firstColour)) << "first monitor at x " << x;
+
+    // A click in the middle of the picture lands in the middle of the second monitor.
+    QTest::mouseClick(view(), Qt::LeftButton, {}, QRect(QPoint(0, 0), view()->size()).center());
+    QByteArray location;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        xvnc->runOnDisplay("xdotool", { "getmouselocation" }, &location);
+        return location.startsWith("x:") && !location.startsWith("x:960 ");
+    }, 10000)) << location.toStdString();
+    const QRegularExpressionMatch where = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
+    ASSERT_TRUE(where.hasMatch()) << location.toStdString();
+    EXPECT_GE(where.captured(1).toInt(), 1920 + 900);
+    EXPECT_LE(where.captured(1).toInt(), 1920 + 1020);
+    EXPECT_NEAR(where.captured(2).toInt(), 540, 60);
+
+    // Unplugged: waiting, never the first monitor in its place.
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--off" }), 0);
+    ASSERT_TRUE(waitForPhase(Phase::waitingForScreen())) << log.messages().join("\n").toStdString();
+    auto* waiting = topLevel->findChild<QLabel*>("waitingText");
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(waiting->text(), QString::fromUtf8("Waiting for screen 2…"));
+    EXPECT_FALSE(view()->hasPicture());
+
+    // Plugged back in (with a new id, at the same place): shown again.
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0" }), 0);
+    const bool back = waitForPhase(Phase::live());
+    if (!back) {
+        std::string layout;
+        for (const rfb::ScreenInfo& s : session()->connection()->framebuffer()->screens())
+            layout += std::to_string(s.id) + "@" + std::to_string(s.x) + " ";
+        FAIL() << "library layout now: " << layout << "\n" << log.messages().join("\n").toStdString();
+    }
+    paintMonitors();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000));
+    EXPECT_FALSE(waiting->isVisible());
+
+    const QStringList messages = log.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.contains(QRegularExpression("^framebuffer 1920x1080 schermi=\\d+@0,0 1920x1080 scelto=nessuno$")))
+        << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.last().startsWith("framebuffer 3840x1080 schermi=")) << messages.join("\n").toStdString();
+}
+
+TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)
+{
+    startServer();
+    openViewer(0, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(firstColour); }, 20000))
+        << log.messages().join("\n").toStdString();
+}
+
+TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)
+{
+    startServer("secret123456");
+    openViewer(0, false);
+    auto* password = topLevel->findChild<QLineEdit*>("signInPassword");
+    auto* connect = topLevel->findChild<QPushButton*>("signInConnect");
+    ASSERT_TRUE(password && connect);
+
+    password->setText("wrong-one");
+    QTest::mouseClick(connect, Qt::LeftButton);
+    ASSERT_TRUE(waitForPhase(Phase::needsPassword(true)));
+    auto* rejected = topLevel->findChild<QLabel*>("signInRejected");
+    EXPECT_TRUE(rejected->isVisible());
+    EXPECT_EQ(rejected->text(), "The user name or password was not accepted.");
+    EXPECT_TRUE(password->text().isEmpty());
+
+    password->setText("secret123456");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_TRUE(waitForPhase(Phase::live()));
+}
+
+} // namespace

@@ -1,0 +1,310 @@
+// The transport: a Connection against scripted servers on loopback, its thread, its callbacks and
+// its ending in every state.
+#include "LoopbackServer.h"
+#include "support/rfb/RecordingDelegate.h"
+#include "ProtocolHarness.h"
+
+#include "rfb/Connection.h"
+#include "rfb/VncAuthentication.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+using namespace rfb;
+using namespace rfbtest;
+using namespace std::chrono_literals;
+
+namespace {
+
+ConnectionSettings settingsFor(uint16_t port, int timeoutMs = 10000)
+{
+    ConnectionSettings s;
+    s.hostName = "127.0.0.1";
+    s.port = port;
+    s.connectTimeoutMs = timeoutMs;
+    s.frameEncodings = { encoding::raw };
+    return s;
+}
+
+// The server's side of a 3.8 handshake with None, up to reading the client's setup messages.
+void serveHandshake(const LoopbackClient& c, uint16_t w, uint16_t h)
+{
+    c.send(bytesOf("RFB 003.008\n"));
+    c.receive(12);
+    c.send({ 1, 1 });
+    c.receive(1);
+    c.send({ 0, 0, 0, 0 });
+    c.receive(1); // ClientInit
+    c.send(Wire().serverInit(w, h).bytes);
+    c.receive(clientSetup({ encoding::raw }, w, h).size());
+}
+
+TEST(Connection, runsASessionAndPublishesPictures)
+{
+    std::vector<uint8_t> keyEvent;
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 4, 2);
+        c.send(Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(8, 0x336699).bytes);
+        c.receive(10); // the incremental request
+        keyEvent = c.receive(8);
+        c.send(Wire().updateHeader(1).rect(1, 1, 1, 1, encoding::raw).rawPixels(1, 0xFFFFFF).bytes);
+        c.receive(10);
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
+    EXPECT_EQ(delegate.states.at(0).status, Status::connecting);
+    EXPECT_EQ(delegate.states.at(1).status, Status::connected);
+    EXPECT_EQ(delegate.created, 1);
+    EXPECT_EQ(delegate.updates[0], (Rect { 0, 0, 4, 2 }));
+
+    const auto fb = connection.framebuffer();
+    ASSERT_TRUE(fb);
+    EXPECT_EQ(fb->width(), 4);
+    EXPECT_EQ(fb->screens().size(), 1u);
+    const auto first = fb->picture();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->pixels, std::vector<uint32_t>(8, 0xFF336699u));
+
+    connection.keyDown(0x61);
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 2; }));
+    EXPECT_EQ(keyEvent, Wire().u8(4).u8(1).u16(0).u32(0x61).bytes);
+    // The picture taken before is a snapshot: the later update is in the new one only.
+    EXPECT_EQ(first->pixels[5], 0xFF336699u);
+    EXPECT_EQ(fb->picture()->pixels[5], 0xFFFFFFFFu);
+
+    ASSERT_TRUE(delegate.waitForEnd());
+    const auto error = delegate.endError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, Error::Kind::closed);
+    EXPECT_FALSE(error->shouldDisplayToUser()); // the server hung up between messages
+}
+
+TEST(Connection, credentialsMayBeGivenLaterFromAnotherThread)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        c.send(bytesOf("RFB 003.008\n"));
+        c.receive(12);
+        c.send({ 1, 2 });
+        c.receive(1);
+        Bytes challenge(16, 0);
+        c.send(challenge);
+        const auto response = c.receive(16);
+        const auto expected = vncAuthResponse({}, "later");
+        c.send(response == Bytes(expected.begin(), expected.end()) ? Bytes { 0, 0, 0, 0 } : Bytes { 0, 0, 0, 1 });
+        c.receive(1);
+        c.send(Wire().serverInit(2, 2).bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    std::thread answerer;
+    delegate.onCredentials = [&](auto completion) {
+        answerer = std::thread([completion] {
+            std::this_thread::sleep_for(100ms);
+            completion(Credential::passwordOnly("later"));
+            completion(Credential::passwordOnly("twice")); // ignored
+        });
+    };
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    EXPECT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
+    EXPECT_EQ(delegate.asked, std::vector { AuthenticationType::vncPassword });
+    connection.disconnect();
+    answerer.join();
+}
+
+TEST(Connection, rejectedPasswordIsAnAuthenticationError)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        c.send(bytesOf("RFB 003.008\n"));
+        c.receive(12);
+        c.send({ 1, 2 });
+        c.receive(1);
+        c.send(Bytes(16, 0));
+        c.receive(16);
+        c.send(Wire().u32(1).string32("Authentication failed").bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    delegate.onCredentials = [](auto completion) { completion(Credential::passwordOnly("wrong")); };
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_TRUE(delegate.endError()->isAuthenticationError());
+    EXPECT_EQ(connection.state().status, Status::disconnected);
+}
+
+TEST(Connection, aServerThatStopsMidMessageTimesOut)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        c.send(bytesOf("RFB 003.008\n"));
+        c.receive(12);
+        c.send({ 1, 1 });
+        c.receive(1);
+        c.send({ 0, 0, 0, 0 });
+        c.receive(1);
+        c.send(Bytes(10, 0)); // half a ServerInit, then silence
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port(), 300));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::timeout);
+    EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
+}
+
+TEST(Connection, aServerThatHangsUpMidMessageIsShown)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 4, 2);
+        c.send(Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(3, 0).bytes); // then close
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::closed);
+    EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
+}
+
+TEST(Connection, aClosedPortIsRefused)
+{
+    uint16_t port;
+    {
+        LoopbackServer gone(nullptr);
+        port = gone.port();
+    }
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(port));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::connectionRefused);
+}
+
+TEST(Connection, disconnectDuringConnectIsPrompt)
+{
+    // A listener whose accept queue is full drops further SYNs, like a host that never answers.
+    LoopbackServer silent(nullptr, 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(silent.port());
+        ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(fd);
+    }
+    std::this_thread::sleep_for(100ms);
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(silent.port(), 60000));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return !delegate.states.empty(); }));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(delegate.states.size(), 1u) << "the attempt should still be hanging";
+    const auto before = std::chrono::steady_clock::now();
+    connection.disconnect();
+    ASSERT_TRUE(delegate.waitForEnd(5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
+    EXPECT_FALSE(delegate.endError()) << "a disconnect we asked for is no error";
+    for (int fd : fillers)
+        close(fd);
+}
+
+TEST(Connection, disconnectAndDestructionInsideACallback)
+{
+    for (bool destroy : { false, true }) {
+        SCOPED_TRACE(destroy ? "destroyed" : "disconnected");
+        std::atomic<bool> clientClosed = false;
+        RecordingDelegate delegate;
+        {
+            LoopbackServer server([&](const LoopbackClient& c) {
+                serveHandshake(c, 2, 2);
+                clientClosed = c.closedByPeer();
+            });
+            // Owned by hand: the callback deletes it on the connection's own thread.
+            auto* connection = new Connection(settingsFor(server.port()));
+            std::atomic<bool> callbackDone = false;
+            delegate.onFramebufferCreated = [&](Connection& c) {
+                if (destroy)
+                    delete &c;
+                else
+                    c.disconnect();
+                delegate.record([&] { callbackDone = true; });
+            };
+            connection->setDelegate(&delegate);
+            connection->connect();
+            ASSERT_TRUE(delegate.waitUntil([&] { return callbackDone.load(); }));
+            if (!destroy) {
+                ASSERT_TRUE(delegate.waitForEnd());
+                EXPECT_FALSE(delegate.endError());
+                delete connection;
+            }
+        } // the server's script has ended: the client closed its socket
+        EXPECT_TRUE(clientClosed);
+        EXPECT_TRUE(delegate.updates.empty());
+    }
+}
+
+TEST(Connection, noCallbackAfterClearDelegateReturns)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 8, 8);
+        for (int i = 0; i < 200; ++i)
+            c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, uint32_t(i)).bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return !delegate.updates.empty(); }));
+    connection.clearDelegate();
+    const int seen = delegate.callbacks();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(delegate.callbacks(), seen);
+    connection.disconnect();
+}
+
+TEST(Connection, modifierCodesFollowTheServer)
+{
+    LoopbackServer server([&](const LoopbackClient& c) {
+        c.send(bytesOf("RFB 003.889\n"));
+        c.receive(12);
+        c.send({ 1, 1 });
+        c.receive(1);
+        c.send({ 0, 0, 0, 0 });
+        c.receive(1);
+        c.send(Wire().serverInit(2, 2).bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    EXPECT_EQ(connection.modifierKeyCodes().option, 0xffe9u); // Alt_L before we know the server
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
+    EXPECT_TRUE(connection.isAppleServer());
+    const auto codes = connection.modifierKeyCodes();
+    EXPECT_EQ(codes.shift, 0xffe1u);
+    EXPECT_EQ(codes.control, 0xffe3u);
+    EXPECT_EQ(codes.option, 0xffe7u);  // Meta_L
+    EXPECT_EQ(codes.command, 0xffedu); // Hyper_L
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+#pragma once
+// Tests against the real Secret Service. The test binary runs itself again inside a private D-Bus
+// session whose HOME and XDG folders are temporary (set BEFORE the bus starts, so nothing reaches the
+// user's own keyring), and the inner run starts gnome-keyring-daemon there, unlocked, stopping it by
+// its process id at the end. The bus has a configuration of its own that activates no services, so
+// no other secret service starts behind the test's back.
+#include "support/TestProcess.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace privatekeyring {
+
+inline const char* const insideFlag = "TIDEWELL_PRIVATE_KEYRING";
+
+inline bool inside() { return qEnvironmentVariableIsSet(insideFlag); }
+
+// Runs the tests matching `filter` of this binary inside the private session; returns its exit code.
+inline int rerunInside(const QString& filter, QByteArray* output)
+{
+    QTemporaryDir home;
+    const QString runtime = home.filePath("runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* sub : { "data", "cache", "config", "services" })
+        QDir().mkpath(home.filePath(sub));
+    QFile config(home.filePath("bus.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        return -1;
+    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=%1</listen>
+  <servicedir>%2</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)").arg(runtime, home.filePath("services")).toUtf8());
+    config.close();
+    const QStringList env {
+        QString(insideFlag) + "=1",
+        "HOME=" + home.path(),
+        "XDG_RUNTIME_DIR=" + runtime,
+        "XDG_DATA_HOME=" + home.filePath("data"),
+        "XDG_CACHE_HOME=" + home.filePath("cache"),
+        "XDG_CONFIG_HOME=" + home.filePath("config"),
+        "XDG_DATA_DIRS=" + home.filePath("services"),
+    };
+    return runCommand("dbus-run-session",
+                      { "--config-file=" + config.fileName(), "--", QCoreApplication::applicationFilePath(), "--gtest_filter=" + filter }, output,
+                      120000, env);
+}
+
+// gnome-keyring-daemon with an unlocked login collection, on the current session bus.
+class Daemon {
+public:
+    bool start()
+    {
+        // exec: the daemon itself is the process we stop; the here-document is its unlock password.
+        if (!m_process.start("sh", { "-c", "exec gnome-keyring-daemon --foreground --unlock --components=secrets "
+                                           "<<EOF\ntest-keyring\nEOF" }))
+            return false;
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        return bus && QTest::qWaitFor([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }, 20000);
+    }
+    QString output() const { return m_process.output(); }
+
+private:
+    TestProcess m_process;
+};
+
+} // namespace privatekeyring

@@ -1,0 +1,91 @@
+#include "support/XvncServer.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpSocket>
+#include <QThread>
+#include <unistd.h>
+
+namespace {
+
+bool writePasswordFile(const QString& path, const QString& password, QString& error)
+{
+    QProcess vncpasswd;
+    vncpasswd.setStandardOutputFile(path);
+    vncpasswd.start("vncpasswd", { "-f" });
+    if (!vncpasswd.waitForStarted(10000)) {
+        error = "vncpasswd is not installed";
+        return false;
+    }
+    vncpasswd.write((password + "\n").toUtf8());
+    vncpasswd.closeWriteChannel();
+    if (!vncpasswd.waitForFinished(10000) || vncpasswd.exitCode() != 0) {
+        error = "vncpasswd failed";
+        return false;
+    }
+    return true;
+}
+
+bool listening(uint16_t port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, port);
+    return probe.waitForConnected(200);
+}
+
+} // namespace
+
+XvncServer::XvncServer(const Options& options)
+{
+    const QString xvnc = QStandardPaths::findExecutable("Xvnc");
+    if (xvnc.isEmpty()) {
+        m_error = "Xvnc is not installed";
+        return;
+    }
+    const int port = freeLoopbackPort();
+    QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
+                       "-interface", "127.0.0.1", "-localhost", "-nolisten", "tcp", "-UseBlacklist=0" };
+    if (options.password.isEmpty()) {
+        args << "-SecurityTypes" << "None";
+    } else {
+        const QString file = m_dir.filePath("passwd");
+        if (!writePasswordFile(file, options.password, m_error))
+            return;
+        args << "-SecurityTypes" << "VncAuth" << "-PasswordFile" << file;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        m_error = "pipe failed";
+        return;
+    }
+    // The write end is inherited by Xvnc, which writes its display number there once it is ready.
+    const bool started = m_process.start(xvnc, QStringList { "-displayfd", QString::number(fds[1]) } + args);
+    ::close(fds[1]);
+    if (!started) {
+        ::close(fds[0]);
+        m_error = "Xvnc did not start";
+        return;
+    }
+    QByteArray number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n')
+        number.append(c);
+    ::close(fds[0]);
+    if (number.isEmpty()) {
+        m_error = "Xvnc reported no display: " + m_process.output();
+        return;
+    }
+    m_display = ":" + QString::fromLatin1(number);
+    for (int i = 0; i < 50 && !listening(uint16_t(port)); ++i)
+        QThread::msleep(100);
+    if (!listening(uint16_t(port))) {
+        m_error = "Xvnc does not listen on its port: " + m_process.output();
+        return;
+    }
+    m_port = uint16_t(port);
+}
+
+int XvncServer::runOnDisplay(const QString& program, const QStringList& args, QByteArray* out) const
+{
+    return runCommand(program, args, out, 30000, { "DISPLAY=" + m_display });
+}

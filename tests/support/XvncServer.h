@@ -1,0 +1,32 @@
+#pragma once
+// A private TigerVNC server (Xvnc) for integration tests: it picks a free display (-displayfd) and a
+// free loopback port, listens on 127.0.0.1 only, and is stopped by its process id when the object goes.
+#include "support/TestProcess.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+class XvncServer {
+public:
+    struct Options {
+        QString geometry = "1920x1080";
+        QString password; // empty: security type None; otherwise VncAuth with this password
+    };
+    explicit XvncServer(const Options& options);
+    XvncServer() : XvncServer(Options {}) { }
+
+    bool ok() const { return m_port != 0; }
+    QString error() const { return m_error; }
+    QString display() const { return m_display; } // e.g. ":57"
+    uint16_t port() const { return m_port; }
+
+    // Runs an X client (xrandr, xsetroot, …) against this server; returns its exit code, -1 on failure.
+    int runOnDisplay(const QString& program, const QStringList& args, QByteArray* out = nullptr) const;
+
+private:
+    TestProcess m_process;
+    QTemporaryDir m_dir;
+    QString m_display;
+    QString m_error;
+    uint16_t m_port = 0;
+};

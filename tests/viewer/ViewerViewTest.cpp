@@ -1,0 +1,280 @@
+// The picture and its input, on the offscreen platform, driven by a scripted connection.
+#include "viewer/ViewerSession.h"
+#include "viewer/ViewerView.h"
+
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
+#include "support/fakes/ScriptedConnection.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t red = 0xFFFF0000;
+constexpr uint32_t green = 0xFF00FF00;
+constexpr uint32_t blue = 0xFF0000FF;
+
+const std::vector<rfb::ScreenInfo> twoMonitors { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } };
+
+class ViewerViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Mac mac = Mac::makeNew();
+        mac.address = "mini.local";
+        mac.user = "admin";
+        session = std::make_unique<ViewerSession>(mac, 1, ViewerDependencies { &secrets, &log, server.factory() });
+        session->signIn("admin", "pw", false);
+        connection = server.live();
+        connection->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+
+        // No modifier held from an earlier test: the view reads the keyboard state when it takes the focus.
+        QTest::keyRelease(&window, Qt::Key_Shift);
+        window.resize(1280, 1000);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        view = new ViewerView(session.get());
+        layout->addWidget(view);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_EQ(view->size(), QSize(1280, 1000));
+        takeInputs(); // modifiers synchronised when the view took the focus
+    }
+
+    // Scripts a layout and one update painted with one colour per monitor, and waits for the picture.
+    void showPicture(const std::vector<uint32_t>& colours)
+    {
+        connection->framebufferPtr->paint(colours);
+        connection->sendLayout();
+        connection->sendUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+    }
+
+    QRgb pixelAt(QPoint point) { return view->grab().toImage().pixel(point); }
+
+    std::vector<InputCall> takeInputs() { return std::exchange(connection->inputs, {}); }
+
+    FakeSecretStore secrets;
+    RecordingSystemLog log;
+    ScriptedServer server;
+    std::unique_ptr<ViewerSession> session;
+    ScriptedConnection* connection = nullptr;
+    QWidget window;
+    ViewerView* view = nullptr;
+};
+
+TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
+{
+    showPicture({ red, green });
+    // 1920 × 1080 in 1280 × 1000: the picture spans y 140 … 860.
+    EXPECT_EQ(pixelAt({ 640, 500 }), QRgb(green));
+    EXPECT_EQ(pixelAt({ 5, 145 }), QRgb(green));
+    EXPECT_EQ(pixelAt({ 640, 60 }), qRgb(0, 0, 0));
+    EXPECT_EQ(pixelAt({ 640, 940 }), qRgb(0, 0, 0));
+    const QImage image = view->grab().toImage();
+    // Not even smooth scaling at the picture's left edge may pick up the neighbouring monitor.
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
+}
+
+TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)
+{
+    showPicture({ red, green });
+    QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
+    connection->sendLayout();
+    ASSERT_TRUE(applied.wait(5000));
+    QTest::qWait(100); // not even the deferred render brings the old picture back
+    EXPECT_FALSE(view->hasPicture());
+    EXPECT_EQ(pixelAt({ 640, 500 }), qRgb(0, 0, 0));
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+}
+
+TEST_F(ViewerViewTest, TheLastUpdateOfABurstIsShown)
+{
+    showPicture({ red, green });
+    for (const uint32_t colour : { red, blue, red, blue }) {
+        connection->framebufferPtr->paint({ red, colour });
+        connection->sendUpdate();
+        connection->waitUntilDelivered();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt({ 640, 500 }) == QRgb(blue); }, 2000));
+}
+
+TEST_F(ViewerViewTest, UpdatesBeforeAnyLayoutDrawNothing)
+{
+    connection->framebufferPtr->paint({ red, green });
+    connection->sendUpdate();
+    connection->waitUntilDelivered();
+    QTest::qWait(100);
+    EXPECT_FALSE(view->hasPicture());
+}
+
+TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
+{
+    showPicture({ red, green });
+    takeInputs();
+    QTest::mousePress(view, Qt::LeftButton, {}, { 640, 500 });
+    QTest::mouseRelease(view, Qt::LeftButton, {}, { 640, 500 });
+    QTest::mouseClick(view, Qt::RightButton, {}, { 0, 20 });     // the black bar above the left corner
+    QTest::mouseClick(view, Qt::MiddleButton, {}, { 1280, 999 });  // the right edge and the bar below
+    QTest::mouseClick(view, Qt::BackButton, {}, { 1280, 999 }); // every further button is the middle one
+    const auto left = uint32_t(rfb::MouseButton::left);
+    const auto right = uint32_t(rfb::MouseButton::right);
+    const auto middle = uint32_t(rfb::MouseButton::middle);
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {
+                                { "buttonDown", left, 2880, 540 },
+                                { "buttonUp", left, 2880, 540 },
+                                { "buttonDown", right, 1920, 0 },
+                                { "buttonUp", right, 1920, 0 },
+                                { "buttonDown", middle, 3839, 1079 },
+                                { "buttonUp", middle, 3839, 1079 },
+                                { "buttonDown", middle, 3839, 1079 },
+                                { "buttonUp", middle, 3839, 1079 },
+                            }));
+}
+
+TEST_F(ViewerViewTest, PlainMovesOnlyWhileTheWindowIsActive)
+{
+    showPicture({ red, green });
+    takeInputs();
+    QTest::mouseMove(view, { 640, 500 });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection->inputs.empty(); }, 2000));
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> { { "move", 0, 2880, 540 } }));
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QMouseEvent move(QEvent::MouseMove, QPointF(100, 500), view->mapToGlobal(QPointF(100, 500)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(takeInputs().empty());
+}
+
+TEST_F(ViewerViewTest, BeforeAnyMonitorIsChosenPointerEventsDoNothingButKeysGo)
+{
+    QTest::mouseClick(view, Qt::LeftButton, {}, { 640, 500 });
+    QTest::keyClick(view, Qt::Key_A);
+    const std::vector<InputCall> inputs = takeInputs();
+    ASSERT_FALSE(inputs.empty());
+    for (const InputCall& call : inputs)
+        EXPECT_TRUE(call.what == "keyDown" || call.what == "keyUp") << call.what;
+}
+
+TEST_F(ViewerViewTest, WheelTurnsGoToThePointerPosition)
+{
+    showPicture({ red, green });
+    takeInputs();
+    const auto wheel = [&](QPoint pixel, QPoint angle) {
+        QWheelEvent event(QPointF(640, 500), view->mapToGlobal(QPointF(640, 500)), pixel, angle, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &event);
+    };
+    wheel({}, { 0, -360 });
+    wheel({ 0, 4 }, { 0, 15 });
+    wheel({}, { 120, 0 });
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {
+                                { "wheel", uint32_t(rfb::WheelDirection::down), 2880, 540, 3 },
+                                { "wheel", uint32_t(rfb::WheelDirection::up), 2880, 540, 1 },
+                                { "wheel", uint32_t(rfb::WheelDirection::left), 2880, 540, 1 },
+                            }));
+}
+
+// What a key press and release of `key` should send, through the library's translation.
+std::vector<InputCall> keyStroke(int key, const std::string& text = {})
+{
+    std::vector<InputCall> out;
+    for (const uint32_t code : rfb::translateKey(0, key, text))
+        out.push_back({ "keyDown", code });
+    for (const uint32_t code : rfb::translateKey(0, key, text))
+        out.push_back({ "keyUp", code });
+    return out;
+}
+
+TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
+{
+    auto* save = new QAction(&window);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(save);
+    QSignalSpy triggered(save, &QAction::triggered);
+    auto* neighbour = new QPushButton("neighbour", &window);
+    window.layout()->addWidget(neighbour);
+    view->setFocus();
+    const rfb::ModifierKeyCodes codes = connection->modifierCodes;
+
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 0);
+
+    std::vector<InputCall> expected = keyStroke(Qt::Key_Tab);
+    expected.push_back({ "keyDown", codes.shift });
+    for (const InputCall& call : keyStroke(Qt::Key_Backtab))
+        expected.push_back(call);
+    expected.push_back({ "keyUp", codes.shift });
+    expected.push_back({ "keyDown", codes.control });
+    for (const InputCall& call : keyStroke(Qt::Key_S))
+        expected.push_back(call);
+    expected.push_back({ "keyUp", codes.control });
+    EXPECT_EQ(takeInputs(), expected);
+}
+
+TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
+{
+    QSignalSpy close(view, &ViewerView::closeRequested);
+    QSignalSpy quit(view, &ViewerView::quitRequested);
+    const uint32_t command = connection->modifierCodes.command;
+    const uint32_t shift = connection->modifierCodes.shift;
+
+    QTest::keyClick(view, Qt::Key_W, Qt::MetaModifier);
+    EXPECT_EQ(close.count(), 1);
+    QTest::keyClick(view, Qt::Key_Q, Qt::MetaModifier);
+    EXPECT_EQ(quit.count(), 1);
+    // Only the Command key itself went to the remote Mac.
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> { { "keyDown", command }, { "keyUp", command },
+                                                      { "keyDown", command }, { "keyUp", command } }));
+
+    QTest::keyClick(view, Qt::Key_C, Qt::MetaModifier);
+    std::vector<InputCall> expected { { "keyDown", command } };
+    for (const InputCall& call : keyStroke(Qt::Key_C, "c"))
+        expected.push_back(call);
+    expected.push_back({ "keyUp", command });
+    EXPECT_EQ(takeInputs(), expected);
+
+    QTest::keyClick(view, Qt::Key_W, Qt::MetaModifier | Qt::ShiftModifier);
+    EXPECT_EQ(close.count(), 1);
+    const std::vector<InputCall> sent = takeInputs();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), InputCall { "keyDown", shift }), 1);
+    EXPECT_EQ(sent.size(), 4 + 2 * rfb::translateKey(0, Qt::Key_W, "W").size());
+}
+
+TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
+{
+    const rfb::ModifierKeyCodes codes = connection->modifierCodes;
+    QTest::keyPress(view, Qt::Key_Shift);
+    QTest::keyPress(view, Qt::Key_Control, Qt::ShiftModifier);
+    QTest::keyRelease(view, Qt::Key_Control, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyRelease(view, Qt::Key_Shift, Qt::ShiftModifier);
+    QTest::keyPress(view, Qt::Key_Alt);
+    QTest::keyRelease(view, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(view, Qt::Key_CapsLock);
+    QTest::keyRelease(view, Qt::Key_CapsLock);
+    std::vector<InputCall> expected { { "keyDown", codes.shift }, { "keyDown", codes.control },
+                                      { "keyUp", codes.control },  { "keyUp", codes.shift },
+                                      { "keyDown", codes.option }, { "keyUp", codes.option } };
+    for (const InputCall& call : keyStroke(Qt::Key_CapsLock))
+        expected.push_back(call);
+    EXPECT_EQ(takeInputs(), expected);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The viewer window's content: title, phase notices, the sign-in form and the Mac leaving the list.
+#include "viewer/ViewerContent.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerSession.h"
+#include "viewer/ViewerWindow.h"
+
+#include "support/QtPrinters.h"
+#include "support/TemporaryListFile.h"
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
+#include "support/fakes/ScriptedConnection.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using rfb::Error;
+using rfb::Status;
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store = std::make_unique<MacStore>(listFile.options());
+        Mac mac = store->addMac();
+        mac.name = "Mac mini";
+        mac.address = "mini.local";
+        mac.user = "admin";
+        store->updateMac(mac);
+        macID = mac.id;
+    }
+
+    // A top-level window as the window manager makes it, holding the viewer for `slot`.
+    ViewerWindow* open(int slot = 1)
+    {
+        topLevel = std::make_unique<QWidget>();
+        topLevel->setWindowTitle("Tidewell Viewer");
+        topLevel->resize(1280, 720);
+        auto* viewer = new ViewerWindow(*store, macID, slot, ViewerDependencies { &secrets, &log, server.factory() },
+                                        topLevel.get());
+        auto* layout = new QVBoxLayout(topLevel.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(viewer);
+        topLevel->show();
+        topLevel->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(topLevel.get()));
+        return viewer;
+    }
+    template<typename T> T* find(const char* name) const { return topLevel->findChild<T*>(name); }
+    bool visible(const char* name) const
+    {
+        QWidget* w = find<QWidget>(name);
+        return w && w->isVisible();
+    }
+    ViewerSession* session(ViewerWindow* window) const { return window->content()->session(); }
+
+    TemporaryListFile listFile;
+    std::unique_ptr<MacStore> store;
+    QUuid macID;
+    FakeSecretStore secrets;
+    RecordingSystemLog log;
+    ScriptedServer server;
+    std::unique_ptr<QWidget> topLevel;
+};
+
+TEST_F(ViewerWindowTest, TitleNamesTheMacAndTheScreenWithAnEnDash)
+{
+    open(1);
+    EXPECT_EQ(topLevel->windowTitle(), QString::fromUtf8("Mac mini – Screen 2"));
+}
+
+TEST_F(ViewerWindowTest, BlankNameShowsTheHostInTitleAndForm)
+{
+    Mac mac = store->macs().front();
+    mac.name = "   ";
+    mac.address = "someone@studio.example.lan";
+    store->updateMac(mac);
+    open(0);
+    EXPECT_EQ(topLevel->windowTitle(), QString::fromUtf8("studio.example.lan – Screen 1"));
+    EXPECT_EQ(find<QLabel>("signInTitle")->text(), "Sign in to studio.example.lan");
+}
+
+TEST_F(ViewerWindowTest, WithoutStoredPasswordTheFormOpensFilledFromTheList)
+{
+    open();
+    EXPECT_TRUE(visible("signInForm"));
+    EXPECT_FALSE(visible("signInRejected"));
+    EXPECT_FALSE(visible("connectingNotice"));
+    EXPECT_EQ(find<QLineEdit>("signInUser")->text(), "admin");
+    EXPECT_TRUE(find<QLineEdit>("signInPassword")->text().isEmpty());
+    EXPECT_TRUE(find<QCheckBox>("signInRemember")->isChecked());
+    EXPECT_EQ(find<QCheckBox>("signInRemember")->text(), "Remember in Keychain");
+    EXPECT_EQ(find<QWidget>("signInForm")->width(), 300);
+    EXPECT_FALSE(find<QPushButton>("signInConnect")->isEnabled());
+    EXPECT_TRUE(find<QLineEdit>("signInPassword")->hasFocus());
+    EXPECT_EQ(server.created, 0);
+}
+
+TEST_F(ViewerWindowTest, ConnectIsEnabledOnlyWithBothFieldsFilled)
+{
+    open();
+    auto* user = find<QLineEdit>("signInUser");
+    auto* password = find<QLineEdit>("signInPassword");
+    auto* connect = find<QPushButton>("signInConnect");
+    password->setText("pw");
+    EXPECT_TRUE(connect->isEnabled());
+    user->clear();
+    EXPECT_FALSE(connect->isEnabled());
+    user->setText(" "); // not trimmed
+    EXPECT_TRUE(connect->isEnabled());
+}
+
+TEST_F(ViewerWindowTest, ReturnInThePasswordFieldSubmitsEvenWithAnEmptyField)
+{
+    ViewerWindow* window = open();
+    find<QLineEdit>("signInUser")->clear();
+    QTest::keyClick(find<QLineEdit>("signInPassword"), Qt::Key_Return);
+    EXPECT_EQ(session(window)->phase(), Phase::connecting());
+    EXPECT_EQ(session(window)->username(), "");
+    EXPECT_EQ(server.created, 1);
+}
+
+TEST_F(ViewerWindowTest, RejectionBringsTheFormBackWithTheLineAndAnEmptyPassword)
+{
+    ViewerWindow* window = open();
+    find<QLineEdit>("signInUser")->setText("other");
+    find<QLineEdit>("signInPassword")->setText("wrong");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    EXPECT_TRUE(visible("connectingNotice"));
+    EXPECT_FALSE(visible("signInForm"));
+    EXPECT_TRUE(secrets.items.contains({ viewerSecretService, "other@mini.local" }));
+
+    server.live()->sendState(Status::disconnected, Error { Error::Kind::authentication, {} });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("signInForm"); }, 5000));
+    EXPECT_TRUE(visible("signInRejected"));
+    EXPECT_EQ(find<QLabel>("signInRejected")->text(), "The user name or password was not accepted.");
+    EXPECT_EQ(find<QLineEdit>("signInUser")->text(), "other");
+    EXPECT_TRUE(find<QLineEdit>("signInPassword")->text().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("signInConnect")->isEnabled());
+    EXPECT_TRUE(secrets.items.isEmpty());
+    (void)window;
+}
+
+TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThenLive)
+{
+    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    open(1);
+    EXPECT_TRUE(visible("connectingNotice"));
+    EXPECT_FALSE(visible("signInForm"));
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 } });
+    c->sendLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("waitingNotice"); }, 5000));
+    EXPECT_EQ(find<QLabel>("waitingText")->text(), QString::fromUtf8("Waiting for screen 2…"));
+    c->framebufferPtr->setLayout(3840, 1080, { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } });
+    c->sendLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("waitingNotice"); }, 5000));
+    EXPECT_FALSE(visible("connectingNotice"));
+    EXPECT_TRUE(find<QWidget>("viewerPicture")->hasFocus());
+}
+
+TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksToClose)
+{
+    for (const bool withMessage : { true, false }) {
+        secrets.save(viewerSecretService, "admin@mini.local", "pw");
+        ViewerWindow* window = open();
+        QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
+        const Error refused { Error::Kind::connectionRefused, {} };
+        server.live()->sendState(Status::disconnected, withMessage ? std::optional(refused) : std::nullopt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
+        const QString expected = withMessage ? QString::fromStdString(refused.localizedDescription())
+                                             : QStringLiteral("The connection was closed.");
+        auto* message = find<QLabel>("closedMessage");
+        EXPECT_EQ(message->text(), expected);
+        EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::white));
+        QTest::mouseClick(find<QPushButton>("closedClose"), Qt::LeftButton);
+        EXPECT_EQ(closeRequested.count(), 1);
+    }
+}
+
+TEST_F(ViewerWindowTest, CancelAndSuperWAskToClose)
+{
+    ViewerWindow* window = open();
+    QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
+    QTest::mouseClick(find<QPushButton>("signInCancel"), Qt::LeftButton);
+    QTest::keyClick(find<QWidget>("viewerPicture"), Qt::Key_W, Qt::MetaModifier);
+    EXPECT_EQ(closeRequested.count(), 2);
+}
+
+TEST_F(ViewerWindowTest, RemovingTheMacReplacesTheContentAndDisconnects)
+{
+    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    ViewerWindow* window = open();
+    ASSERT_NE(server.live(), nullptr);
+    store->removeMac(macID);
+    EXPECT_EQ(window->content(), nullptr);
+    EXPECT_EQ(server.live(), nullptr); // the connection is gone with its session
+    ASSERT_TRUE(visible("macGone"));
+    EXPECT_EQ(find<QLabel>("macGone")->text(), "This Mac is no longer in the list.");
+}
+
+TEST_F(ViewerWindowTest, AnUnknownMacShowsTheMessageAndConnectsNothing)
+{
+    macID = QUuid::createUuid();
+    open();
+    EXPECT_TRUE(visible("macGone"));
+    EXPECT_EQ(server.created, 0);
+}
+
+TEST_F(ViewerWindowTest, ClosingTheWindowDisconnects)
+{
+    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    open();
+    ASSERT_NE(server.live(), nullptr);
+    topLevel.reset();
+    EXPECT_EQ(server.live(), nullptr);
+}
+
+TEST_F(ViewerWindowTest, LaterEditsOfTheMacDoNotReachTheOpenWindow)
+{
+    ViewerWindow* window = open();
+    Mac mac = store->macs().front();
+    mac.address = "elsewhere.local";
+    store->updateMac(mac);
+    find<QLineEdit>("signInPassword")->setText("pw");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    EXPECT_EQ(server.settings.back().hostName, "mini.local");
+    EXPECT_NE(window->content(), nullptr);
+}
+
+} // namespace
