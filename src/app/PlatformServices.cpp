@@ -1,6 +1,8 @@
 #include "app/PlatformServices.h"
 
 #include "platform/AppFinder.h"
+#include "platform/JournalLog.h"
+#include "platform/LibsecretStore.h"
 #include "platform/LoginItems.h"
 #include "platform/SecretStore.h"
 #include "platform/SystemLog.h"
@@ -19,10 +21,10 @@ PlatformServices makePlatformServices()
     auto loginItems = std::make_unique<XdgAutostartLoginItems>(QCoreApplication::applicationFilePath());
     loginItems->refreshIfEnabled(); // a moved binary leaves no dead autostart entry
     services.loginItems = std::move(loginItems);
+    services.secretStore = std::make_unique<LibsecretStore>();
+    services.systemLog = std::make_unique<JournalLog>();
     // MERGE: not yet landed when this was written; each stays empty until its implementation is wired:
     //   services.urlOpener = std::make_unique<DesktopUrlOpener>();         (reach)
     //   services.appFinder = std::make_unique<XdgAppFinder>();             (reach)
-    //   services.secretStore = std::make_unique<LibsecretSecretStore>();   (viewer credentials)
-    //   services.systemLog = std::make_unique<JournalSystemLog>();         (viewer / foundation)
     return services;
 }
