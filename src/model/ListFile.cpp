@@ -87,10 +87,13 @@ std::optional<Mac> readMac(const QJsonValue& value)
 // order. Strings are escaped as JSON requires; the whole text becomes UTF-8.
 QString jsonString(QStringView text)
 {
+    const auto escaped
+        = [](QChar c) { return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')); };
     QString quoted;
     quoted.reserve(text.size() + 2);
     quoted += u'"';
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         switch (c.unicode()) {
         case u'"':
             quoted += u"\\\"";
@@ -108,10 +111,15 @@ QString jsonString(QStringView text)
             quoted += u"\\t";
             break;
         default:
-            if (c.unicode() < 0x20)
-                quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
                 quoted += c;
+                quoted += text[++i];
+            } else if (c.unicode() < 0x20 || c.isSurrogate()) {
+                // An unpaired surrogate has no UTF-8 form; escaped, it reads back as it was.
+                quoted += escaped(c);
+            } else {
+                quoted += c;
+            }
         }
     }
     quoted += u'"';

@@ -3,17 +3,16 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <netdb.h>
 #include <thread>
 #include <unordered_map>
-
-#include <netdb.h>
 
 // Pool threads are detached and keep this state alive themselves: a thread stuck in getaddrinfo must
 // never hold up the destruction of the resolver, or the end of the program.
 struct HostResolver::Shared {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::string> queue;                              // names waiting for a thread
+    std::deque<std::string> queue; // names waiting for a thread
     std::unordered_map<std::string, std::vector<Callback>> waiters; // queued or in progress, by name
     int maxThreads = 1;
     int threads = 0;

@@ -1,8 +1,7 @@
 #include "net/OpenFileLimit.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
+#include <sys/resource.h>
 
 std::size_t raiseOpenFileLimit(std::size_t wanted)
 {

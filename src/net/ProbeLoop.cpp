@@ -1,9 +1,8 @@
 #include "net/ProbeLoop.h"
 
 #include <cerrno>
-#include <mutex>
-
 #include <fcntl.h>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -14,13 +13,16 @@ namespace {
 constexpr uint64_t wakeTag = 0;
 constexpr int maxAddressesPerName = 2; // e.g. one IPv6 and one IPv4 address, tried at once
 
-uint64_t socketTag(uint64_t id, size_t slot) { return id << 1 | slot; }
+uint64_t socketTag(uint64_t id, size_t slot)
+{
+    return id << 1 | slot;
+}
 
 void closeAbortively(int fd)
 {
     // A probe sends nothing: reset instead of the FIN handshake, so frequent passes leave no sockets
     // behind in TIME_WAIT on either side.
-    const linger reset { 1, 0 };
+    const linger reset {1, 0};
     setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     close(fd);
 }
@@ -122,7 +124,7 @@ void ProbeLoop::takeInbox(bool& stopping)
         if (hopeless)
             request.done(false);
         else
-            m_waiting.push_back({ std::move(request), std::move(numeric) });
+            m_waiting.push_back({std::move(request), std::move(numeric)});
     }
     for (Resolved& answer : resolved) {
         const auto it = m_probes.find(answer.id);
@@ -171,7 +173,7 @@ void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric)
             return;
         {
             std::lock_guard lock(target->mutex);
-            target->resolved.push_back({ id, std::move(resolved) });
+            target->resolved.push_back({id, std::move(resolved)});
         }
         target->wake();
     });

@@ -22,9 +22,10 @@ int probeSocketBudget()
     const std::size_t limit = raiseOpenFileLimit(wantedOpenFileLimit);
     const std::size_t budget = limit > reservedDescriptors + 16 ? limit - reservedDescriptors : 16;
     if (budget < wantedProbeSockets)
-        qCWarning(netLog, "The open-file limit of %zu leaves room for only %zu reachability probes at once; "
-                          "the others wait their turn, so checking many Macs takes longer.",
-                  limit, budget);
+        qCWarning(netLog,
+            "The open-file limit of %zu leaves room for only %zu reachability probes at once; "
+            "the others wait their turn, so checking many Macs takes longer.",
+            limit, budget);
     return static_cast<int>(budget);
 }
 
@@ -42,9 +43,9 @@ namespace Reachability {
 void probe(const QString& host, qint64 port, double timeoutSeconds, std::function<void(bool)> done)
 {
     const double seconds = std::isfinite(timeoutSeconds) ? std::clamp(timeoutSeconds, 0.0, 3600.0) : 0.0;
-    sharedLoop().submit({ host.toStdString(), port,
-                          std::chrono::duration_cast<ProbeLoop::Clock::duration>(std::chrono::duration<double>(seconds)),
-                          std::move(done) });
+    sharedLoop().submit({host.toStdString(), port,
+        std::chrono::duration_cast<ProbeLoop::Clock::duration>(std::chrono::duration<double>(seconds)),
+        std::move(done)});
 }
 
 } // namespace Reachability

@@ -1,10 +1,9 @@
 #include "net/SocketAddress.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
 
 void SocketAddress::setPort(int port)
 {
@@ -26,13 +25,15 @@ std::vector<SocketAddress> tcpAddresses(const std::string& host, int flags)
         return {};
     std::vector<SocketAddress> addresses;
     for (const addrinfo* info = list; info; info = info->ai_next) {
-        if ((info->ai_family != AF_INET && info->ai_family != AF_INET6) || info->ai_addrlen > sizeof(sockaddr_storage))
+        if ((info->ai_family != AF_INET && info->ai_family != AF_INET6)
+            || info->ai_addrlen > sizeof(sockaddr_storage))
             continue;
         SocketAddress address;
         std::memcpy(&address.storage, info->ai_addr, info->ai_addrlen);
         address.length = info->ai_addrlen;
         const bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const SocketAddress& other) {
-            return other.length == address.length && std::memcmp(&other.storage, &address.storage, address.length) == 0;
+            return other.length == address.length
+                && std::memcmp(&other.storage, &address.storage, address.length) == 0;
         });
         if (!seen)
             addresses.push_back(address);

@@ -1,8 +1,7 @@
 #pragma once
 // One resolved address as the socket calls take it.
-#include <sys/socket.h>
-
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 struct SocketAddress {

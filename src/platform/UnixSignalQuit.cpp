@@ -1,5 +1,6 @@
 #include "platform/UnixSignalQuit.h"
 
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -25,13 +26,15 @@ void onTerminationSignal(int signalNumber)
 
 void quitOnTerminationSignals(QCoreApplication& app)
 {
-    if (signalPipe[0] != -1)
+    // The pipe and the handlers stay for the process; the notifier belongs to the application object.
+    static QPointer<QSocketNotifier> notifier;
+    if (notifier)
         return;
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (signalPipe[0] == -1 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         qWarning("Cannot watch for termination signals: %s", strerror(errno));
         return;
     }
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) { }

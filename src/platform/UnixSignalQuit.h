@@ -3,6 +3,7 @@
 // so that everything connected to aboutToQuit, such as the store's last save, runs before the process ends.
 #include <QCoreApplication>
 
-// Installs the handlers once per process; call it on the main thread after creating `app`. Later calls
-// do nothing. The signal handler itself only writes a byte to a pipe; the quit runs in the event loop.
+// Installs the handlers; call it on the main thread after creating `app`. Further calls for the same
+// application object do nothing. The signal handler itself only writes a byte to a pipe; the quit runs in the
+// event loop.
 void quitOnTerminationSignals(QCoreApplication& app);

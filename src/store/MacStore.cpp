@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
@@ -196,9 +195,14 @@ void MacStore::scheduleSave()
 void MacStore::saveNow()
 {
     m_saveTimer.stop();
+    const QString failure = tr("Couldn't save your list of Macs: ");
     QSaveFile file(m_fileURL);
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
-        && file.commit())
+        && file.commit()) {
+        // Once a save works again, an earlier save failure no longer holds; other hints stay.
+        if (m_hint && m_hint->startsWith(failure))
+            setHint(std::nullopt);
         return;
-    setHint(tr("Couldn't save your list of Macs: ") + file.errorString());
+    }
+    setHint(failure + file.errorString());
 }

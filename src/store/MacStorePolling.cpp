@@ -1,9 +1,8 @@
 // The availability poll: a pass over every set-up Mac, then a sleep of the normal or the fast
 // interval, chosen after the pass. The loop is a single-shot timer owned by the store; deleting it
 // cancels the loop without stopping a pass in flight, whose results are still stored.
-#include "store/MacStore.h"
-
 #include "model/AddressRules.h"
+#include "store/MacStore.h"
 #include "store/ProbeMac.h"
 
 #include <QSet>
@@ -96,7 +95,7 @@ void MacStore::refreshAvailability(std::function<void()> done)
 bool MacStore::anyMacOnline() const
 {
     return std::any_of(m_availability.cbegin(), m_availability.cend(),
-                       [](const Availability& availability) { return !availability.open.isEmpty(); });
+        [](const Availability& availability) { return !availability.open.isEmpty(); });
 }
 
 QString MacStore::statusWord(const Mac& mac) const

@@ -2,62 +2,43 @@
 
 #include "model/AddressRules.h"
 #include "net/Reachability.h"
+#include "store/MainThreadPoster.h"
+
+#include <QPointer>
 
 #include <atomic>
 #include <memory>
-#include <mutex>
 
 namespace {
 
-// The answers for one Mac, gathered on the probe thread and handed once to the caller's thread.
-// `relay` is a child of the caller's context: while it exists, posting to it is safe; its
-// destruction (with the context) clears it under the mutex, so a late answer finds nothing to post to.
+// What only the main thread may touch: the caller's context and its callback.
+struct Caller {
+    QPointer<QObject> context;
+    std::function<void(Availability)> done;
+};
+
+// The answers for one Mac, gathered on the probe thread. The last answer hands the caller, with the
+// result, to the main thread, so the caller's state is created, used and destroyed there alone.
 struct Gathering {
-    std::mutex mutex;
-    QObject* relay = nullptr;
     std::atomic<int> remaining = 0;
     std::atomic<unsigned> openServices = 0; // one bit per Service
-    std::function<void(Availability)> done;  // used on the caller's thread only
+    MainThreadPoster poster;
+    std::shared_ptr<Caller> caller; // moved into the posted task by the last answer
 };
 
-class Relay : public QObject {
-public:
-    Relay(QObject* context, std::shared_ptr<Gathering> gathering)
-        : QObject(context)
-        , m_gathering(std::move(gathering))
-    {
-        m_gathering->relay = this;
-    }
-    ~Relay() override
-    {
-        std::lock_guard lock(m_gathering->mutex);
-        m_gathering->relay = nullptr;
-    }
+unsigned bit(Service service)
+{
+    return 1u << static_cast<unsigned>(service);
+}
 
-private:
-    std::shared_ptr<Gathering> m_gathering;
-};
-
-unsigned bit(Service service) { return 1u << static_cast<unsigned>(service); }
-
-void deliver(const std::shared_ptr<Gathering>& gathering)
+Availability availabilityOf(unsigned openServices)
 {
     Availability availability;
     for (Service service : allServices) {
-        if (gathering->openServices.load() & bit(service))
+        if (openServices & bit(service))
             availability.open.insert(service);
     }
-    std::lock_guard lock(gathering->mutex);
-    if (QObject* relay = gathering->relay) {
-        QMetaObject::invokeMethod(
-            relay,
-            [gathering, relay, availability] {
-                const std::function<void(Availability)> done = std::move(gathering->done);
-                relay->deleteLater();
-                done(availability);
-            },
-            Qt::QueuedConnection);
-    }
+    return availability;
 }
 
 } // namespace
@@ -66,22 +47,27 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
 {
     const QList<Service> services = mac.enabledServices();
     if (services.isEmpty()) {
-        QMetaObject::invokeMethod(context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
         return;
     }
-    auto gathering = std::make_shared<Gathering>();
-    gathering->done = std::move(done);
+    auto gathering = std::shared_ptr<Gathering>(new Gathering {{}, {}, MainThreadPoster::forMainThread(),
+        std::make_shared<Caller>(Caller {context, std::move(done)})});
     gathering->remaining = static_cast<int>(services.size());
-    new Relay(context, gathering);
 
     const QString host = hostName(mac.address);
     for (Service service : services) {
         Reachability::probe(host, effectivePort(mac.config(service), service), timeoutSeconds,
-                            [gathering, service](bool reachable) {
-                                if (reachable)
-                                    gathering->openServices.fetch_or(bit(service));
-                                if (gathering->remaining.fetch_sub(1) == 1)
-                                    deliver(gathering);
-                            });
+            [gathering, service](bool reachable) {
+                if (reachable)
+                    gathering->openServices.fetch_or(bit(service));
+                if (gathering->remaining.fetch_sub(1) != 1)
+                    return;
+                gathering->poster.post(
+                    [caller = std::move(gathering->caller), open = gathering->openServices.load()] {
+                        if (caller->context)
+                            caller->done(availabilityOf(open));
+                    });
+            });
     }
 }

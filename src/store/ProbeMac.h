@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// Call on `context`'s thread. `done` runs once, later, on that thread, unless `context` is destroyed
-// first. A record with no enabled service answers with an empty set without touching the network.
+// Call on the main thread, with a `context` that lives there. `done` runs once, later, on the main
+// thread, unless `context` is destroyed first. A record with no enabled service answers with an empty
+// set without touching the network.
 void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done,
               double timeoutSeconds = 2.5);

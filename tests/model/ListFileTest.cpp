@@ -178,12 +178,15 @@ TEST(ListFileWrite, textsThatNeedEscapingAreValidJson)
     Mac mac = record(idA);
     mac.name = QString::fromUtf8("\"quoted\" back\\slash /slash\ttab\nline\r\x01\x1f\x7f é 😀 \u2028");
     mac.user = QString(QChar(0)); // a NUL survives as \u0000
+    mac.address = QString(QChar(0xDC00)) + QChar(0xD800) + "x"; // unpaired surrogates survive escaped
     const QByteArray bytes = writeMacList({mac});
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << bytes.toStdString();
     EXPECT_EQ(document.array().at(0).toObject().value(u"name").toString(), mac.name);
     EXPECT_EQ(document.array().at(0).toObject().value(u"user").toString(), mac.user);
+    EXPECT_EQ(document.array().at(0).toObject().value(u"address").toString(), mac.address);
+    EXPECT_FALSE(QString::fromUtf8(bytes).contains(QChar::ReplacementCharacter));
     EXPECT_FALSE(bytes.contains('\n'));
 }
 

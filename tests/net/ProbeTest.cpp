@@ -3,21 +3,19 @@
 #include "net/Reachability.h"
 #include "support/LoopbackPorts.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
+#include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
 #include <random>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
 
 using namespace std::chrono_literals;
 
@@ -36,14 +34,16 @@ Outcome probeAndWait(const QString& host, qint64 port, double timeout)
     clock.start();
     Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
     EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
-    return { future.get(), clock.nsecsElapsed() / 1e9 };
+    return {future.get(), clock.nsecsElapsed() / 1e9};
 }
 
-int openDescriptors() { return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size()); }
+int openDescriptors()
+{
+    return static_cast<int>(QDir("/proc/self/fd").entryList(QDir::Files | QDir::System).size());
+}
 
 // Waits (bounded) until a condition holds; the probe answers on its own thread.
-template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = 20s)
+template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds limit = 20s)
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
@@ -64,7 +64,7 @@ bool hasIPv6Loopback()
 
 TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndClosesTheConnection)
 {
-    for (const char* address : { "127.0.0.1", "::1" }) {
+    for (const char* address : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(address);
         if (std::string(address) == "::1" && !hasIPv6Loopback())
             continue;
@@ -109,14 +109,15 @@ TEST(Probe, PortsOutsideTheRangeAnswerFalseAndNeverConnect)
     ListeningPort listener;
     ASSERT_TRUE(listener.ok());
     const qint64 port = listener.port();
-    for (const qint64 bad : { qint64(0), qint64(-1), qint64(65536), port + 65536, port - 65536, port + (qint64(1) << 32),
-                              std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max() }) {
+    for (const qint64 bad :
+        {qint64(0), qint64(-1), qint64(65536), port + 65536, port - 65536, port + (qint64(1) << 32),
+            std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
         SCOPED_TRACE(bad);
         const Outcome outcome = probeAndWait("127.0.0.1", bad, 2.5);
         EXPECT_FALSE(outcome.reachable);
         EXPECT_LT(outcome.seconds, 1.0);
     }
-    pollfd pending { listener.fd(), POLLIN, 0 };
+    pollfd pending {listener.fd(), POLLIN, 0};
     EXPECT_EQ(::poll(&pending, 1, 100), 0) << "a probe with a bad port reached the listener";
 }
 
@@ -139,7 +140,7 @@ TEST(Probe, EachProbeIsAnsweredExactlyOnceWhenTheDeadlineRacesTheHandshake)
     const int descriptorsBefore = openDescriptors();
 
     constexpr int count = 3000;
-    const int ports[] = { listening.port(), refusing.port(), dropping.port(), 0 };
+    const int ports[] = {listening.port(), refusing.port(), dropping.port(), 0};
     auto calls = std::make_shared<std::vector<std::atomic<int>>>(count);
     std::atomic<int> answered = 0;
     std::mt19937 random(42);
@@ -158,21 +159,22 @@ TEST(Probe, EachProbeIsAnsweredExactlyOnceWhenTheDeadlineRacesTheHandshake)
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
 }
 
-TEST(Probe, AnswersNeverArriveInsideTheCall)
+// Even the answers that need no network (a bad port) come from the probe thread, never from inside
+// probe() on the caller's thread, so a caller may hold its own state locked around the call.
+TEST(Probe, AnswersComeFromTheProbeThreadNeverFromInsideTheCall)
 {
     ListeningPort listener;
     ASSERT_TRUE(listener.ok());
-    for (const qint64 port : { qint64(0), qint64(listener.port()) }) {
-        std::atomic<bool> inside = true;
-        std::atomic<bool> answeredInside = false;
+    for (const qint64 port : {qint64(0), qint64(listener.port())}) {
+        std::atomic<bool> onCallerThread = true;
         std::atomic<bool> answered = false;
+        const std::thread::id caller = std::this_thread::get_id();
         Reachability::probe("127.0.0.1", port, 1.0, [&](bool) {
-            answeredInside = inside.load();
+            onCallerThread = std::this_thread::get_id() == caller;
             answered = true;
         });
-        inside = false;
         ASSERT_TRUE(waitUntil([&] { return answered.load(); }));
-        EXPECT_FALSE(answeredInside.load());
+        EXPECT_FALSE(onCallerThread.load());
     }
 }
 
@@ -202,10 +204,10 @@ TEST(ProbeLoopBudget, ProbesBeyondTheSocketBudgetWaitTheirTurn)
     QElapsedTimer clock;
     clock.start();
     auto submit = [&](int index, int port) {
-        loop.submit({ "127.0.0.1", port, 400ms, [&, index](bool reachable) {
+        loop.submit({"127.0.0.1", port, 400ms, [&, index](bool reachable) {
                          results[index].nanoseconds = clock.nsecsElapsed();
                          results[index].value = reachable;
-                     } });
+                     }});
     };
     for (int i = 0; i < 4; ++i)
         submit(i, dropping.port());
@@ -231,7 +233,8 @@ TEST(ProbeLoopBudget, StoppingTheLoopAnswersEveryOpenProbeWithFalse)
     {
         ProbeLoop loop(2);
         for (int i = 0; i < 5; ++i)
-            loop.submit({ "127.0.0.1", dropping.port(), 30s, [&](bool reachable) { falses += reachable ? 0 : 1; } });
+            loop.submit(
+                {"127.0.0.1", dropping.port(), 30s, [&](bool reachable) { falses += reachable ? 0 : 1; }});
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(falses.load(), 5);

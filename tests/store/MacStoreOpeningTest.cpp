@@ -1,14 +1,12 @@
 // Opening a service: the URL always goes to the desktop when there is one, and the hint follows the
 // latest pass. Availability comes from a real pass against loopback ports.
+#include "model/ListFile.h"
 #include "store/MacStore.h"
-
 #include "support/LoopbackPorts.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
 #include "support/fakes/FakeAppFinder.h"
 #include "support/fakes/FakeUrlOpener.h"
-
-#include "model/ListFile.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,15 +21,17 @@ const QString checkSettings = QStringLiteral("Check the address and user name of
 
 QString screenOff(const QString& name)
 {
-    return name + QStringLiteral(" is online, but Screen Sharing seems to be off. Turn it on in System Settings → "
-                                 "General → Sharing on that Mac.");
+    return name
+        + QStringLiteral(" is online, but Screen Sharing seems to be off. Turn it on in System Settings → "
+                         "General → Sharing on that Mac.");
 }
 
 QString notAnswering(const QString& name)
 {
-    return name + QStringLiteral(" isn't answering. It may be asleep, its sharing services may be off, or the "
-                                 "connection between the two Macs may be down (for example, Tailscale is not "
-                                 "connected).");
+    return name
+        + QStringLiteral(" isn't answering. It may be asleep, its sharing services may be off, or the "
+                         "connection between the two Macs may be down (for example, Tailscale is not "
+                         "connected).");
 }
 
 } // namespace
@@ -82,7 +82,7 @@ TEST_F(MacStoreOpeningTest, hintFollowsTheLatestPassAndTheUrlIsAlwaysOpened)
     const Mac sshOnly = loopbackMac(QStringLiteral("  Studio  "), false, true);
     const Mac silent = loopbackMac(QStringLiteral(" "), false, false);
     const Mac percent = loopbackMac(QStringLiteral("Lab %2 %1"), false, true);
-    auto store = storeWith({ sshOnly, silent, percent });
+    auto store = storeWith({sshOnly, silent, percent});
 
     // Before the first pass has answered: no hint at all.
     ASSERT_TRUE(store->isRefreshing());
@@ -96,10 +96,11 @@ TEST_F(MacStoreOpeningTest, hintFollowsTheLatestPassAndTheUrlIsAlwaysOpened)
         Service service;
         std::optional<QString> hint;
     } cases[] = {
-        { "open service", sshOnly, Service::ssh, std::nullopt },
-        { "online, service off", sshOnly, Service::screen, screenOff(QStringLiteral("Studio")) },
-        { "nothing answers, blank name", silent, Service::ssh, notAnswering(QStringLiteral("127.0.0.1")) },
-        { "placeholders in a name stay as typed", percent, Service::screen, screenOff(QStringLiteral("Lab %2 %1")) },
+        {"open service", sshOnly, Service::ssh, std::nullopt},
+        {"online, service off", sshOnly, Service::screen, screenOff(QStringLiteral("Studio"))},
+        {"nothing answers, blank name", silent, Service::ssh, notAnswering(QStringLiteral("127.0.0.1"))},
+        {"placeholders in a name stay as typed", percent, Service::screen,
+            screenOff(QStringLiteral("Lab %2 %1"))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,7 +117,7 @@ TEST_F(MacStoreOpeningTest, aMacThatIsNotSetUpOpensNothingAndSaysWhereToFixIt)
 {
     Mac mac = Mac::makeNew();
     mac.address = QStringLiteral("studio.local:5900");
-    auto store = storeWith({ mac });
+    auto store = storeWith({mac});
     store->openService(Service::screen, mac);
     EXPECT_EQ(store->hint(), checkSettings);
     EXPECT_TRUE(opener.opened.isEmpty());
@@ -125,10 +126,10 @@ TEST_F(MacStoreOpeningTest, aMacThatIsNotSetUpOpensNothingAndSaysWhereToFixIt)
 TEST_F(MacStoreOpeningTest, aMacAddedAfterThePassGetsNoHint)
 {
     ASSERT_TRUE(listening.ok() && refusing.ok());
-    auto store = storeWith({ loopbackMac(QStringLiteral("Old"), false, false) });
+    auto store = storeWith({loopbackMac(QStringLiteral("Old"), false, false)});
     waitForPass(*store);
     const Mac added = loopbackMac(QStringLiteral("New"), false, false);
-    store->setMacs(store->macs() + QList<Mac> { added });
+    store->setMacs(store->macs() + QList<Mac> {added});
     store->openService(Service::screen, added);
     EXPECT_EQ(store->hint(), std::nullopt);
     EXPECT_EQ(opener.opened.size(), 1);

@@ -1,12 +1,10 @@
 // The poll loop and its passes, with short intervals and real probes against loopback ports. Passes
 // that must stay open for a while probe a port that drops SYNs, so they last one probe timeout.
+#include "model/ListFile.h"
 #include "store/MacStore.h"
-
 #include "support/LoopbackPorts.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
-
-#include "model/ListFile.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -76,15 +74,15 @@ TEST_F(MacStorePollingTest, aPassRecordsTheServicesThatAnswerOnTheirOwnPorts)
     Mac notSetUp = answering();
     notSetUp.address = QStringLiteral("127.0.0.1:22");
     Mac sshOff = answering();
-    sshOff.ssh = { false, listening.port() };
-    auto store = storeWith({ up, down, noServices, notSetUp, sshOff });
+    sshOff.ssh = {false, listening.port()};
+    auto store = storeWith({up, down, noServices, notSetUp, sshOff});
 
     EXPECT_EQ(store->statusWord(up), QStringLiteral("Checking…"));
     waitForPass(*store);
 
     const AvailabilityMap& map = store->availability();
-    EXPECT_EQ(map.value(up.id).open, (QSet<Service> { Service::screen, Service::files }));
-    EXPECT_EQ(map.value(sshOff.id).open, (QSet<Service> { Service::screen, Service::files }));
+    EXPECT_EQ(map.value(up.id).open, (QSet<Service> {Service::screen, Service::files}));
+    EXPECT_EQ(map.value(sshOff.id).open, (QSet<Service> {Service::screen, Service::files}));
     EXPECT_TRUE(map.contains(down.id) && map.value(down.id).open.isEmpty());
     EXPECT_TRUE(map.contains(noServices.id) && map.value(noServices.id).open.isEmpty());
     EXPECT_FALSE(map.contains(notSetUp.id));
@@ -98,7 +96,7 @@ TEST_F(MacStorePollingTest, aPassRecordsTheServicesThatAnswerOnTheirOwnPorts)
 
 TEST_F(MacStorePollingTest, nobodyOnlineWhenNothingAnswers)
 {
-    auto store = storeWith({ silent(), silent() });
+    auto store = storeWith({silent(), silent()});
     waitForPass(*store);
     EXPECT_EQ(store->availability().size(), 2);
     EXPECT_FALSE(store->anyMacOnline());
@@ -107,7 +105,7 @@ TEST_F(MacStorePollingTest, nobodyOnlineWhenNothingAnswers)
 TEST_F(MacStorePollingTest, anInvalidAddressSaysNotSetUpAtOnceAndLosesItsEntryAtTheNextPass)
 {
     Mac mac = answering();
-    auto store = storeWith({ mac });
+    auto store = storeWith({mac});
     waitForPass(*store);
     ASSERT_EQ(store->statusWord(mac), QStringLiteral("Online"));
 
@@ -123,7 +121,7 @@ TEST_F(MacStorePollingTest, macsRemovedOrAddedDuringAPassHaveNoEntryAfterIt)
 {
     const Mac kept = slow();
     const Mac removed = slow();
-    auto store = storeWith({ kept, removed });
+    auto store = storeWith({kept, removed});
     ASSERT_TRUE(store->isRefreshing());
 
     store->removeMac(removed.id);
@@ -133,13 +131,13 @@ TEST_F(MacStorePollingTest, macsRemovedOrAddedDuringAPassHaveNoEntryAfterIt)
     store->updateMac(addedSetUp);
     waitForPass(*store);
 
-    EXPECT_EQ(store->availability().keys(), QList<QUuid> { kept.id });
+    EXPECT_EQ(store->availability().keys(), QList<QUuid> {kept.id});
     EXPECT_EQ(store->statusWord(addedSetUp), QStringLiteral("Checking…"));
 }
 
 TEST_F(MacStorePollingTest, switchingFastPollingStartsAPassAtOnceButNeverASecondOverlappingOne)
 {
-    auto store = storeWith({ slow() });
+    auto store = storeWith({slow()});
     waitForPass(*store); // the first pass of the slow loop; the next one would be an hour away
     QSignalSpy started(store.get(), &MacStore::passStarted);
 
@@ -162,7 +160,7 @@ TEST_F(MacStorePollingTest, switchingFastPollingStartsAPassAtOnceButNeverASecond
 
 TEST_F(MacStorePollingTest, switchingBackToTheNormalIntervalStopsTheFastPasses)
 {
-    auto store = storeWith({ answering() });
+    auto store = storeWith({answering()});
     waitForPass(*store);
     store->setFastPolling(true);
     waitForPass(*store);
@@ -175,7 +173,7 @@ TEST_F(MacStorePollingTest, switchingBackToTheNormalIntervalStopsTheFastPasses)
 
 TEST_F(MacStorePollingTest, aStoreDestroyedDuringAPassIsNeverCalledBack)
 {
-    auto store = storeWith({ slow(), answering(), silent() });
+    auto store = storeWith({slow(), answering(), silent()});
     ASSERT_TRUE(store->isRefreshing());
     QTest::qWait(50); // the quick answers are queued or delivered, the slow one is pending
     store.reset();

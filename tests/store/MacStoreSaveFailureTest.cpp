@@ -13,6 +13,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace {
 
@@ -49,6 +50,7 @@ TEST(MacStoreSaveFailure, aFolderThatIsAFileFailsWithTheReasonAndTheNextChangeTr
     QFile::remove(folder);
     QDir().mkpath(folder);
     store.addMac();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.hint().has_value(); }, 5000)) << "the failure is over";
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return readMacList(TemporaryListFile::read(*options.listFile)) == store.macs(); }, 5000));
 }
@@ -78,8 +80,11 @@ TEST(MacStoreSaveFailure, aFullDiskKeepsThePreviousFileAndLeavesNoTemporaryFile)
     EXPECT_EQ(temp.read(), previous);
     EXPECT_EQ(folderEntries(temp.folder()), QStringList {"macs.json"});
 
+    store.setHint(QStringLiteral("Screen Sharing seems off"));
     store.saveNow();
     EXPECT_EQ(readMacList(temp.read()), store.macs());
+    EXPECT_EQ(store.hint(), QStringLiteral("Screen Sharing seems off"))
+        << "a success leaves other hints alone";
 }
 
 // The child half runs inside a private mount namespace where the list's folder is mounted read-only.
@@ -116,4 +121,36 @@ TEST(MacStoreSaveFailure, aReadOnlyFolderKeepsThePreviousFileAndSetsTheHint)
     EXPECT_EQ(exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
     EXPECT_EQ(temp.read(), previous);
+}
+
+// The child half saves a long list over and over until it is killed; whenever the kill lands, the
+// file holds one whole list.
+TEST(MacStoreSaveFailure, aKillDuringSavesNeverLeavesAPartialList)
+{
+    constexpr int count = 2000;
+    if (const QString path = qEnvironmentVariable("TIDEWELL_SAVE_LOOP_FILE"); !path.isEmpty()) {
+        MacStoreOptions options;
+        options.listFile = path;
+        MacStore store(options);
+        QList<Mac> macs;
+        for (int i = 0; i < count; ++i)
+            macs.append(named(QString::number(i)));
+        store.setMacs(macs);
+        for (;;)
+            store.saveNow();
+    }
+
+    TemporaryListFile temp;
+    TestProcess child;
+    ASSERT_TRUE(child.start(QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=MacStoreSaveFailure.aKillDuringSavesNeverLeavesAPartialList"},
+        {"TIDEWELL_SAVE_LOOP_FILE=" + temp.path()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return temp.exists(); }, 20000)) << child.output().toStdString();
+    QTest::qWait(300);
+    ::kill(pid_t(child.pid()), SIGKILL);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !child.running(); }, 10000));
+
+    const std::optional<QList<Mac>> read = readMacList(temp.read());
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->size(), count);
 }

@@ -18,31 +18,35 @@ struct UrlCase {
 };
 
 const UrlCase urlCases[] = {
-    { "plain user, IPv4, no port", Service::screen, "100.64.0.7", "ana", {}, "vnc://ana@100.64.0.7" },
-    { "default port is never written", Service::ssh, "100.64.0.7", "ana", 22, "ssh://ana@100.64.0.7" },
-    { "other port is written", Service::ssh, "100.64.0.7", "ana", 2222, "ssh://ana@100.64.0.7:2222" },
-    { "port of another service's default", Service::files, "studio.local", "", 22, "smb://studio.local:22" },
-    { "port 0 means the default", Service::screen, "studio.local", "", 0, "vnc://studio.local" },
-    { "port 70000 means the default", Service::files, "studio.local", "", 70000, "smb://studio.local" },
-    { "IPv6 in brackets", Service::ssh, "::1", "", {}, "ssh://[::1]" },
-    { "bracketed IPv6 with port", Service::screen, "[fd7a:115c::5]", "ana", 5901, "vnc://ana@[fd7a:115c::5]:5901" },
-    { "IPv6 zone with its % encoded", Service::files, "[fe80::1%en0]", "", {}, "smb://[fe80::1%25en0]" },
-    { "host names are never bracketed", Service::ssh, "studio.local", "", {}, "ssh://studio.local" },
-    { "host from a pasted URL", Service::screen, " vnc://bob@studio.local/ ", "ana", {}, "vnc://ana@studio.local" },
-    { "user of spaces only: no user part", Service::ssh, "studio.local", "   ", {}, "ssh://studio.local" },
-    { "user is trimmed", Service::ssh, "studio.local", " ana ", {}, "ssh://ana@studio.local" },
-    { "space inside a user", Service::ssh, "studio.local", "ana maria", {}, "ssh://ana%20maria@studio.local" },
-    { "unreserved characters stay", Service::ssh, "studio.local", "a.b-c_d~E9", {}, "ssh://a.b-c_d~E9@studio.local" },
-    { "delimiters in a user are encoded", Service::ssh, "studio.local", "a@b:c/d?e#f", {},
-      "ssh://a%40b%3Ac%2Fd%3Fe%23f@studio.local" },
-    { "sub-delimiters are encoded", Service::ssh, "studio.local", "!$&'()*+,;=%", {},
-      "ssh://%21%24%26%27%28%29%2A%2B%2C%3B%3D%25@studio.local" },
-    { "non-ASCII user as UTF-8 bytes", Service::ssh, "studio.local", "José", {}, "ssh://Jos%C3%A9@studio.local" },
-    { "address with a port suffix is not set up", Service::ssh, "studio.local:22", "ana", {}, nullptr },
-    { "invalid user", Service::ssh, "studio.local", "-oProxyCommand=x", {}, nullptr },
-    { "empty address", Service::screen, "  ", "", {}, nullptr },
+    {"plain user, IPv4, no port", Service::screen, "100.64.0.7", "ana", {}, "vnc://ana@100.64.0.7"},
+    {"default port is never written", Service::ssh, "100.64.0.7", "ana", 22, "ssh://ana@100.64.0.7"},
+    {"other port is written", Service::ssh, "100.64.0.7", "ana", 2222, "ssh://ana@100.64.0.7:2222"},
+    {"port of another service's default", Service::files, "studio.local", "", 22, "smb://studio.local:22"},
+    {"port 0 means the default", Service::screen, "studio.local", "", 0, "vnc://studio.local"},
+    {"port 70000 means the default", Service::files, "studio.local", "", 70000, "smb://studio.local"},
+    {"IPv6 in brackets", Service::ssh, "::1", "", {}, "ssh://[::1]"},
+    {"bracketed IPv6 with port", Service::screen, "[fd7a:115c::5]", "ana", 5901,
+        "vnc://ana@[fd7a:115c::5]:5901"},
+    {"IPv6 zone with its % encoded", Service::files, "[fe80::1%en0]", "", {}, "smb://[fe80::1%25en0]"},
+    {"host names are never bracketed", Service::ssh, "studio.local", "", {}, "ssh://studio.local"},
+    {"host from a pasted URL", Service::screen, " vnc://bob@studio.local/ ", "ana", {},
+        "vnc://ana@studio.local"},
+    {"user of spaces only: no user part", Service::ssh, "studio.local", "   ", {}, "ssh://studio.local"},
+    {"user is trimmed", Service::ssh, "studio.local", " ana ", {}, "ssh://ana@studio.local"},
+    {"space inside a user", Service::ssh, "studio.local", "ana maria", {}, "ssh://ana%20maria@studio.local"},
+    {"unreserved characters stay", Service::ssh, "studio.local", "a.b-c_d~E9", {},
+        "ssh://a.b-c_d~E9@studio.local"},
+    {"delimiters in a user are encoded", Service::ssh, "studio.local", "a@b:c/d?e#f", {},
+        "ssh://a%40b%3Ac%2Fd%3Fe%23f@studio.local"},
+    {"sub-delimiters are encoded", Service::ssh, "studio.local", "!$&'()*+,;=%", {},
+        "ssh://%21%24%26%27%28%29%2A%2B%2C%3B%3D%25@studio.local"},
+    {"non-ASCII user as UTF-8 bytes", Service::ssh, "studio.local", "José", {},
+        "ssh://Jos%C3%A9@studio.local"},
+    {"address with a port suffix is not set up", Service::ssh, "studio.local:22", "ana", {}, nullptr},
+    {"invalid user", Service::ssh, "studio.local", "-oProxyCommand=x", {}, nullptr},
+    {"empty address", Service::screen, "  ", "", {}, nullptr},
     // Qt's URL parser refuses a DNS label that ends in "-", which the address rules accept.
-    { "label ending in - makes no URL", Service::ssh, "mac-", "", {}, nullptr },
+    {"label ending in - makes no URL", Service::ssh, "mac-", "", {}, nullptr},
 };
 
 class ServiceUrlTest : public testing::TestWithParam<UrlCase> { };
@@ -67,10 +71,10 @@ TEST_P(ServiceUrlTest, buildsTheExpectedUrl)
     EXPECT_EQ(url->userName(), trimmedWhiteSpace(mac.user));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ServiceUrlTest, testing::ValuesIn(urlCases),
-                         [](const testing::TestParamInfo<UrlCase>& info) {
-                             std::string name = info.param.what;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServiceUrlTest, testing::ValuesIn(urlCases), [](const testing::TestParamInfo<UrlCase>& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });

@@ -5,10 +5,9 @@
 // tests and benchmarks alike; every socket is closed with its object.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <string>
 
 class LoopbackSocket {
 public:
@@ -31,11 +30,13 @@ protected:
     {
         sockaddr_storage storage {};
         socklen_t length = 0;
-        if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage); inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+        if (auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+            inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
             v4->sin_family = AF_INET;
             v4->sin_port = htons(static_cast<uint16_t>(port));
             length = sizeof *v4;
-        } else if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage); inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+        } else if (auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+                   inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
             v6->sin6_family = AF_INET6;
             v6->sin6_port = htons(static_cast<uint16_t>(port));
             length = sizeof *v6;

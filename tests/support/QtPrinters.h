@@ -14,7 +14,12 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 inline void PrintTo(const QStringList& texts, std::ostream* os)
 {
-    *os << '[' << texts.join(QStringLiteral("\", \"")).prepend(u'"').append(u'"').toStdString() << ']';
+    *os << '[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        *os << (i ? ", " : "");
+        PrintTo(texts[i], os);
+    }
+    *os << ']';
 }
 
 inline void PrintTo(const QUuid& id, std::ostream* os)

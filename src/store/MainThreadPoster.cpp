@@ -1,0 +1,68 @@
+#include "store/MainThreadPoster.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <deque>
+#include <mutex>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+struct MainThreadPoster::Queue {
+    std::mutex mutex;
+    std::deque<std::function<void()>> tasks;
+    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+
+    ~Queue() { ::close(wakeFd); }
+
+    std::deque<std::function<void()>> take()
+    {
+        uint64_t ignored;
+        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &ignored, sizeof ignored);
+        std::lock_guard lock(mutex);
+        return std::exchange(tasks, {});
+    }
+};
+
+namespace {
+
+// Lives on the main thread as a child of the application and runs what the queue holds.
+class Drain : public QObject {
+public:
+    explicit Drain(QObject* parent)
+        : QObject(parent)
+        , queue(std::make_shared<MainThreadPoster::Queue>())
+        , m_notifier(queue->wakeFd, QSocketNotifier::Read, this)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, [this] {
+            for (std::function<void()>& task : queue->take())
+                task();
+        });
+    }
+
+    const std::shared_ptr<MainThreadPoster::Queue> queue;
+
+private:
+    QSocketNotifier m_notifier;
+};
+
+} // namespace
+
+MainThreadPoster MainThreadPoster::forMainThread()
+{
+    static QPointer<Drain> drain; // main thread only
+    if (!drain)
+        drain = new Drain(QCoreApplication::instance());
+    return MainThreadPoster(drain->queue);
+}
+
+void MainThreadPoster::post(std::function<void()> task) const
+{
+    {
+        std::lock_guard lock(m_queue->mutex);
+        m_queue->tasks.push_back(std::move(task));
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_queue->wakeFd, &one, sizeof one);
+}

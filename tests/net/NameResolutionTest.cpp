@@ -1,0 +1,145 @@
+// Probes by name, in a private network namespace of their own: only a loopback interface exists, and
+// the resolver's configuration is bind-mounted over /etc, so no lookup can leave the machine. The
+// namespace is made by re-running this program under `unshare`; the PrivateNetwork tests run inside.
+#include "net/Reachability.h"
+#include "support/LoopbackPorts.h"
+#include "support/TestProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <future>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+
+namespace {
+
+constexpr char insideMarker[] = "TIDEWELL_PRIVATE_NETWORK";
+
+struct Outcome {
+    bool reachable = false;
+    double seconds = 0; // from the call to the answer
+    double callSeconds = 0; // how long the call itself took
+};
+
+Outcome probeAndWait(const QString& host, int port, double timeout)
+{
+    auto answer = std::make_shared<std::promise<bool>>();
+    std::future<bool> future = answer->get_future();
+    QElapsedTimer clock;
+    clock.start();
+    Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
+    const double callSeconds = clock.nsecsElapsed() / 1e9;
+    EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
+    return {future.get(), clock.nsecsElapsed() / 1e9, callSeconds};
+}
+
+// True when this process sees no network interface but loopback.
+bool onlyLoopback()
+{
+    QFile devices("/proc/net/dev");
+    if (!devices.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = devices.readAll().split('\n');
+    for (qsizetype i = 2; i < lines.size(); ++i) {
+        const QByteArray name = lines[i].split(':').first().trimmed();
+        if (!name.isEmpty() && name != "lo")
+            return false;
+    }
+    return true;
+}
+
+// A DNS "server" that takes every query and never answers.
+class SilentResolver {
+public:
+    SilentResolver()
+    {
+        m_fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_ok = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentResolver() { ::close(m_fd); }
+    bool ok() const { return m_ok; }
+
+private:
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
+class PrivateNetwork : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!qEnvironmentVariableIsSet(insideMarker))
+            GTEST_SKIP() << "runs only inside the private network namespace";
+        ASSERT_TRUE(onlyLoopback()) << "refusing to resolve names outside a private network namespace";
+        ASSERT_TRUE(listening.ok());
+    }
+    ListeningPort listening;
+};
+
+} // namespace
+
+TEST(NameResolution, probesByNameInAPrivateNetwork)
+{
+    if (qEnvironmentVariableIsSet(insideMarker))
+        GTEST_SKIP();
+    if (runCommand("unshare", {"-r", "-n", "-m", "true"}) != 0)
+        GTEST_SKIP() << "this machine does not allow private network namespaces";
+    QTemporaryDir dir;
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile file(dir.filePath(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return dir.filePath(name);
+    };
+    const QString resolv = write("resolv.conf", "nameserver 127.0.0.1\noptions timeout:5 attempts:2\n");
+    const QString hosts = write("hosts", "127.0.0.1 localhost studio.test\n");
+    const QString nsswitch = write("nsswitch.conf", "hosts: files dns\n");
+    const QString script
+        = "ip link set lo up && mount --bind \"$1\" /etc/resolv.conf && mount --bind \"$2\" /etc/hosts"
+          " && mount --bind \"$3\" /etc/nsswitch.conf && exec \"$4\" --gtest_filter='PrivateNetwork.*'";
+    QByteArray output;
+    const int code = runCommand("unshare",
+        {"-r", "-n", "-m", "--", "sh", "-c", script, "sh", resolv, hosts, nsswitch,
+            QCoreApplication::applicationFilePath()},
+        &output, 120000, {QString(insideMarker) + "=1"});
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+}
+
+TEST_F(PrivateNetwork, aNameFromTheHostsFileIsProbed)
+{
+    const Outcome outcome = probeAndWait("studio.test", listening.port(), 2.5);
+    EXPECT_TRUE(outcome.reachable);
+    EXPECT_LT(outcome.seconds, 2.0);
+}
+
+TEST_F(PrivateNetwork, aNameNoResolverKnowsAnswersFalse)
+{
+    // Nothing listens on the configured DNS port: the lookup fails outright.
+    const Outcome outcome = probeAndWait("nowhere.test", listening.port(), 2.5);
+    EXPECT_FALSE(outcome.reachable);
+    EXPECT_LT(outcome.seconds, 3.0);
+}
+
+TEST_F(PrivateNetwork, aResolverThatHangsStillGivesFalseAtTheDeadline)
+{
+    SilentResolver resolver;
+    ASSERT_TRUE(resolver.ok());
+    const Outcome outcome = probeAndWait("silent.test", listening.port(), 2.5);
+    EXPECT_FALSE(outcome.reachable);
+    EXPECT_GE(outcome.seconds, 2.4);
+    EXPECT_LT(outcome.seconds, 3.5);
+    EXPECT_LT(outcome.callSeconds, 0.05) << "the caller waited for the resolver";
+
+    // The lookup is still stuck in the resolver; numeric probes are not held up by it.
+    const Outcome numeric = probeAndWait("127.0.0.1", listening.port(), 2.5);
+    EXPECT_TRUE(numeric.reachable);
+    EXPECT_LT(numeric.seconds, 1.0);
+}

@@ -1,0 +1,77 @@
+// Under an open-file limit far below what a large pass needs, probes wait for a socket instead of
+// failing, and the program says once why checks are slow. The limit is set on a child copy of this
+// program with prlimit, so the rest of the suite keeps its own.
+#include "net/Reachability.h"
+#include "support/LoopbackPorts.h"
+#include "support/TestProcess.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <thread>
+
+namespace {
+
+constexpr char childMarker[] = "TIDEWELL_LOW_FILE_LIMIT";
+constexpr rlim_t lowLimit = 200;
+
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+}
+
+} // namespace
+
+TEST(ProbeFileLimit, aLowLimitSlowsProbesDownInsteadOfFailingThem)
+{
+    if (qEnvironmentVariableIsSet(childMarker))
+        GTEST_SKIP();
+    if (QStandardPaths::findExecutable("prlimit").isEmpty())
+        GTEST_SKIP() << "prlimit is not installed";
+    QByteArray output;
+    const int code = runCommand("prlimit",
+        {QString("--nofile=%1:%1").arg(lowLimit), "--", QCoreApplication::applicationFilePath(),
+            "--gtest_filter=LowFileLimit.*"},
+        &output, 120000, {QString(childMarker) + "=1"});
+    EXPECT_EQ(code, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+TEST(LowFileLimit, everyProbeIsAnsweredTruthfully)
+{
+    if (!qEnvironmentVariableIsSet(childMarker))
+        GTEST_SKIP() << "runs only under prlimit, as the child of ProbeFileLimit";
+    rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_LE(limit.rlim_max, lowLimit);
+
+    ListeningPort listening;
+    ASSERT_TRUE(listening.ok());
+    qInstallMessageHandler(collectWarnings);
+    constexpr int count = 1000; // five times the whole limit
+    std::atomic<int> reachable = 0;
+    std::atomic<int> answered = 0;
+    for (int i = 0; i < count; ++i) {
+        Reachability::probe("127.0.0.1", listening.port(), 2.5, [&](bool yes) {
+            reachable += yes;
+            ++answered;
+        });
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (answered < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    qInstallMessageHandler(nullptr);
+
+    EXPECT_EQ(answered.load(), count);
+    EXPECT_EQ(reachable.load(), count);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings.first().contains("open-file limit")) << warnings.first().toStdString();
+}
