@@ -169,9 +169,15 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     click(icon.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000)) << m_app.output().toStdString();
 
+    // "Settings…" at the footer's leading end opens the settings window and closes the panel.
+    const QRect opened = window(true)->rect;
+    click(QPoint(opened.left() + 1 + 14 + 12, opened.bottom() - 1 - 14 - 6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("Tidewell Settings").isEmpty(); }, 10000))
+        << x({ "search", "--onlyvisible", "--name", ".*", "getwindowname", "%@" }).toStdString() << m_app.output().toStdString();
+    EXPECT_EQ(visibleWindows("Tidewell Settings").first().rect.size(), QSize(680, 480));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    screenshot("tray-settings.png");
     // Closing on a focus change needs a window manager to move the focus; Xvfb runs none here.
-    x({ "key", "Escape" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
 
     // A second start adds no second icon and opens the first one's panel.
     TestProcess second;
