@@ -8,6 +8,7 @@
 #include "ui/menu/MacRow.h"
 #include "ui/menu/MenuView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -178,4 +179,28 @@ TEST_F(MenuViewTest, FastPollingWhileShownOrWhileAnyWindowIsActive)
     EXPECT_TRUE(store->isFastPolling());
     // The offscreen platform never leaves the program without an active window; losing the focus to
     // another program is covered under a real X server (TrayScreenshotTest).
+}
+
+TEST_F(MenuViewTest, SymbolsFollowAPaletteSwitchWhileOpen)
+{
+    store->setMacs({ loopbackMac("Studio") });
+    menu->show();
+    const auto iconInk = [&] {
+        settle(); // the palette change arrives as an event, and the rows it replaces go later still
+        settle();
+        const QImage image = menu->findChild<QLabel*>("rowIcon")->pixmap().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y).rgb();
+        return QRgb(0);
+    };
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    QApplication::setPalette(dark);
+    EXPECT_EQ(iconInk(), QColor(0xF0, 0xF0, 0xF0).rgb());
+    QApplication::setPalette(original);
+    EXPECT_EQ(iconInk(), original.color(QPalette::WindowText).rgb());
 }
