@@ -25,7 +25,13 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
     connect(&m_tray, &QSystemTrayIcon::activated, this, &TidewellApp::trayActivated);
 }
 
-TidewellApp::~TidewellApp() = default;
+TidewellApp::~TidewellApp()
+{
+    // Closing the panel clears the hint; let that happen while everything is still here, and stop
+    // following the store before the tray icon goes.
+    m_panel.hide();
+    disconnect(&m_store, nullptr, this, nullptr);
+}
 
 void TidewellApp::start()
 {
