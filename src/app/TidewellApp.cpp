@@ -91,6 +91,15 @@ std::optional<QRect> TidewellApp::iconGeometry() const
 
 void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+    // A quick second click arrives as a double click; it still means "close" (or "open" again).
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Context:
         m_panel.toggle(iconGeometry(), QCursor::pos());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
 }

@@ -1,5 +1,6 @@
-// The real program in a real X session: Xvfb with an XEmbed tray (trayer). The tray icon appears, a
-// click on it opens the panel right under it, Escape closes it, and a second start opens it again. Screenshots
+// The real program in a real X session: Xvfb with a window manager (openbox) and an XEmbed tray
+// (trayer). The tray icon appears, a click on it opens the panel right under it; Escape, a second click
+// on the icon and a click on another program close it; a second start opens it again. Screenshots
 // of the panel, and of the icon on a dark and a light tray, go to $TIDEWELL_ARTIFACT_DIR.
 #include "model/ListFile.h"
 #include "support/TestProcess.h"
@@ -30,6 +31,11 @@ protected:
         QDir().mkpath(m_artifacts);
         ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost, 0));
         writeList();
+        // A window manager, so that a click moves the focus as it does on a desktop.
+        ASSERT_TRUE(m_windowManager.start("openbox", { "--sm-disable" },
+                                          displayEnv() + QStringList { "HOME=" + m_home.path(),
+                                                                       "XDG_CONFIG_HOME=" + m_home.filePath("config") }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x({ "search", "--name", "Openbox" }).isEmpty() || m_windowManager.running(); }, 5000));
     }
 
     QStringList displayEnv() const { return { "DISPLAY=" + m_xvfb.display() }; }
@@ -138,6 +144,7 @@ protected:
     QTemporaryDir m_home;
     QString m_artifacts;
     QTcpServer m_listener;
+    TestProcess m_windowManager;
     TestProcess m_tray;
     TestProcess m_app;
 };
@@ -163,21 +170,36 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     screenshot("tray-panel.png");
     screenshot("tray-icon-dark.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
 
-    // Escape closes it; the next click opens it again.
+    // Escape closes it; the next click opens it again, and a click on the icon while it is open closes it.
     x({ "key", "Escape" }); // to the focused window: the panel took the focus when it opened
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
     click(icon.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000)) << m_app.output().toStdString();
+    // At once: a second click within the double-click time still closes it.
+    click(icon.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    QTest::qWait(500);
+    EXPECT_FALSE(window(true).has_value()) << "opened again by the click that closed it";
+
+    // A click on another program's window closes it.
+    TestProcess other;
+    ASSERT_TRUE(other.start("xmessage", { "-geometry", "300x100+40+400", "another program" }, displayEnv()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("xmessage").isEmpty(); }, 10000));
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
+    click(visibleWindows("xmessage").first().rect.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
 
     // "Settings…" at the footer's leading end opens the settings window and closes the panel.
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
     const QRect opened = window(true)->rect;
     click(QPoint(opened.left() + 1 + 14 + 12, opened.bottom() - 1 - 14 - 6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("Tidewell Settings").isEmpty(); }, 10000))
-        << x({ "search", "--onlyvisible", "--name", ".*", "getwindowname", "%@" }).toStdString() << m_app.output().toStdString();
+        << x({ "search", "--onlyvisible", "--name", ".*", "getwindowname", "%@" }).toStdString();
     EXPECT_EQ(visibleWindows("Tidewell Settings").first().rect.size(), QSize(680, 480));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
     screenshot("tray-settings.png");
-    // Closing on a focus change needs a window manager to move the focus; Xvfb runs none here.
 
     // A second start adds no second icon and opens the first one's panel.
     TestProcess second;
