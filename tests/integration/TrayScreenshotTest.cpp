@@ -35,10 +35,18 @@ protected:
         ASSERT_TRUE(m_windowManager.start("openbox", { "--sm-disable" },
                                           displayEnv() + QStringList { "HOME=" + m_home.path(),
                                                                        "XDG_CONFIG_HOME=" + m_home.filePath("config") }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !x({ "search", "--name", "Openbox" }).isEmpty() || m_windowManager.running(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerReady(); }, 10000)) << m_windowManager.output().toStdString();
     }
 
     QStringList displayEnv() const { return { "DISPLAY=" + m_xvfb.display() }; }
+
+    // A running window manager names its check window on the root window.
+    bool windowManagerReady() const
+    {
+        QByteArray out;
+        runCommand("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, &out, 5000, displayEnv());
+        return out.contains("window id");
+    }
 
     QByteArray x(const QStringList& args) const
     {
@@ -75,14 +83,20 @@ protected:
         return std::nullopt;
     }
 
+    // A tray started while the window manager is still setting up may never map its window: try again.
     bool startTray(const QString& tint)
     {
-        m_tray.stop();
-        if (!m_tray.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                                       "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint },
-                          displayEnv()))
-            return false;
-        return QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 10000);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            m_tray.stop();
+            if (!m_tray.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                                          "32", "--SetDockType", "true", "--transparent", "true", "--alpha", "0",
+                                          "--tint", tint },
+                              displayEnv()))
+                return false;
+            if (QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 3000))
+                return true;
+        }
+        return false;
     }
 
     bool startTidewell() { return startTidewell(m_app); }
@@ -189,6 +203,8 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
     click(visibleWindows("xmessage").first().rect.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    // Right after losing the focus the panel ignores the icon: that is the click that closed it.
+    QTest::qWait(500);
 
     // "Settings…" at the footer's leading end opens the settings window and closes the panel.
     click(icon.center());
