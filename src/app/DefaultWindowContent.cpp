@@ -9,9 +9,11 @@
 WindowContent defaultWindowContent(PlatformServices& services)
 {
     WindowContent content;
-    const SettingsDependencies settings { services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener() };
-    content.settings = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
-    const ViewerDependencies viewer { services.secretStore.get(), services.systemLog.get() };
+    const SettingsDependencies settings {
+        services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener()};
+    content.settings
+        = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
+    const ViewerDependencies viewer {services.secretStore.get(), services.systemLog.get()};
     content.viewer = [viewer](MacStore& store, const ViewerTarget& target, QWidget* window) {
         auto* view = new ViewerWindow(store, target.macID, target.slot, viewer, window);
         QObject::connect(view, &ViewerWindow::closeRequested, window, &QWidget::close);

@@ -18,9 +18,8 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
     m_tray.setToolTip(QStringLiteral("Tidewell"));
     m_tray.setIcon(trayIcon(false));
     // The icon is re-evaluated on every change the store publishes.
-    for (const auto signal : { &MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
-                               &MacStore::settingsSelectionChanged, &MacStore::loginItemMessageChanged,
-                               &MacStore::changed })
+    for (const auto signal : {&MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
+             &MacStore::settingsSelectionChanged, &MacStore::loginItemMessageChanged, &MacStore::changed})
         connect(&m_store, signal, this, &TidewellApp::showOnlineState);
     connect(&m_tray, &QSystemTrayIcon::activated, this, &TidewellApp::trayActivated);
 }
@@ -42,7 +41,7 @@ void TidewellApp::start()
     }
     std::fputs("Tidewell: no system tray found (on GNOME, enable an AppIndicator extension); "
                "opening the settings window instead.\n",
-               stderr);
+        stderr);
     QApplication::setQuitOnLastWindowClosed(true);
     openSettings();
 }
@@ -65,7 +64,7 @@ void TidewellApp::openSettings()
 void TidewellApp::openViewer(const QUuid& macID, int slot)
 {
     m_panel.hide();
-    m_windows.openViewer({ macID, slot });
+    m_windows.openViewer({macID, slot});
 }
 
 void TidewellApp::quit()

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,7 +16,7 @@ const QString entryPath = dataFolder + "/com.cobaltreed.Tidewell.desktop";
 TEST(DesktopEntryTest, IsValidAndNamesTheInstalledBinaryAndIcon)
 {
     QByteArray out;
-    EXPECT_EQ(runCommand("desktop-file-validate", { entryPath }, &out), 0) << out.toStdString();
+    EXPECT_EQ(runCommand("desktop-file-validate", {entryPath}, &out), 0) << out.toStdString();
 
     QSettings entry(entryPath, QSettings::IniFormat);
     entry.beginGroup("Desktop Entry");

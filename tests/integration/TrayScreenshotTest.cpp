@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,19 +33,20 @@ protected:
         ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost, 0));
         writeList();
         // A window manager, so that a click moves the focus as it does on a desktop.
-        ASSERT_TRUE(m_windowManager.start("openbox", { "--sm-disable" },
-                                          displayEnv() + QStringList { "HOME=" + m_home.path(),
-                                                                       "XDG_CONFIG_HOME=" + m_home.filePath("config") }));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerReady(); }, 10000)) << m_windowManager.output().toStdString();
+        ASSERT_TRUE(m_windowManager.start("openbox", {"--sm-disable"},
+            displayEnv()
+                + QStringList {"HOME=" + m_home.path(), "XDG_CONFIG_HOME=" + m_home.filePath("config")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerReady(); }, 10000))
+            << m_windowManager.output().toStdString();
     }
 
-    QStringList displayEnv() const { return { "DISPLAY=" + m_xvfb.display() }; }
+    QStringList displayEnv() const { return {"DISPLAY=" + m_xvfb.display()}; }
 
     // A running window manager names its check window on the root window.
     bool windowManagerReady() const
     {
         QByteArray out;
-        runCommand("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, &out, 5000, displayEnv());
+        runCommand("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out, 5000, displayEnv());
         return out.contains("window id");
     }
 
@@ -59,16 +61,17 @@ protected:
     QList<WindowGeometry> visibleWindows(const QString& name) const
     {
         QList<WindowGeometry> windows;
-        for (const QByteArray& id : x({ "search", "--onlyvisible", "--name", ".*" }).split('\n')) {
-            if (id.isEmpty() || x({ "getwindowname", id }) != name.toUtf8())
+        for (const QByteArray& id : x({"search", "--onlyvisible", "--name", ".*"}).split('\n')) {
+            if (id.isEmpty() || x({"getwindowname", id}) != name.toUtf8())
                 continue;
             QHash<QByteArray, int> values;
-            for (const QByteArray& line : x({ "getwindowgeometry", "--shell", id }).split('\n')) {
+            for (const QByteArray& line : x({"getwindowgeometry", "--shell", id}).split('\n')) {
                 const QList<QByteArray> pair = line.split('=');
                 if (pair.size() == 2)
                     values.insert(pair[0], pair[1].toInt());
             }
-            windows.append({ id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]) });
+            windows.append(
+                {id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
         }
         return windows;
     }
@@ -88,10 +91,10 @@ protected:
     {
         for (int attempt = 0; attempt < 4; ++attempt) {
             m_tray.stop();
-            if (!m_tray.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height",
-                                          "32", "--SetDockType", "true", "--transparent", "true", "--alpha", "0",
-                                          "--tint", tint },
-                              displayEnv()))
+            if (!m_tray.start("trayer",
+                    {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                        "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint},
+                    displayEnv()))
                 return false;
             if (QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 3000))
                 return true;
@@ -104,13 +107,14 @@ protected:
     {
         const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/tidewell";
         QDir().mkpath(m_home.filePath("runtime"));
-        QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return process.start(program, {},
-                           displayEnv()
-                               + QStringList { "QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
-                                               "XDG_DATA_HOME=" + m_home.filePath("data"),
-                                               "XDG_CONFIG_HOME=" + m_home.filePath("config"),
-                                               "XDG_RUNTIME_DIR=" + m_home.filePath("runtime") });
+            displayEnv()
+                + QStringList {"QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
+                    "XDG_DATA_HOME=" + m_home.filePath("data"),
+                    "XDG_CONFIG_HOME=" + m_home.filePath("config"),
+                    "XDG_RUNTIME_DIR=" + m_home.filePath("runtime")});
     }
 
     void writeList()
@@ -133,19 +137,19 @@ protected:
         QDir().mkpath(m_home.filePath("data/Tidewell"));
         QFile file(m_home.filePath("data/Tidewell/macs.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(writeMacList({ online, away, fresh }));
+        file.write(writeMacList({online, away, fresh}));
     }
 
     void click(QPoint at) const
     {
-        x({ "mousemove", QString::number(at.x()), QString::number(at.y()) });
-        x({ "click", "1" });
+        x({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        x({"click", "1"});
     }
 
     QImage screenshot(const QString& name, const QRect& crop = {}) const
     {
         const QString path = m_artifacts + "/" + name;
-        runCommand("import", { "-window", "root", path }, nullptr, 20000, displayEnv());
+        runCommand("import", {"-window", "root", path}, nullptr, 20000, displayEnv());
         QImage image(path);
         if (!crop.isNull() && !image.isNull()) {
             image = image.copy(crop).scaled(crop.size() * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
@@ -154,7 +158,7 @@ protected:
         return image;
     }
 
-    XvfbDisplay m_xvfb { "1280x800x24" };
+    XvfbDisplay m_xvfb {"1280x800x24"};
     QTemporaryDir m_home;
     QString m_artifacts;
     QTcpServer m_listener;
@@ -168,13 +172,15 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
 {
     ASSERT_TRUE(startTray("0x2b2b2b"));
     ASSERT_TRUE(startTidewell());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000))
+        << m_app.output().toStdString();
     const QRect icon = window(false)->rect;
     EXPECT_LE(icon.bottom(), 32);
     EXPECT_GE(icon.right(), 1280 - 40); // at the right end of the tray
 
     click(icon.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000))
+        << m_app.output().toStdString();
     const QRect panel = window(true)->rect;
     EXPECT_GT(panel.top(), icon.bottom());
     EXPECT_LE(panel.top(), icon.bottom() + 12);
@@ -185,10 +191,11 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     screenshot("tray-icon-dark.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
 
     // Escape closes it; the next click opens it again, and a click on the icon while it is open closes it.
-    x({ "key", "Escape" }); // to the focused window: the panel took the focus when it opened
+    x({"key", "Escape"}); // to the focused window: the panel took the focus when it opened
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
     click(icon.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000))
+        << m_app.output().toStdString();
     // At once: a second click within the double-click time still closes it.
     click(icon.center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
@@ -197,7 +204,7 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
 
     // A click on another program's window closes it.
     TestProcess other;
-    ASSERT_TRUE(other.start("xmessage", { "-geometry", "300x100+40+400", "another program" }, displayEnv()));
+    ASSERT_TRUE(other.start("xmessage", {"-geometry", "300x100+40+400", "another program"}, displayEnv()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("xmessage").isEmpty(); }, 10000));
     click(icon.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
@@ -212,7 +219,7 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     const QRect opened = window(true)->rect;
     click(QPoint(opened.left() + 1 + 14 + 12, opened.bottom() - 1 - 14 - 6));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("Tidewell Settings").isEmpty(); }, 10000))
-        << x({ "search", "--onlyvisible", "--name", ".*", "getwindowname", "%@" }).toStdString();
+        << x({"search", "--onlyvisible", "--name", ".*", "getwindowname", "%@"}).toStdString();
     EXPECT_EQ(visibleWindows("Tidewell Settings").first().rect.size(), QSize(680, 480));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
     screenshot("tray-settings.png");
@@ -230,7 +237,8 @@ TEST_F(TrayScreenshotTest, IconReadsOnALightTray)
 {
     ASSERT_TRUE(startTray("0xeeeeee"));
     ASSERT_TRUE(startTidewell());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000))
+        << m_app.output().toStdString();
     QTest::qWait(1500); // online by then: the icon is filled
     const QRect icon = window(false)->rect;
     screenshot("tray-icon-light.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));

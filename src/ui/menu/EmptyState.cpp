@@ -40,7 +40,7 @@ EmptyState::EmptyState(QWidget* parent)
     layout->addWidget(centredLabel(tr("Add your first Mac"), textStyleFont(TextStyle::headline), this));
 
     m_text = centredLabel(tr("Reach your other Mac with one click: Screen Sharing, SSH or Files."),
-                          textStyleFont(TextStyle::callout), this);
+        textStyleFont(TextStyle::callout), this);
     layout->addWidget(m_text);
 
     m_addMac = new QPushButton(tr("Add a Mac…"), this);

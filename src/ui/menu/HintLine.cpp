@@ -44,6 +44,12 @@ void HintLine::changeEvent(QEvent* event)
         applyColours();
 }
 
-void HintLine::setText(const QString& text) { m_text->setText(text); }
+void HintLine::setText(const QString& text)
+{
+    m_text->setText(text);
+}
 
-QString HintLine::text() const { return m_text->text(); }
+QString HintLine::text() const
+{
+    return m_text->text();
+}

@@ -98,7 +98,8 @@ MacRow::MacRow(MacStore& store, const Mac& mac, MenuActions& actions, QWidget* p
 void MacRow::applyColours()
 {
     const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::title3)).pixelSize() * 1.4);
-    m_icon->setPixmap(symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
+    m_icon->setPixmap(
+        symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
     setSecondary(m_statusWord);
 }
 
@@ -154,7 +155,8 @@ QWidget* MacRow::makeServiceButtons()
         auto* button = new RowButton(serviceTitle(service), serviceSymbol(service), holder);
         button->setObjectName("service-" + serviceString(service));
         button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
-        connect(button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
+        connect(
+            button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
         layout->addWidget(button, 1);
     }
     return holder;

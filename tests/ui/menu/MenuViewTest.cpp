@@ -1,12 +1,13 @@
 // The tray panel's content: rows or the empty state, the hint line, the footer's actions, and the
 // fast-polling switch.
+#include "ui/menu/MenuView.h"
+
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
 #include "support/fakes/FakeUrlOpener.h"
 #include "support/fakes/RecordingMenuActions.h"
 #include "ui/menu/MacRow.h"
-#include "ui/menu/MenuView.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,14 +97,14 @@ TEST_F(MenuViewTest, RowsFollowTheListInItsOrder)
 {
     const Mac a = loopbackMac("A"), b = loopbackMac("B"), c = loopbackMac("C");
     menu->show();
-    store->setMacs({ b, a });
+    store->setMacs({b, a});
     settle();
     ASSERT_EQ(rows().size(), 2);
     EXPECT_EQ(rows()[0]->mac(), b);
     EXPECT_EQ(rows()[1]->mac(), a);
     const int twoRows = menu->sizeHint().height();
 
-    store->setMacs({ b, a, c, loopbackMac("D"), loopbackMac("E") });
+    store->setMacs({b, a, c, loopbackMac("D"), loopbackMac("E")});
     settle();
     EXPECT_EQ(rows().size(), 5);
     // It grows with the list and never scrolls.
@@ -123,7 +125,7 @@ TEST_F(MenuViewTest, SetupGuideAndSettingsOpenTheSettingsWindow)
     EXPECT_EQ(actions.settingsOpened, 1);
 
     const Mac mac = loopbackMac("Studio");
-    store->setMacs({ mac });
+    store->setMacs({mac});
     store->setSettingsSelection(SettingsItem::mac(mac.id));
     click("settings");
     EXPECT_EQ(actions.settingsOpened, 2);
@@ -183,7 +185,7 @@ TEST_F(MenuViewTest, FastPollingWhileShownOrWhileAnyWindowIsActive)
 
 TEST_F(MenuViewTest, SymbolsFollowAPaletteSwitchWhileOpen)
 {
-    store->setMacs({ loopbackMac("Studio") });
+    store->setMacs({loopbackMac("Studio")});
     menu->show();
     const auto iconInk = [&] {
         settle(); // the palette change arrives as an event, and the rows it replaces go later still
