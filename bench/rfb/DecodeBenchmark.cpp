@@ -1,6 +1,6 @@
 // Decode throughput per encoding, in bytes of framebuffer drawn per second, for one 1920×1080
-// desktop-like frame sent as 256×256 rectangles, against a memcpy of the same framebuffer bytes (the ceiling).
-// Each iteration decodes the whole frame with a fresh decoder, as its zlib streams require.
+// desktop-like frame sent as 256×256 rectangles, against a memcpy of the same framebuffer bytes (the
+// ceiling). Each iteration decodes the whole frame with a fresh decoder, as its zlib streams require.
 #include "rfb/Decoder.h"
 #include "support/rfb/DesktopImage.h"
 #include "support/rfb/Encoders.h"
@@ -29,7 +29,7 @@ std::vector<Rect> frameRects()
     std::vector<Rect> rects;
     for (int y = 0; y < frameHeight; y += 256)
         for (int x = 0; x < frameWidth; x += 256)
-            rects.push_back({ x, y, std::min(256, frameWidth - x), std::min(256, frameHeight - y) });
+            rects.push_back({x, y, std::min(256, frameWidth - x), std::min(256, frameHeight - y)});
     return rects;
 }
 
@@ -42,7 +42,7 @@ using RectEncoder = std::function<void(WireWriter&, const Rect&)>;
 
 EncodedFrame encodeFrame(const RectEncoder& encode)
 {
-    EncodedFrame frame { frameRects(), {} };
+    EncodedFrame frame {frameRects(), {}};
     WireWriter wire;
     for (const Rect& r : frame.rects)
         encode(wire, r);
@@ -94,14 +94,15 @@ void BM_Raw(benchmark::State& state)
 // A scroll: everything but the top 20 rows moves up.
 void BM_CopyRect(benchmark::State& state)
 {
-    EncodedFrame frame { { { 0, 0, frameWidth, frameHeight - 20 } }, {} };
+    EncodedFrame frame {{{0, 0, frameWidth, frameHeight - 20}}, {}};
     frame.wire = WireWriter {}.u16(0).u16(20).bytes;
     decodeFrame(state, rfb::encoding::copyRect, frame);
 }
 
 void BM_Hextile(benchmark::State& state)
 {
-    static const auto frame = encodeFrame([](WireWriter& w, const Rect& r) { encodeHextile(w, desktop(), r); });
+    static const auto frame
+        = encodeFrame([](WireWriter& w, const Rect& r) { encodeHextile(w, desktop(), r); });
     decodeFrame(state, rfb::encoding::hextile, frame);
 }
 

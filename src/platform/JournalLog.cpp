@@ -1,9 +1,8 @@
 #include "platform/JournalLog.h"
 
 #define SD_JOURNAL_SUPPRESS_LOCATION
-#include <systemd/sd-journal.h>
-
 #include <cstdio>
+#include <systemd/sd-journal.h>
 #include <unistd.h>
 
 namespace {
@@ -23,7 +22,7 @@ void JournalLog::info(const QString& subsystem, const QString& category, const Q
     const QByteArray m = message.toUtf8();
     if (journalAvailable()) {
         sd_journal_send("MESSAGE=%s", m.constData(), "PRIORITY=6", "SYSLOG_IDENTIFIER=tidewell",
-                        "TIDEWELL_SUBSYSTEM=%s", s.constData(), "TIDEWELL_CATEGORY=%s", c.constData(), nullptr);
+            "TIDEWELL_SUBSYSTEM=%s", s.constData(), "TIDEWELL_CATEGORY=%s", c.constData(), nullptr);
         return;
     }
     std::fprintf(stderr, "tidewell[%s:%s] %s\n", s.constData(), c.constData(), m.constData());

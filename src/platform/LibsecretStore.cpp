@@ -12,11 +12,18 @@ const SecretSchema* schema()
         "com.cobaltreed.Tidewell.Password",
         SECRET_SCHEMA_NONE,
         {
-            { "service", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &theSchema;
 }
@@ -41,8 +48,8 @@ std::optional<QString> LibsecretStore::load(const QString& service, const QStrin
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
     IgnoredError ignored;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &ignored.error, "service", s.constData(),
-                                                "account", a.constData(), nullptr);
+    gchar* secret = secret_password_lookup_sync(
+        schema(), nullptr, &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
     if (!secret)
         return std::nullopt;
     // Bytes that are not UTF-8 are no usable password.
@@ -62,7 +69,7 @@ void LibsecretStore::save(const QString& service, const QString& account, const 
     const QByteArray label = service.toUtf8() + ' ' + a;
     IgnoredError ignored;
     secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.constData(), nullptr,
-                               &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
+        &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
 }
 
 void LibsecretStore::remove(const QString& service, const QString& account)
@@ -70,6 +77,6 @@ void LibsecretStore::remove(const QString& service, const QString& account)
     const QByteArray s = service.toUtf8();
     const QByteArray a = account.toUtf8();
     IgnoredError ignored;
-    secret_password_clear_sync(schema(), nullptr, &ignored.error, "service", s.constData(), "account",
-                               a.constData(), nullptr);
+    secret_password_clear_sync(
+        schema(), nullptr, &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
 }

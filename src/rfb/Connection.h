@@ -25,7 +25,7 @@ struct ConnectionSettings {
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     int colorDepth = 24;
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000;
+    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -112,6 +112,7 @@ public:
                                      std::function<void(std::optional<Credential>)> completion)
         = 0;
     virtual void framebufferCreated(Connection& connection, Framebuffer& framebuffer) = 0;
+    // The framebuffer's size or its monitor list changed (a layout-only change comes here too).
     virtual void framebufferResized(Connection& connection, Framebuffer& framebuffer) = 0;
     virtual void framebufferUpdated(Connection& connection, Framebuffer& framebuffer, uint16_t x, uint16_t y,
                                     uint16_t width, uint16_t height)

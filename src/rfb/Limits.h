@@ -12,7 +12,6 @@ inline constexpr uint32_t maxDesktopNameLength = 64 * 1024;
 inline constexpr uint32_t maxCutTextLength = 8 * 1024 * 1024;
 inline constexpr int maxCursorSide = 256;                  // pixels, per side
 inline constexpr int maxScreens = 255;                     // ExtendedDesktopSize's count is a U8
-inline constexpr uint32_t maxSecurityTypes = 255;          // the count is a U8
 inline constexpr int maxDiffieHellmanKeyBytes = 1024;      // 8192-bit modulus
 inline constexpr uint32_t maxWheelStepsPerCall = 1000;     // more in one call is a caller's bug
 inline constexpr int appleCredentialFieldBytes = 64;       // user name or password, NUL included

@@ -52,9 +52,14 @@ void PicturePublisher::bringUpToDate(Slot& slot, const PixelBuffer& pixels)
         p.pixels = pixels.pixels();
     } else if (slot.stale.w > 0 && slot.stale.h > 0) {
         const Rect& r = slot.stale;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(p.pixels.data() + size_t(y) * size_t(p.width) + size_t(r.x), pixels.row(y) + r.x,
-                        size_t(r.w) * sizeof(uint32_t));
+        if (r.x == 0 && r.w == p.width) { // whole rows are one contiguous block
+            std::memcpy(p.pixels.data() + size_t(r.y) * size_t(p.width), pixels.row(r.y),
+                        size_t(r.w) * size_t(r.h) * sizeof(uint32_t));
+        } else {
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(p.pixels.data() + size_t(y) * size_t(p.width) + size_t(r.x), pixels.row(y) + r.x,
+                            size_t(r.w) * sizeof(uint32_t));
+        }
     }
     slot.wholeStale = false;
     slot.stale = {};

@@ -17,9 +17,15 @@ BusyIndicator::BusyIndicator(QWidget* parent)
     });
 }
 
-void BusyIndicator::showEvent(QShowEvent*) { m_timer.start(); }
+void BusyIndicator::showEvent(QShowEvent*)
+{
+    m_timer.start();
+}
 
-void BusyIndicator::hideEvent(QHideEvent*) { m_timer.stop(); }
+void BusyIndicator::hideEvent(QHideEvent*)
+{
+    m_timer.stop();
+}
 
 void BusyIndicator::paintEvent(QPaintEvent*)
 {

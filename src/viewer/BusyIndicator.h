@@ -6,7 +6,7 @@
 class BusyIndicator : public QWidget {
 public:
     explicit BusyIndicator(QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { 28, 28 }; }
+    QSize sizeHint() const override { return {28, 28}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

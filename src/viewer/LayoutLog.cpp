@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-QString layoutLogMessage(long width, long height, const std::vector<ScreenRect>& screens,
-                         const std::optional<ScreenRect>& chosen)
+QString layoutLogMessage(
+    long width, long height, const std::vector<ScreenRect>& screens, const std::optional<ScreenRect>& chosen)
 {
     QStringList entries;
     for (const ScreenRect& s : screens)

@@ -12,5 +12,5 @@ inline const QString viewerLogCategory = QStringLiteral("viewer");
 
 // "framebuffer 3840x1080 schermi=1@0,0 1920x1080 | 2@1920,0 1920x1080 scelto=2"; the monitors in the
 // server's order, "nessuno" when no monitor was chosen.
-QString layoutLogMessage(long width, long height, const std::vector<ScreenRect>& screens,
-                         const std::optional<ScreenRect>& chosen);
+QString layoutLogMessage(
+    long width, long height, const std::vector<ScreenRect>& screens, const std::optional<ScreenRect>& chosen);

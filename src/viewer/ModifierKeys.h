@@ -20,8 +20,8 @@ Qt::KeyboardModifiers forwardedModifiers(Qt::KeyboardModifiers modifiers);
 
 // Presses for modifiers in `now` but not in `held`, releases for the opposite, in the order Shift,
 // Control, Option, Command.
-std::vector<ModifierKeyEvent> modifierChanges(Qt::KeyboardModifiers held, Qt::KeyboardModifiers now,
-                                              const rfb::ModifierKeyCodes& codes);
+std::vector<ModifierKeyEvent> modifierChanges(
+    Qt::KeyboardModifiers held, Qt::KeyboardModifiers now, const rfb::ModifierKeyCodes& codes);
 
 // The modifier flag that a modifier key itself stands for, or NoModifier for other keys.
 Qt::KeyboardModifier modifierOfKey(int qtKey);

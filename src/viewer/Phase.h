@@ -11,14 +11,17 @@ public:
     enum class Kind { needsPassword, closed, connecting, live, waitingForScreen };
 
     static Phase needsPassword(bool failed) { return Phase(Kind::needsPassword, failed, std::nullopt); }
-    static Phase closed(std::optional<QString> message) { return Phase(Kind::closed, false, std::move(message)); }
+    static Phase closed(std::optional<QString> message)
+    {
+        return Phase(Kind::closed, false, std::move(message));
+    }
     static Phase connecting() { return Phase(Kind::connecting, false, std::nullopt); }
     static Phase live() { return Phase(Kind::live, false, std::nullopt); }
     static Phase waitingForScreen() { return Phase(Kind::waitingForScreen, false, std::nullopt); }
 
     Phase() = default; // for the meta-type system: needsPassword(false)
     Kind kind() const { return m_kind; }
-    bool failed() const { return m_failed; }                        // needsPassword only
+    bool failed() const { return m_failed; } // needsPassword only
     const std::optional<QString>& message() const { return m_message; } // closed only
 
     bool operator==(const Phase&) const = default;
@@ -28,8 +31,7 @@ private:
         : m_kind(kind)
         , m_failed(failed)
         , m_message(std::move(message))
-    {
-    }
+    { }
 
     Kind m_kind = Kind::needsPassword;
     bool m_failed = false;

@@ -69,6 +69,7 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     setTextColour(m_message, Qt::white);
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closedClose"));
+    m_close = close;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->setSpacing(8);
@@ -76,6 +77,11 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     layout->addWidget(close, 0, Qt::AlignHCenter);
     connect(close, &QPushButton::clicked, this, &ClosedNotice::closeClicked);
     setMessage(std::nullopt);
+}
+
+void ClosedNotice::focusCloseButton()
+{
+    m_close->setFocus(Qt::OtherFocusReason);
 }
 
 void ClosedNotice::setMessage(const std::optional<QString>& message)

@@ -16,10 +16,12 @@ class ClosedNotice final : public QWidget {
 public:
     explicit ClosedNotice(QWidget* parent = nullptr);
     void setMessage(const std::optional<QString>& message); // none: the default text
+    void focusCloseButton();
 
 signals:
     void closeClicked();
 
 private:
     QLabel* m_message;
+    QWidget* m_close;
 };

@@ -25,8 +25,8 @@ std::optional<ScreenRect> PinnedScreen::resolve(const std::vector<ScreenRect>& s
         return ordered[slot];
     }
 
-    const auto locked = std::find_if(ordered.begin(), ordered.end(),
-                                     [this](const ScreenRect& screen) { return screen.id == *lockedID; });
+    const auto locked = std::find_if(
+        ordered.begin(), ordered.end(), [this](const ScreenRect& screen) { return screen.id == *lockedID; });
     if (locked != ordered.end())
         return *locked;
 

@@ -7,8 +7,8 @@
 class RenderThrottle {
 public:
     using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::nanoseconds minimumInterval { 1'000'000'000 / 30 };
-    static constexpr std::chrono::milliseconds deferral { 34 };
+    static constexpr std::chrono::nanoseconds minimumInterval {1'000'000'000 / 30};
+    static constexpr std::chrono::milliseconds deferral {34};
 
     enum class Action { renderNow, scheduleDeferred, drop };
 

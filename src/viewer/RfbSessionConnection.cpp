@@ -2,10 +2,12 @@
 
 RfbSessionConnection::RfbSessionConnection(const rfb::ConnectionSettings& settings)
     : m_connection(settings)
-{
-}
+{ }
 
-RfbSessionConnection::~RfbSessionConnection() { clearEvents(); }
+RfbSessionConnection::~RfbSessionConnection()
+{
+    clearEvents();
+}
 
 void RfbSessionConnection::setEvents(Events* events)
 {
@@ -26,7 +28,7 @@ void RfbSessionConnection::stateChanged(rfb::Connection&, const rfb::State& stat
 }
 
 void RfbSessionConnection::credentialRequested(rfb::Connection&, rfb::AuthenticationType type,
-                                               std::function<void(std::optional<rfb::Credential>)> completion)
+    std::function<void(std::optional<rfb::Credential>)> completion)
 {
     if (Events* events = m_events)
         events->credentialRequested(type, completion);
@@ -49,8 +51,8 @@ void RfbSessionConnection::framebufferResized(rfb::Connection&, rfb::Framebuffer
         events->layoutChanged(m_connection.framebuffer());
 }
 
-void RfbSessionConnection::framebufferUpdated(rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t,
-                                              uint16_t)
+void RfbSessionConnection::framebufferUpdated(
+    rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t, uint16_t)
 {
     Events* events = m_events;
     if (!events)

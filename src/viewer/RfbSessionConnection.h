@@ -29,7 +29,10 @@ public:
     {
         m_connection.buttonDown(button, x, y);
     }
-    void buttonUp(rfb::MouseButton button, uint16_t x, uint16_t y) override { m_connection.buttonUp(button, x, y); }
+    void buttonUp(rfb::MouseButton button, uint16_t x, uint16_t y) override
+    {
+        m_connection.buttonUp(button, x, y);
+    }
     void wheel(rfb::WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps) override
     {
         m_connection.wheel(direction, x, y, steps);
@@ -38,14 +41,15 @@ public:
 private:
     void stateChanged(rfb::Connection&, const rfb::State& state) override;
     void credentialRequested(rfb::Connection&, rfb::AuthenticationType type,
-                             std::function<void(std::optional<rfb::Credential>)> completion) override;
+        std::function<void(std::optional<rfb::Credential>)> completion) override;
     void framebufferCreated(rfb::Connection&, rfb::Framebuffer&) override;
     void framebufferResized(rfb::Connection&, rfb::Framebuffer&) override;
-    void framebufferUpdated(rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t, uint16_t) override;
+    void framebufferUpdated(
+        rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t, uint16_t) override;
 
     rfb::Connection m_connection;
     // Set before the delegate is installed and cleared after it is removed, so the library's thread
     // only ever reads it while the delegate is live.
-    std::atomic<Events*> m_events { nullptr };
+    std::atomic<Events*> m_events {nullptr};
     bool m_layoutPending = false; // library thread only
 };

@@ -16,7 +16,7 @@ public:
         virtual void stateChanged(const rfb::State& state) = 0;
         // Must call `completion` exactly once, before returning.
         virtual void credentialRequested(rfb::AuthenticationType type,
-                                         const std::function<void(std::optional<rfb::Credential>)>& completion)
+            const std::function<void(std::optional<rfb::Credential>)>& completion)
             = 0;
         // A new or resized framebuffer: its monitor list may have changed.
         virtual void layoutChanged(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;

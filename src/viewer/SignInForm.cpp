@@ -80,7 +80,10 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     updateConnectButton();
 }
 
-void SignInForm::setFailed(bool failed) { m_rejected->setVisible(failed); }
+void SignInForm::setFailed(bool failed)
+{
+    m_rejected->setVisible(failed);
+}
 
 void SignInForm::focusFirstEmptyField()
 {

@@ -26,7 +26,8 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view, 0, 0);
-    for (QWidget* notice : { static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed) })
+    for (QWidget* notice :
+        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
@@ -38,7 +39,10 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     showPhase();
 }
 
-ViewerContent::~ViewerContent() { m_session->disconnect(); }
+ViewerContent::~ViewerContent()
+{
+    m_session->disconnect();
+}
 
 QString ViewerContent::title() const
 {
@@ -61,12 +65,14 @@ void ViewerContent::showPhase()
     m_connecting->setVisible(phase.kind() == Kind::connecting);
     m_waiting->setVisible(phase.kind() == Kind::waitingForScreen);
     m_closed->setVisible(phase.kind() == Kind::closed);
+    // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
         m_signIn->setFailed(phase.failed());
         m_signIn->focusFirstEmptyField();
+    } else if (phase.kind() == Kind::closed) {
+        m_closed->setMessage(phase.message());
+        m_closed->focusCloseButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);
     }
-    if (phase.kind() == Kind::closed)
-        m_closed->setMessage(phase.message());
 }

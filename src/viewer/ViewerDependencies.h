@@ -7,6 +7,6 @@ class SystemLog;
 
 struct ViewerDependencies {
     SecretStore* secretStore = nullptr; // not owned; required
-    SystemLog* systemLog = nullptr;     // not owned; required
+    SystemLog* systemLog = nullptr; // not owned; required
     ConnectionFactory connectionFactory = rfbConnectionFactory();
 };

@@ -31,8 +31,8 @@ uint16_t toWire(double value)
 
 } // namespace
 
-std::optional<RemotePoint> remotePoint(const QPointF& point, const QSizeF& bounds,
-                                       const std::optional<ScreenRect>& current)
+std::optional<RemotePoint> remotePoint(
+    const QPointF& point, const QSizeF& bounds, const std::optional<ScreenRect>& current)
 {
     if (!current)
         return std::nullopt;
@@ -41,10 +41,11 @@ std::optional<RemotePoint> remotePoint(const QPointF& point, const QSizeF& bound
         return std::nullopt;
     const double x = current->x + clampedOffset((point.x() - r.left()) / r.width(), current->width);
     const double y = current->y + clampedOffset((point.y() - r.top()) / r.height(), current->height);
-    return RemotePoint { toWire(x), toWire(y) };
+    return RemotePoint {toWire(x), toWire(y)};
 }
 
 QRect cropRect(const ScreenRect& current, const QSize& picture)
 {
-    return QRect(current.x, current.y, current.width, current.height).intersected(QRect(QPoint(0, 0), picture));
+    return QRect(current.x, current.y, current.width, current.height)
+        .intersected(QRect(QPoint(0, 0), picture));
 }

@@ -25,8 +25,8 @@ QRectF fitRect(const QSizeF& bounds, const std::optional<ScreenRect>& current);
 
 // The framebuffer pixel under `point`, clamped to the monitor so the pointer never leaves it; none
 // without a monitor or when the fit rectangle has no area.
-std::optional<RemotePoint> remotePoint(const QPointF& point, const QSizeF& bounds,
-                                       const std::optional<ScreenRect>& current);
+std::optional<RemotePoint> remotePoint(
+    const QPointF& point, const QSizeF& bounds, const std::optional<ScreenRect>& current);
 
 // The monitor's rectangle cut to the picture; empty when it lies outside it.
 QRect cropRect(const ScreenRect& current, const QSize& picture);

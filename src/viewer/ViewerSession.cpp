@@ -5,8 +5,32 @@
 #include "viewer/LayoutLog.h"
 #include "viewer/ViewerCredentials.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Work handed from the connection's thread to the session on the main thread. Posting an event
+// hands it over whole under Qt's event-queue lock; the event is owned and deleted by the receiver,
+// so the two threads share nothing afterwards. Pending events die with the session.
+class PostedWork final : public QEvent {
+public:
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    explicit PostedWork(std::function<void()> work)
+        : QEvent(type())
+        , work(std::move(work))
+    { }
+    const std::function<void()> work;
+};
+
+} // namespace
 
 // The events of one connection, tagged with its generation, so that work it posted is dropped once
 // the session has moved on to another connection or disconnected.
@@ -15,8 +39,7 @@ public:
     Events(ViewerSession& session, quint64 generation)
         : m_session(session)
         , m_generation(generation)
-    {
-    }
+    { }
 
     void stateChanged(const rfb::State& state) override
     {
@@ -24,7 +47,7 @@ public:
     }
 
     void credentialRequested(rfb::AuthenticationType type,
-                             const std::function<void(std::optional<rfb::Credential>)>& completion) override
+        const std::function<void(std::optional<rfb::Credential>)>& completion) override
     {
         completion(m_session.credential(type));
     }
@@ -49,17 +72,14 @@ public:
     }
 
 private:
-    template<typename Work> void post(Work work)
+    template <typename Work> void post(Work work)
     {
         ViewerSession* session = &m_session;
         const quint64 generation = m_generation;
-        QMetaObject::invokeMethod(
-            session,
-            [session, generation, work] {
-                if (session->isCurrent(generation))
-                    work(*session);
-            },
-            Qt::QueuedConnection);
+        QCoreApplication::postEvent(session, new PostedWork([session, generation, work] {
+            if (session->isCurrent(generation))
+                work(*session);
+        }));
     }
 
     ViewerSession& m_session;
@@ -84,7 +104,18 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     }
 }
 
-ViewerSession::~ViewerSession() { disconnect(); }
+ViewerSession::~ViewerSession()
+{
+    disconnect();
+}
+
+bool ViewerSession::event(QEvent* event)
+{
+    if (event->type() != PostedWork::type())
+        return QObject::event(event);
+    static_cast<PostedWork*>(event)->work();
+    return true;
+}
 
 void ViewerSession::setPhase(const Phase& phase)
 {
@@ -140,7 +171,10 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
     connect();
 }
 
-void ViewerSession::disconnect() { releaseConnection(); }
+void ViewerSession::disconnect()
+{
+    releaseConnection();
+}
 
 std::optional<rfb::Credential> ViewerSession::credential(rfb::AuthenticationType type) const
 {
@@ -171,14 +205,14 @@ std::optional<ScreenRect> ViewerSession::pinLayout(const rfb::Framebuffer& frame
         // The frame's minimum corner, whatever the sign of its size.
         const double x = std::min(s.x, s.x + s.width);
         const double y = std::min(s.y, s.y + s.height);
-        screens.push_back({ s.id, truncated(x), truncated(y), truncated(std::abs(s.width)),
-                            truncated(std::abs(s.height)) });
+        screens.push_back(
+            {s.id, truncated(x), truncated(y), truncated(std::abs(s.width)), truncated(std::abs(s.height))});
     }
     const std::optional<ScreenRect> chosen = m_pinned.resolve(screens);
     if (m_deps.systemLog) {
         m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory,
-                               layoutLogMessage(truncated(framebuffer.width()), truncated(framebuffer.height()),
-                                                screens, chosen));
+            layoutLogMessage(
+                truncated(framebuffer.width()), truncated(framebuffer.height()), screens, chosen));
     }
     return chosen;
 }
@@ -204,11 +238,11 @@ void ViewerSession::requestPixelsOf(const std::optional<ScreenRect>& monitor)
     // Only the pinned monitor's pixels are worth asking for; the whole framebuffer while waiting.
     std::optional<std::array<int, 4>> region;
     if (monitor)
-        region = std::array { monitor->x, monitor->y, monitor->width, monitor->height };
+        region = std::array {monitor->x, monitor->y, monitor->width, monitor->height};
     // The view is black after a layout change until the next update, and a screen that stands still
     // sends none; a change of the region makes the library ask for the region in full once.
     if (region == m_region)
-        m_connection->setRegionOfInterest(region ? std::nullopt : std::optional(std::array { 0, 0, 1, 1 }));
+        m_connection->setRegionOfInterest(region ? std::nullopt : std::optional(std::array {0, 0, 1, 1}));
     m_connection->setRegionOfInterest(region);
     m_region = region;
 }

@@ -41,6 +41,9 @@ public:
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnect();
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     void phaseChanged();
     // A new layout was applied: the view drops its picture until the next update.
@@ -75,5 +78,5 @@ private:
     std::unique_ptr<Events> m_events;
     std::unique_ptr<SessionConnection> m_connection;
     quint64 m_generation = 0; // which connection posted work belongs to
-    std::atomic<bool> m_updatePosted { false };
+    std::atomic<bool> m_updatePosted {false};
 };

@@ -69,7 +69,7 @@ void ViewerView::render(const rfb::Framebuffer& framebuffer)
             const uint32_t* first = picture->pixels.data() + qsizetype(crop.y()) * picture->width + crop.x();
             m_picture = picture;
             m_image = QImage(reinterpret_cast<const uchar*>(first), crop.width(), crop.height(), stride,
-                             QImage::Format_RGB32);
+                QImage::Format_RGB32);
         }
     }
     update();
@@ -106,7 +106,10 @@ bool ViewerView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool ViewerView::focusNextPrevChild(bool) { return false; } // Tab and Backtab go to the remote Mac
+bool ViewerView::focusNextPrevChild(bool)
+{
+    return false;
+} // Tab and Backtab go to the remote Mac
 
 void ViewerView::showEvent(QShowEvent* event)
 {
@@ -159,7 +162,10 @@ void ViewerView::mousePressEvent(QMouseEvent* event)
     sendButton(event, true);
 }
 
-void ViewerView::mouseReleaseEvent(QMouseEvent* event) { sendButton(event, false); }
+void ViewerView::mouseReleaseEvent(QMouseEvent* event)
+{
+    sendButton(event, false);
+}
 
 void ViewerView::mouseMoveEvent(QMouseEvent* event)
 {
@@ -196,7 +202,8 @@ void ViewerView::syncModifiers(Qt::KeyboardModifiers now)
     SessionConnection* connection = m_session ? m_session->connection() : nullptr;
     if (!connection)
         return;
-    for (const ModifierKeyEvent& change : modifierChanges(m_heldModifiers, now, connection->modifierKeyCodes())) {
+    for (const ModifierKeyEvent& change :
+        modifierChanges(m_heldModifiers, now, connection->modifierKeyCodes())) {
         if (change.down)
             connection->keyDown(change.keyCode);
         else
@@ -233,7 +240,8 @@ void ViewerView::sendKeys(QKeyEvent* event, bool down)
     SessionConnection* connection = m_session ? m_session->connection() : nullptr;
     if (!connection)
         return;
-    for (const uint32_t code : rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event))) {
+    for (const uint32_t code :
+        rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event))) {
         if (down)
             connection->keyDown(code);
         else

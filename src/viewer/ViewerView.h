@@ -23,10 +23,11 @@ public:
 
     // Whether a picture is shown (false: black).
     bool hasPicture() const { return !m_image.isNull(); }
+    using QWidget::render; // beside render(framebuffer) below
 
 signals:
     void closeRequested(); // Super+W
-    void quitRequested();  // Super+Q
+    void quitRequested(); // Super+Q
 
 protected:
     bool event(QEvent* event) override;
@@ -54,7 +55,7 @@ private:
     QPointer<ViewerSession> m_session;
     RenderThrottle m_throttle;
     std::shared_ptr<const rfb::Picture> m_picture; // keeps m_image's pixels alive
-    QImage m_image;                                // the pinned monitor's part of it, not copied
+    QImage m_image; // the pinned monitor's part of it, not copied
     Qt::KeyboardModifiers m_heldModifiers;
     WheelSteps m_wheel;
 };

@@ -1,7 +1,6 @@
 #include "viewer/ViewerWindow.h"
 
 #include "store/MacStore.h"
-#include "viewer/ViewerContent.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

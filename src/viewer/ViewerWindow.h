@@ -2,6 +2,7 @@
 // The content of one viewer window, for one Mac and screen slot. Shows the viewer while the Mac is in
 // the store's list and "This Mac is no longer in the list." once it is gone, which also ends the
 // connection. The session is made from the record as it was when the window opened.
+#include "viewer/ViewerContent.h"
 #include "viewer/ViewerDependencies.h"
 
 #include <QPointer>
@@ -10,7 +11,6 @@
 
 class MacStore;
 class QLabel;
-class ViewerContent;
 
 class ViewerWindow final : public QWidget {
     Q_OBJECT

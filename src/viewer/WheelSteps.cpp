@@ -24,13 +24,13 @@ int takeNotches(int& pending, int delta)
 void appendSteps(std::vector<WheelStep>& out, double dy, double dx, double unitsPerStep)
 {
     if (dy > 0)
-        out.push_back({ rfb::WheelDirection::up, verticalSteps(std::abs(dy) / unitsPerStep) });
+        out.push_back({rfb::WheelDirection::up, verticalSteps(std::abs(dy) / unitsPerStep)});
     else if (dy < 0)
-        out.push_back({ rfb::WheelDirection::down, verticalSteps(std::abs(dy) / unitsPerStep) });
+        out.push_back({rfb::WheelDirection::down, verticalSteps(std::abs(dy) / unitsPerStep)});
     if (dx > 0)
-        out.push_back({ rfb::WheelDirection::left, 1 });
+        out.push_back({rfb::WheelDirection::left, 1});
     else if (dx < 0)
-        out.push_back({ rfb::WheelDirection::right, 1 });
+        out.push_back({rfb::WheelDirection::right, 1});
 }
 
 } // namespace

@@ -3,7 +3,12 @@
 // whatever data that rectangle's decoder takes. Every input is decoded twice, once handed over whole
 // and once in small chunks; the two runs must agree exactly (outcome and pixels), which catches
 // decoders that lose their place when data arrives piecemeal.
+//
+// With the top bit of the chunk byte set, the bodies of Zlib, ZRLE and Tight rectangles are given
+// uncompressed (a U16 length and that many bytes) and compressed here, so that mutations work on
+// tiles, runs, palettes and filters rather than on deflate's bit stream.
 #include "rfb/Decoder.h"
+#include "support/rfb/WireWriter.h"
 
 #include <algorithm>
 #include <array>
@@ -13,9 +18,8 @@
 
 namespace {
 
-constexpr std::array encodings { rfb::encoding::raw,     rfb::encoding::copyRect, rfb::encoding::rre,
-                                 rfb::encoding::hextile, rfb::encoding::zlib,     rfb::encoding::tight,
-                                 rfb::encoding::zrle };
+constexpr std::array encodings {rfb::encoding::raw, rfb::encoding::copyRect, rfb::encoding::rre,
+    rfb::encoding::hextile, rfb::encoding::zlib, rfb::encoding::tight, rfb::encoding::zrle};
 constexpr int maxWidth = 160;
 constexpr int maxHeight = 100;
 constexpr size_t headerBytes = 4;
@@ -28,7 +32,95 @@ struct Run {
     std::vector<uint32_t> pixels;
 };
 
-int fit(uint8_t b, int range) { return b % (range + 1); }
+int fit(uint8_t b, int range)
+{
+    return b % (range + 1);
+}
+
+rfb::Rect fitRect(const uint8_t* header, int width, int height)
+{
+    rfb::Rect r;
+    r.x = fit(header[0], width - 1);
+    r.y = fit(header[1], height - 1);
+    r.w = fit(header[2], width - r.x);
+    r.h = fit(header[3], height - r.y);
+    return r;
+}
+
+// Rewrites the uncompressed-body form into what a server sends. Stops copying structure at the
+// first thing it cannot parse and passes the rest through unchanged.
+std::vector<uint8_t> compressBodies(int32_t encoding, int width, int height, std::span<const uint8_t> in)
+{
+    using rfbtest::WireWriter;
+    if (encoding != rfb::encoding::zlib && encoding != rfb::encoding::zrle
+        && encoding != rfb::encoding::tight)
+        return {in.begin(), in.end()};
+    std::array<rfbtest::Deflater, 4> streams;
+    WireWriter out;
+    size_t pos = 0;
+    auto copy = [&](size_t n) {
+        n = std::min(n, in.size() - pos);
+        out.append(in.subspan(pos, n));
+        pos += n;
+    };
+    auto takeBody = [&]() -> std::span<const uint8_t> {
+        if (in.size() - pos < 2)
+            return {};
+        const size_t n = std::min<size_t>(size_t(in[pos]) << 8 | in[pos + 1], in.size() - pos - 2);
+        pos += 2;
+        pos += n;
+        return in.subspan(pos - n, n);
+    };
+    while (in.size() - pos >= headerBytes) {
+        const rfb::Rect r = fitRect(in.data() + pos, width, height);
+        copy(headerBytes);
+        if (encoding != rfb::encoding::tight) {
+            const auto z = streams[0].compress(takeBody());
+            out.u32(uint32_t(z.size())).append(z);
+            continue;
+        }
+        if (pos == in.size())
+            break;
+        const uint8_t control = in[pos];
+        copy(1);
+        for (int i = 0; i < 4; ++i)
+            if (control & (1 << i))
+                streams[i].reset();
+        const int type = control >> 4;
+        if (type == 8) {
+            copy(3);
+            continue;
+        }
+        if (type == 9) {
+            const auto jpeg = takeBody();
+            out.compactLength(uint32_t(jpeg.size())).append(jpeg);
+            continue;
+        }
+        if (type > 9 || pos == in.size())
+            break;
+        int filter = 0;
+        int paletteSize = 0;
+        if (type & 4) {
+            filter = in[pos];
+            copy(1);
+            if (filter == 1 && pos < in.size()) {
+                paletteSize = in[pos] + 1;
+                copy(1 + size_t(paletteSize) * 3);
+            }
+        }
+        const uint64_t size = filter == 1 ? (paletteSize == 2 ? (uint64_t(r.w) + 7) / 8 : uint64_t(r.w)) * r.h
+                                          : uint64_t(r.w) * r.h * 3;
+        const auto body = takeBody();
+        if (size < 12) {
+            out.append(body);
+            continue;
+        }
+        const auto z = streams[type & 3].compress(body);
+        out.compactLength(uint32_t(std::min<size_t>(z.size(), 0x3FFFFF))).append(z);
+    }
+    copy(in.size() - pos);
+    return out.bytes;
+}
 
 Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> wire, size_t chunk)
 {
@@ -52,11 +144,7 @@ Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> 
             while (pending.size() < headerBytes && receive()) { }
             if (pending.size() < headerBytes)
                 break;
-            rfb::Rect rect;
-            rect.x = fit(pending[0], width - 1);
-            rect.y = fit(pending[1], height - 1);
-            rect.w = fit(pending[2], width - rect.x);
-            rect.h = fit(pending[3], height - rect.y);
+            const rfb::Rect rect = fitRect(pending.data(), width, height);
             consume(headerBytes);
             decoder->begin(rect);
             bool done = false;
@@ -92,11 +180,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int width = 1 + data[1] % maxWidth;
     const int height = 1 + data[2] % maxHeight;
     const size_t chunk = 1 + data[3] % 64;
-    const auto wire = std::span(data + 4, size - 4);
+    const bool uncompressedBodies = data[3] & 0x80;
+    const auto input = std::span(data + 4, size - 4);
+    const std::vector<uint8_t> wire = uncompressedBodies ? compressBodies(encoding, width, height, input)
+                                                         : std::vector<uint8_t>(input.begin(), input.end());
 
     const Run whole = decodeAll(encoding, width, height, wire, wire.size());
     const Run pieces = decodeAll(encoding, width, height, wire, chunk);
-    if (whole.outcome != pieces.outcome || whole.rectangles != pieces.rectangles || whole.pixels != pieces.pixels)
+    if (whole.outcome != pieces.outcome || whole.rectangles != pieces.rectangles
+        || whole.pixels != pieces.pixels)
         std::abort();
     return 0;
 }

@@ -29,7 +29,7 @@ struct Run {
     Bytes output;
     size_t events = 0;
     bool failed = false;
-    std::vector<uint32_t> pixels;
+    uint64_t pixelHash = 0; // FNV-1a: framebuffers may be large, a copy per run is not needed
     bool operator==(const Run&) const = default;
 };
 
@@ -66,7 +66,9 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking)
     const auto out = protocol.takeOutput();
     r.output = out;
     r.failed = protocol.hasFailed();
-    r.pixels = protocol.framebuffer().pixels.pixels();
+    r.pixelHash = 14695981039346656037ull;
+    for (uint32_t p : protocol.framebuffer().pixels.pixels())
+        r.pixelHash = (r.pixelHash ^ p) * 1099511628211ull;
     return r;
 }
 

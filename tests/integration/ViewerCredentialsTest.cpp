@@ -1,12 +1,12 @@
 // The viewer's passwords in the real Secret Service (gnome-keyring in a private D-Bus session), with a
 // scripted connection in place of the server.
-#include "platform/LibsecretStore.h"
 #include "viewer/ViewerCredentials.h"
-#include "viewer/ViewerSession.h"
 
+#include "platform/LibsecretStore.h"
 #include "support/PrivateKeyring.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/ViewerSession.h"
 
 namespace {
 
@@ -56,14 +56,17 @@ protected:
 
     std::unique_ptr<ViewerSession> open(const Mac& forMac)
     {
-        return std::make_unique<ViewerSession>(forMac, 0, ViewerDependencies { &secrets, &log, server.factory() });
+        return std::make_unique<ViewerSession>(
+            forMac, 0, ViewerDependencies {&secrets, &log, server.factory()});
     }
     // How many items the keyring holds for the account, as the desktop's own tool sees them.
     static int itemCount(const QString& account)
     {
         QByteArray out;
-        runCommand("sh", { "-c", "secret-tool search --all service \"$0\" account \"$1\" 2>&1", viewerSecretService, account },
-                   &out);
+        runCommand("sh",
+            {"-c", "secret-tool search --all service \"$0\" account \"$1\" 2>&1", viewerSecretService,
+                account},
+            &out);
         // One "[/path]" line opens each item found.
         int items = 0;
         for (const QByteArray& line : out.split('\n'))
@@ -98,7 +101,7 @@ TEST_F(ViewerCredentialsInKeyring, RejectedCredentialsDeleteTheItem)
     savePassword(secrets, "admin@mini.local", "stale");
     auto session = open(mac);
     ASSERT_EQ(session->phase(), Phase::connecting());
-    server.live()->sendState(rfb::Status::disconnected, rfb::Error { rfb::Error::Kind::authentication, {} });
+    server.live()->sendState(rfb::Status::disconnected, rfb::Error {rfb::Error::Kind::authentication, {}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(true); }, 5000));
     EXPECT_EQ(itemCount("admin@mini.local"), 0);
     EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), std::nullopt);

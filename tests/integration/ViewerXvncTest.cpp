@@ -1,18 +1,17 @@
 // End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
+#include "support/TemporaryListFile.h"
+#include "support/XvfbDisplay.h"
+#include "support/XvncMonitors.h"
+#include "support/XvncServer.h"
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
-
-#include "support/TemporaryListFile.h"
-#include "support/XvfbDisplay.h"
-#include "support/XvncServer.h"
-#include "support/rfb/RecordingDelegate.h"
-#include "support/fakes/FakeSecretStore.h"
-#include "support/fakes/RecordingSystemLog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,41 +36,11 @@ TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
     XvfbDisplay xvfb("1600x1000x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error().toStdString();
     QByteArray output;
-    const int rc = runCommand(QCoreApplication::applicationFilePath(), { "--gtest_filter=ViewerOnXvnc.*" }, &output,
-                              300000,
-                              { QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb" });
+    const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnXvnc.*"},
+        &output, 300000, {QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb"});
     EXPECT_EQ(rc, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[       OK ] ViewerOnXvnc.")) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
-}
-
-// A second monitor exists only once a client asks for it: a short-lived connection makes the
-// framebuffer 3840 × 1080 with two monitors side by side, the first keeping its id.
-bool addSecondMonitor(const XvncServer& server, std::string* error)
-{
-    rfb::ConnectionSettings settings;
-    settings.hostName = "127.0.0.1";
-    settings.port = server.port();
-    rfb::Connection connection(settings);
-    rfbtest::RecordingDelegate delegate;
-    connection.setDelegate(&delegate);
-    connection.connect();
-    const auto screens = [&] {
-        const auto framebuffer = connection.framebuffer();
-        return framebuffer ? framebuffer->screens() : std::vector<rfb::ScreenInfo> {};
-    };
-    // The server's own layout (a non-zero id) arrives with the first update.
-    if (!delegate.waitUntil([&] { return !delegate.updates.empty(); }) || screens().size() != 1) {
-        *error = "no single-monitor layout from the server";
-        return false;
-    }
-    const uint32_t first = screens()[0].id;
-    connection.setDesktopSize(3840, 1080, { { first, 0, 0, 1920, 1080 }, { first + 1, 1920, 0, 1920, 1080 } });
-    const bool two = QTest::qWaitFor([&] { return screens().size() == 2; }, 10000);
-    connection.clearDelegate();
-    if (!two)
-        *error = "the second monitor did not appear";
-    return two;
 }
 
 // Colours well apart, so that lossy encodings cannot blur one into the other.
@@ -95,21 +65,23 @@ protected:
     // A server with two monitors, each painted in its colour.
     void startServer(const QString& password = {})
     {
-        xvnc = std::make_unique<XvncServer>(XvncServer::Options { "1920x1080", password });
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", password});
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
         if (password.isEmpty()) {
             std::string error;
-            ASSERT_TRUE(addSecondMonitor(*xvnc, &error)) << error;
+            ASSERT_TRUE(addSecondMonitor(xvnc->port(), &error)) << error;
             paintMonitors();
         }
     }
     void paintMonitors()
     {
         const QString background = QDir(listFile.folder()).filePath("background.png");
-        ASSERT_EQ(runCommand("convert", { "-size", "1920x1080", "xc:" + firstColour.name(), "xc:" + secondColour.name(),
-                                          "+append", background }),
-                  0);
-        xvnc->runOnDisplay("display", { "-window", "root", background }); // sets the root background; its exit code is 1
+        ASSERT_EQ(runCommand("convert",
+                      {"-size", "1920x1080", "xc:" + firstColour.name(), "xc:" + secondColour.name(),
+                          "+append", background}),
+            0);
+        xvnc->runOnDisplay(
+            "display", {"-window", "root", background}); // sets the root background; its exit code is 1
     }
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
     void openViewer(int slot, bool withStoredPassword)
@@ -127,7 +99,7 @@ protected:
         topLevel->move(0, 0);
         auto* layout = new QVBoxLayout(topLevel.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies { &secrets, &log }, topLevel.get());
+        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies {&secrets, &log}, topLevel.get());
         layout->addWidget(window);
         topLevel->show();
         topLevel->activateWindow();
@@ -177,7 +149,7 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     // What a user sees: the whole Xvfb screen, saved for people to look at.
     QTest::qWait(300); // let the window system show the last paint
     const QString shot = artifactPath("viewer-xvnc-slot1.png");
-    ASSERT_EQ(runCommand("import", { "-window", "root", shot }), 0);
+    ASSERT_EQ(runCommand("import", {"-window", "root", shot}), 0);
     const QImage screen(shot);
     ASSERT_FALSE(screen.isNull());
     const QRect shown(view()->mapToGlobal(QPoint(0, 0)), view()->size());
@@ -185,23 +157,28 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
         << QColor(screen.pixel(shown.center())).name().toStdString() << " at " << shown.center().x() << ","
         << shown.center().y();
     for (int x = shown.left() + 1; x < shown.right(); x += 5)
-        ASSERT_FALSE(isColour(screen.pixel(x, shown.center().y()), firstColour)) << "first monitor at x " << x;
+        ASSERT_FALSE(isColour(screen.pixel(x, shown.center().y()), firstColour))
+            << "first monitor at x " << x;
 
     // A click in the middle of the picture lands in the middle of the second monitor.
     QTest::mouseClick(view(), Qt::LeftButton, {}, QRect(QPoint(0, 0), view()->size()).center());
     QByteArray location;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        xvnc->runOnDisplay("xdotool", { "getmouselocation" }, &location);
-        return location.startsWith("x:") && !location.startsWith("x:960 ");
-    }, 10000)) << location.toStdString();
-    const QRegularExpressionMatch where = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            runCommand("xdotool", {"getmouselocation"}, &location, 10000, {"DISPLAY=" + xvnc->display()});
+            return location.startsWith("x:") && !location.startsWith("x:960 ");
+        },
+        10000))
+        << location.toStdString();
+    const QRegularExpressionMatch where
+        = QRegularExpression("x:(\\d+) y:(\\d+)").match(QString::fromLatin1(location));
     ASSERT_TRUE(where.hasMatch()) << location.toStdString();
     EXPECT_GE(where.captured(1).toInt(), 1920 + 900);
     EXPECT_LE(where.captured(1).toInt(), 1920 + 1020);
     EXPECT_NEAR(where.captured(2).toInt(), 540, 60);
 
     // Unplugged: waiting, never the first monitor in its place.
-    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--off" }), 0);
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", {"--output", "VNC-1", "--off"}), 0);
     ASSERT_TRUE(waitForPhase(Phase::waitingForScreen())) << log.messages().join("\n").toStdString();
     auto* waiting = topLevel->findChild<QLabel*>("waitingText");
     ASSERT_NE(waiting, nullptr);
@@ -210,7 +187,8 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_FALSE(view()->hasPicture());
 
     // Plugged back in (with a new id, at the same place): shown again.
-    ASSERT_EQ(xvnc->runOnDisplay("xrandr", { "--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0" }), 0);
+    ASSERT_EQ(
+        xvnc->runOnDisplay("xrandr", {"--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0"}), 0);
     const bool back = waitForPhase(Phase::live());
     if (!back) {
         std::string layout;
@@ -222,11 +200,27 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000));
     EXPECT_FALSE(waiting->isVisible());
 
+    // Swapped with the first monitor: the pinned one is followed to x 0.
+    const uint32_t pinnedID = session()->current()->id;
+    ASSERT_EQ(xvnc->runOnDisplay(
+                  "xrandr", {"--output", "VNC-1", "--pos", "0x0", "--output", "VNC-0", "--pos", "1920x0"}),
+        0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<ScreenRect> current = session()->current();
+            return current && current->id == pinnedID && current->x == 0
+                && session()->phase() == Phase::live();
+        },
+        20000))
+        << log.messages().join("\n").toStdString();
+
     const QStringList messages = log.messages();
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.contains(QRegularExpression("^framebuffer 1920x1080 schermi=\\d+@0,0 1920x1080 scelto=nessuno$")))
+    EXPECT_TRUE(messages.contains(
+        QRegularExpression("^framebuffer 1920x1080 schermi=\\d+@0,0 1920x1080 scelto=nessuno$")))
         << messages.join("\n").toStdString();
-    EXPECT_TRUE(messages.last().startsWith("framebuffer 3840x1080 schermi=")) << messages.join("\n").toStdString();
+    EXPECT_TRUE(messages.last().startsWith("framebuffer 3840x1080 schermi="))
+        << messages.join("\n").toStdString();
 }
 
 TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)

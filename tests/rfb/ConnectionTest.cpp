@@ -72,7 +72,6 @@ TEST(Connection, runsASessionAndPublishesPictures)
 
     connection.keyDown(0x61);
     ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 2; }));
-    EXPECT_EQ(keyEvent, Wire().u8(4).u8(1).u16(0).u32(0x61).bytes);
     // The picture taken before is a snapshot: the later update is in the new one only.
     EXPECT_EQ(first->pixels[5], 0xFF336699u);
     EXPECT_EQ(fb->picture()->pixels[5], 0xFFFFFFFFu);
@@ -82,6 +81,8 @@ TEST(Connection, runsASessionAndPublishesPictures)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind, Error::Kind::closed);
     EXPECT_FALSE(error->shouldDisplayToUser()); // the server hung up between messages
+    server.join();
+    EXPECT_EQ(keyEvent, Wire().u8(4).u8(1).u16(0).u32(0x61).bytes);
 }
 
 TEST(Connection, credentialsMayBeGivenLaterFromAnotherThread)
@@ -104,15 +105,16 @@ TEST(Connection, credentialsMayBeGivenLaterFromAnotherThread)
     std::thread answerer;
     delegate.onCredentials = [&](auto completion) {
         answerer = std::thread([completion] {
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(600ms); // longer than the stall timeout: a user may take a while
             completion(Credential::passwordOnly("later"));
             completion(Credential::passwordOnly("twice")); // ignored
         });
     };
-    Connection connection(settingsFor(server.port()));
+    Connection connection(settingsFor(server.port(), 300));
     connection.setDelegate(&delegate);
     connection.connect();
     EXPECT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
+    EXPECT_FALSE(delegate.endError());
     EXPECT_EQ(delegate.asked, std::vector { AuthenticationType::vncPassword });
     connection.disconnect();
     answerer.join();
@@ -279,6 +281,31 @@ TEST(Connection, noCallbackAfterClearDelegateReturns)
     std::this_thread::sleep_for(200ms);
     EXPECT_EQ(delegate.callbacks(), seen);
     connection.disconnect();
+}
+
+TEST(Connection, clipboardTextTravelsBothWays)
+{
+    Bytes fromClient;
+    {
+        LoopbackServer server([&](const LoopbackClient& c) {
+            serveHandshake(c, 2, 2);
+            c.send(Wire().u8(3).zeros(3).u32(5).text("caf").u8(0xE9).text("!").bytes);
+            fromClient = c.receive(8 + 3);
+        });
+        RecordingDelegate delegate;
+        Connection connection(settingsFor(server.port()));
+        std::string received;
+        connection.setClipboardHandler([&](const std::string& text) {
+            delegate.record([&] { received = text; });
+            connection.sendClipboardText("Zoë");
+        });
+        connection.setDelegate(&delegate);
+        connection.connect();
+        ASSERT_TRUE(delegate.waitUntil([&] { return !received.empty(); }));
+        delegate.record([&] { EXPECT_EQ(received, "café!"); });
+        ASSERT_TRUE(delegate.waitForEnd());
+    } // joins the server's thread, so what it read may be looked at
+    EXPECT_EQ(fromClient, Wire().u8(6).zeros(3).u32(3).text("Zo").u8(0xEB).bytes);
 }
 
 TEST(Connection, modifierCodesFollowTheServer)

@@ -15,16 +15,20 @@ namespace rfbtest {
 inline constexpr size_t wholeStream = SIZE_MAX;
 
 struct DecoderStalled : std::runtime_error {
-    DecoderStalled() : std::runtime_error("the decoder wants more bytes than the stream holds") { }
+    DecoderStalled()
+        : std::runtime_error("the decoder wants more bytes than the stream holds")
+    { }
 };
 struct BytesLeftOver : std::runtime_error {
-    BytesLeftOver() : std::runtime_error("the decoder left bytes of its rectangles unread") { }
+    BytesLeftOver()
+        : std::runtime_error("the decoder left bytes of its rectangles unread")
+    { }
 };
 
 // Decodes `rects` one after the other from `wire`, handing over at most `chunk` new bytes at a time.
 // Throws ProtocolError from the decoder, DecoderStalled or BytesLeftOver.
 inline void feed(int32_t encoding, rfb::PixelBuffer& fb, const std::vector<rfb::Rect>& rects,
-                 std::span<const uint8_t> wire, size_t chunk)
+    std::span<const uint8_t> wire, size_t chunk)
 {
     const auto decoder = rfb::makeDecoder(encoding);
     std::vector<uint8_t> pending;
@@ -54,21 +58,22 @@ inline void feed(int32_t encoding, rfb::PixelBuffer& fb, const std::vector<rfb::
 
 // The framebuffer after decoding `wire` whole, checked to equal the one decoded byte by byte.
 inline rfb::PixelBuffer decodeBothWays(int32_t encoding, const rfb::PixelBuffer& start,
-                                       const std::vector<rfb::Rect>& rects, std::span<const uint8_t> wire)
+    const std::vector<rfb::Rect>& rects, std::span<const uint8_t> wire)
 {
     rfb::PixelBuffer whole = start;
     rfb::PixelBuffer byteByByte = start;
     feed(encoding, whole, rects, wire, wholeStream);
     feed(encoding, byteByByte, rects, wire, 1);
-    EXPECT_TRUE(whole.pixels() == byteByByte.pixels()) << "pixels differ when the stream arrives byte by byte";
+    EXPECT_TRUE(whole.pixels() == byteByByte.pixels())
+        << "pixels differ when the stream arrives byte by byte";
     return whole;
 }
 
 // Both ways of feeding must reject the stream with a ProtocolError.
-inline void expectRejected(int32_t encoding, const rfb::PixelBuffer& start, const std::vector<rfb::Rect>& rects,
-                           std::span<const uint8_t> wire)
+inline void expectRejected(int32_t encoding, const rfb::PixelBuffer& start,
+    const std::vector<rfb::Rect>& rects, std::span<const uint8_t> wire)
 {
-    for (size_t chunk : { wholeStream, size_t(1) }) {
+    for (size_t chunk : {wholeStream, size_t(1)}) {
         rfb::PixelBuffer fb = start;
         EXPECT_THROW(feed(encoding, fb, rects, wire, chunk), rfb::ProtocolError) << "chunk " << chunk;
     }

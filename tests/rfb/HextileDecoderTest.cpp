@@ -25,8 +25,8 @@ TEST(HextileDecoder, CarriesColoursFromTileToTileAndHandlesEdgeTiles)
     wire.u8(anySubrects).u8(1).u8(15 << 4 | 1).u8(0);
     // 4×2: raw, then nothing is left for later tiles to carry but the raw pixels.
     wire.u8(raw).pixel(1).pixel(2).pixel(3).pixel(4).pixel(5).pixel(6).pixel(7).pixel(8);
-    const Rect rect { 2, 1, 20, 18 };
-    const auto fb = decodeBothWays(rfb::encoding::hextile, numberedBuffer(24, 20), { rect }, wire.bytes);
+    const Rect rect {2, 1, 20, 18};
+    const auto fb = decodeBothWays(rfb::encoding::hextile, numberedBuffer(24, 20), {rect}, wire.bytes);
 
     auto at = [&](int x, int y) { return fb.row(rect.y + y)[rect.x + x] & 0xFFFFFF; };
     EXPECT_EQ(at(0, 0), bg);
@@ -43,15 +43,16 @@ TEST(HextileDecoder, CarriesColoursFromTileToTileAndHandlesEdgeTiles)
     // Coloured subrectangles bring their own colour and leave the tile's foreground alone.
     WireWriter second;
     second.u8(background | anySubrects | coloured).pixel(bg).u8(1).pixel(red).u8(0).u8(0);
-    const auto small = decodeBothWays(rfb::encoding::hextile, rfb::PixelBuffer(2, 2), { { 0, 0, 2, 2 } }, second.bytes);
-    EXPECT_EQ(pixelsOf(small, { 0, 0, 2, 2 }), (std::vector<uint32_t> { 0xFF000000 | red, 0xFF000000 | bg,
-                                                                          0xFF000000 | bg, 0xFF000000 | bg }));
+    const auto small
+        = decodeBothWays(rfb::encoding::hextile, rfb::PixelBuffer(2, 2), {{0, 0, 2, 2}}, second.bytes);
+    EXPECT_EQ(pixelsOf(small, {0, 0, 2, 2}),
+        (std::vector<uint32_t> {0xFF000000 | red, 0xFF000000 | bg, 0xFF000000 | bg, 0xFF000000 | bg}));
 }
 
 TEST(HextileDecoder, RoundTripsADesktopPicture)
 {
     const auto image = makeDesktopImage(300, 200);
-    const std::vector<Rect> rects { { 0, 0, 300, 100 }, { 7, 100, 290, 100 }, { 0, 100, 7, 33 } };
+    const std::vector<Rect> rects {{0, 0, 300, 100}, {7, 100, 290, 100}, {0, 100, 7, 33}};
     WireWriter wire;
     for (const Rect& r : rects)
         encodeHextile(wire, image, r);
@@ -63,11 +64,11 @@ TEST(HextileDecoder, RoundTripsADesktopPicture)
 TEST(HextileDecoder, RejectsSubrectanglesOutsideTheirTile)
 {
     // x/y nibble, (w-1)/(h-1) nibble, in a 4×3 rectangle (a single, partial tile).
-    const std::pair<uint8_t, uint8_t> subrects[] = { { 4 << 4, 0 }, { 0 << 4 | 3, 0 }, { 2 << 4, 2 << 4 },
-                                                     { 0, 3 }, { 0xFF, 0xFF } };
+    const std::pair<uint8_t, uint8_t> subrects[]
+        = {{4 << 4, 0}, {0 << 4 | 3, 0}, {2 << 4, 2 << 4}, {0, 3}, {0xFF, 0xFF}};
     for (auto [xy, wh] : subrects) {
         WireWriter wire;
         wire.u8(background | foreground | anySubrects).pixel(0).pixel(0xFFFFFF).u8(1).u8(xy).u8(wh);
-        expectRejected(rfb::encoding::hextile, rfb::PixelBuffer(8, 8), { { 1, 1, 4, 3 } }, wire.bytes);
+        expectRejected(rfb::encoding::hextile, rfb::PixelBuffer(8, 8), {{1, 1, 4, 3}}, wire.bytes);
     }
 }

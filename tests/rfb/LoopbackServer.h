@@ -95,13 +95,19 @@ public:
     }
     ~LoopbackServer()
     {
-        if (m_thread.joinable()) {
-            [[maybe_unused]] auto w = write(m_stopPipe[1], "x", 1);
-            m_thread.join();
-            close(m_stopPipe[0]);
-            close(m_stopPipe[1]);
-        }
+        join();
         close(m_listener);
+    }
+    // Waits for the script to end (stopping a wait for a client that never came); afterwards the test
+    // may read what the script recorded.
+    void join()
+    {
+        if (!m_thread.joinable())
+            return;
+        [[maybe_unused]] auto w = write(m_stopPipe[1], "x", 1);
+        m_thread.join();
+        close(m_stopPipe[0]);
+        close(m_stopPipe[1]);
     }
     uint16_t port() const { return m_port; }
 

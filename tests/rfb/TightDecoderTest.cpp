@@ -11,10 +11,14 @@ using rfb::Rect;
 
 namespace {
 
-constexpr uint32_t opaque(uint32_t rgb) { return 0xFF000000u | rgb; }
+constexpr uint32_t opaque(uint32_t rgb)
+{
+    return 0xFF000000u | rgb;
+}
 
 // Basic compression of `data` on stream `id` with the copy filter, compressed by `deflater`.
-void basicCopy(WireWriter& wire, int id, unsigned resetBits, Deflater& deflater, std::span<const uint8_t> data)
+void basicCopy(
+    WireWriter& wire, int id, unsigned resetBits, Deflater& deflater, std::span<const uint8_t> data)
 {
     wire.u8(unsigned(id) << 4 | resetBits);
     const auto compressed = deflater.compress(data);
@@ -43,24 +47,49 @@ int maxChannelDifference(const std::vector<uint32_t>& a, const std::vector<uint3
 TEST(TightDecoder, FillAndShortDataUseRedFirstPixelsUncompressed)
 {
     WireWriter wire;
-    wire.u8(0x80).tpixel(0x112233);                            // fill 3×2
-    wire.u8(0x00).tpixel(0xAABBCC).tpixel(0x010203);            // copy filter, 6 bytes: sent as they are
-    wire.u8(0x40).u8(1).u8(1).tpixel(0xFF0000).tpixel(0x0000FF) // two-colour palette, 10×2: 1 bit a pixel,
-        .u8(0b10100000).u8(0b01000000).u8(0xFF).u8(0b11000000); // rows padded to whole bytes
-    const std::vector<Rect> rects { { 0, 0, 3, 2 }, { 3, 0, 2, 1 }, { 0, 2, 10, 2 } };
+    wire.u8(0x80).tpixel(0x112233); // fill 3×2
+    wire.u8(0x00).tpixel(0xAABBCC).tpixel(0x010203); // copy filter, 6 bytes: sent as they are
+    wire.u8(0x40)
+        .u8(1)
+        .u8(1)
+        .tpixel(0xFF0000)
+        .tpixel(0x0000FF) // two-colour palette, 10×2: 1 bit a pixel,
+        .u8(0b10100000)
+        .u8(0b01000000)
+        .u8(0xFF)
+        .u8(0b11000000); // rows padded to whole bytes
+    const std::vector<Rect> rects {{0, 0, 3, 2}, {3, 0, 2, 1}, {0, 2, 10, 2}};
     const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(10, 4), rects, wire.bytes);
     EXPECT_EQ(pixelsOf(fb, rects[0]), std::vector<uint32_t>(6, opaque(0x112233)));
-    EXPECT_EQ(pixelsOf(fb, rects[1]), (std::vector<uint32_t> { opaque(0xAABBCC), opaque(0x010203) }));
+    EXPECT_EQ(pixelsOf(fb, rects[1]), (std::vector<uint32_t> {opaque(0xAABBCC), opaque(0x010203)}));
     const uint32_t r = opaque(0xFF0000), b = opaque(0x0000FF);
-    EXPECT_EQ(pixelsOf(fb, rects[2]), (std::vector<uint32_t> { b, r, b, r, r, r, r, r, r, b, //
-                                                               b, b, b, b, b, b, b, b, b, b }));
+    EXPECT_EQ(pixelsOf(fb, rects[2]),
+        (std::vector<uint32_t> {b, r, b, r, r, r, r, r, r, b, //
+            b, b, b, b, b, b, b, b, b, b}));
+}
+
+TEST(TightDecoder, TwelveBytesOfDataAreCompressedElevenAreNot)
+{
+    Deflater stream0;
+    WireWriter wire;
+    const std::vector<uint8_t> twelve {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    basicCopy(wire, 0, 0, stream0, twelve); // 4×1: compressed, with a length
+    wire.u8(0x40).u8(1).u8(2).tpixel(1).tpixel(2).tpixel(3); // 11×1, three colours: 11 index bytes
+    for (unsigned i = 0; i < 11; ++i)
+        wire.u8(i % 3);
+    const std::vector<Rect> rects {{0, 0, 4, 1}, {0, 1, 11, 1}};
+    const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(11, 2), rects, wire.bytes);
+    EXPECT_EQ(pixelsOf(fb, rects[0]),
+        (std::vector<uint32_t> {opaque(0x010203), opaque(0x040506), opaque(0x070809), opaque(0x0A0B0C)}));
+    for (int x = 0; x < 11; ++x)
+        EXPECT_EQ(fb.row(1)[x], opaque(uint32_t(1 + x % 3)));
 }
 
 TEST(TightDecoder, RoundTripsEveryLosslessFilter)
 {
     const auto image = makeDesktopImage(320, 200);
-    const std::vector<Rect> rects { { 0, 0, 160, 100 },  { 160, 0, 160, 100 }, { 0, 100, 160, 100 },
-                                    { 160, 100, 160, 100 }, { 30, 40, 1, 1 },     { 200, 110, 90, 60 } };
+    const std::vector<Rect> rects {{0, 0, 160, 100}, {160, 0, 160, 100}, {0, 100, 160, 100},
+        {160, 100, 160, 100}, {30, 40, 1, 1}, {200, 110, 90, 60}};
     TightStreams streams;
     WireWriter wire;
     for (size_t i = 0; i < rects.size(); ++i)
@@ -73,12 +102,12 @@ TEST(TightDecoder, RoundTripsEveryLosslessFilter)
 TEST(TightDecoder, DecodesJpegIntoTheRectangle)
 {
     const auto image = makeDesktopImage(320, 200);
-    const Rect photo { 200, 110, 96, 64 };
-    for (bool progressive : { false, true }) {
+    const Rect photo {200, 110, 96, 64};
+    for (bool progressive : {false, true}) {
         WireWriter wire;
         const auto jpeg = encodeJpeg(image, photo, 95, progressive);
         wire.u8(0x90).compactLength(uint32_t(jpeg.size())).append(jpeg);
-        const auto fb = decodeBothWays(rfb::encoding::tight, numberedBuffer(320, 200), { photo }, wire.bytes);
+        const auto fb = decodeBothWays(rfb::encoding::tight, numberedBuffer(320, 200), {photo}, wire.bytes);
         EXPECT_LE(maxChannelDifference(pixelsOf(fb, photo), pixelsOf(image, photo)), 24) << progressive;
         for (uint32_t p : pixelsOf(fb, photo))
             ASSERT_EQ(p >> 24, 0xFFu);
@@ -90,21 +119,21 @@ TEST(TightDecoder, DecodesJpegIntoTheRectangle)
 TEST(TightDecoder, ResetBitsRestartExactlyTheNamedStreams)
 {
     const auto image = makeDesktopImage(64, 48);
-    const Rect a { 0, 0, 64, 16 }, b { 0, 16, 64, 16 }, c { 0, 32, 64, 16 };
+    const Rect a {0, 0, 64, 16}, b {0, 16, 64, 16}, c {0, 32, 64, 16};
     const auto jpeg = encodeJpeg(image, c, 90);
     struct Case {
         const char* what;
-        unsigned middleControl;  // the rectangle between two stream-0 rectangles
+        unsigned middleControl; // the rectangle between two stream-0 rectangles
         bool serverResetsStream0; // the server restarted its stream 0 after the middle rectangle
         bool valid;
     };
     const Case cases[] = {
-        { "fill resets stream 0", 0x81, true, true },
-        { "fill resets only stream 1", 0x82, false, true },
-        { "JPEG resets stream 0", 0x91, true, true },
-        { "JPEG resets all four", 0x9F, true, true },
-        { "server restarted without saying so", 0x80, true, false },
-        { "decoder told to reset what the server kept", 0x81, false, false },
+        {"fill resets stream 0", 0x81, true, true},
+        {"fill resets only stream 1", 0x82, false, true},
+        {"JPEG resets stream 0", 0x91, true, true},
+        {"JPEG resets all four", 0x9F, true, true},
+        {"server restarted without saying so", 0x80, true, false},
+        {"decoder told to reset what the server kept", 0x81, false, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -119,12 +148,13 @@ TEST(TightDecoder, ResetBitsRestartExactlyTheNamedStreams)
         if (k.serverResetsStream0)
             stream0.reset();
         basicCopy(wire, 0, 0, stream0, tpixels(image, b));
-        const Rect middle = (k.middleControl >> 4) == 0x9 ? c : Rect { 0, 32, 64, 16 };
+        const Rect middle = (k.middleControl >> 4) == 0x9 ? c : Rect {0, 32, 64, 16};
         if (k.valid) {
-            const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(64, 48), { a, middle, b }, wire.bytes);
+            const auto fb
+                = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(64, 48), {a, middle, b}, wire.bytes);
             EXPECT_EQ(pixelsOf(fb, b), pixelsOf(image, b));
         } else {
-            expectRejected(rfb::encoding::tight, rfb::PixelBuffer(64, 48), { a, middle, b }, wire.bytes);
+            expectRejected(rfb::encoding::tight, rfb::PixelBuffer(64, 48), {a, middle, b}, wire.bytes);
         }
     }
 
@@ -137,7 +167,7 @@ TEST(TightDecoder, ResetBitsRestartExactlyTheNamedStreams)
     s1.reset();
     basicCopy(wire, 1, 0x2, s1, tpixels(image, c));
     basicCopy(wire, 0, 0, s0, tpixels(image, b));
-    const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(64, 48), { a, b, c, b }, wire.bytes);
+    const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(64, 48), {a, b, c, b}, wire.bytes);
     EXPECT_EQ(pixelsOf(fb, c), pixelsOf(image, c));
     EXPECT_EQ(pixelsOf(fb, b), pixelsOf(image, b));
 }
@@ -145,7 +175,7 @@ TEST(TightDecoder, ResetBitsRestartExactlyTheNamedStreams)
 TEST(TightDecoder, RejectsHostileRectangles)
 {
     const auto image = makeDesktopImage(64, 48);
-    const Rect rect { 0, 0, 16, 8 }; // 384 bytes of TPIXELs
+    const Rect rect {0, 0, 16, 8}; // 384 bytes of TPIXELs
     auto compressed = [](size_t bytes) {
         Deflater d;
         return d.compress(std::vector<uint8_t>(bytes, 7));
@@ -155,14 +185,17 @@ TEST(TightDecoder, RejectsHostileRectangles)
         WireWriter wire;
     };
     std::vector<Case> cases;
-    cases.push_back({ "compression type 10", WireWriter {}.u8(0xA0).append(std::vector<uint8_t>(64, 0)) });
-    cases.push_back({ "compression type 15", WireWriter {}.u8(0xF0).append(std::vector<uint8_t>(64, 0)) });
-    cases.push_back({ "filter 3", WireWriter {}.u8(0x40).u8(3).append(std::vector<uint8_t>(64, 0)) });
-    cases.push_back({ "length beyond the rectangle's bound", WireWriter {}.u8(0x00).compactLength(4000000) });
+    cases.push_back({"compression type 10", WireWriter {}.u8(0xA0).append(std::vector<uint8_t>(64, 0))});
+    cases.push_back({"compression type 15", WireWriter {}.u8(0xF0).append(std::vector<uint8_t>(64, 0))});
+    cases.push_back({"filter 3", WireWriter {}.u8(0x40).u8(3).append(std::vector<uint8_t>(64, 0))});
+    cases.push_back({"length beyond the rectangle's bound", WireWriter {}.u8(0x00).compactLength(4000000)});
     const auto shortData = compressed(383), longData = compressed(385);
-    cases.push_back({ "inflates short", WireWriter {}.u8(0x00).compactLength(uint32_t(shortData.size())).append(shortData) });
-    cases.push_back({ "inflates long", WireWriter {}.u8(0x00).compactLength(uint32_t(longData.size())).append(longData) });
-    cases.push_back({ "not zlib", WireWriter {}.u8(0x00).compactLength(20).append(std::vector<uint8_t>(20, 0xEE)) });
+    cases.push_back({"inflates short",
+        WireWriter {}.u8(0x00).compactLength(uint32_t(shortData.size())).append(shortData)});
+    cases.push_back(
+        {"inflates long", WireWriter {}.u8(0x00).compactLength(uint32_t(longData.size())).append(longData)});
+    cases.push_back(
+        {"not zlib", WireWriter {}.u8(0x00).compactLength(20).append(std::vector<uint8_t>(20, 0xEE))});
     WireWriter palette;
     palette.u8(0x60).u8(1).u8(2).tpixel(1).tpixel(2).tpixel(3); // three colours, 8-bit indices
     std::vector<uint8_t> indices(128, 1);
@@ -170,17 +203,22 @@ TEST(TightDecoder, RejectsHostileRectangles)
     Deflater d;
     const auto z = d.compress(indices);
     palette.compactLength(uint32_t(z.size())).append(z);
-    cases.push_back({ "palette index out of range", palette });
-    const auto wrongSize = encodeJpeg(image, { 0, 0, 16, 9 }, 80);
-    cases.push_back({ "JPEG of another size", WireWriter {}.u8(0x90).compactLength(uint32_t(wrongSize.size())).append(wrongSize) });
+    cases.push_back({"palette index out of range", palette});
+    const auto wrongSize = encodeJpeg(image, {0, 0, 16, 9}, 80);
+    cases.push_back({"JPEG of another size",
+        WireWriter {}.u8(0x90).compactLength(uint32_t(wrongSize.size())).append(wrongSize)});
     const auto jpeg = encodeJpeg(image, rect, 80);
-    cases.push_back({ "JPEG cut short",
-                      WireWriter {}.u8(0x90).compactLength(uint32_t(jpeg.size() / 2)).append(std::span(jpeg).first(jpeg.size() / 2)) });
-    cases.push_back({ "not a JPEG", WireWriter {}.u8(0x90).compactLength(100).append(std::vector<uint8_t>(100, 0x5A)) });
-    cases.push_back({ "empty JPEG", WireWriter {}.u8(0x90).compactLength(0) });
+    cases.push_back({"JPEG cut short",
+        WireWriter {}
+            .u8(0x90)
+            .compactLength(uint32_t(jpeg.size() / 2))
+            .append(std::span(jpeg).first(jpeg.size() / 2))});
+    cases.push_back(
+        {"not a JPEG", WireWriter {}.u8(0x90).compactLength(100).append(std::vector<uint8_t>(100, 0x5A))});
+    cases.push_back({"empty JPEG", WireWriter {}.u8(0x90).compactLength(0)});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        expectRejected(rfb::encoding::tight, rfb::PixelBuffer(64, 48), { rect }, c.wire.bytes);
+        expectRejected(rfb::encoding::tight, rfb::PixelBuffer(64, 48), {rect}, c.wire.bytes);
     }
 }

@@ -11,7 +11,7 @@ using rfb::Rect;
 TEST(ZlibDecoder, OneStreamSpansAllRectangles)
 {
     const auto image = makeDesktopImage(120, 80);
-    const std::vector<Rect> rects { { 0, 0, 120, 40 }, { 0, 40, 120, 40 }, { 3, 3, 0, 0 }, { 10, 10, 5, 5 } };
+    const std::vector<Rect> rects {{0, 0, 120, 40}, {0, 40, 120, 40}, {3, 3, 0, 0}, {10, 10, 5, 5}};
     Deflater deflater;
     WireWriter wire;
     for (const Rect& r : rects)
@@ -27,13 +27,13 @@ TEST(ZlibDecoder, OneStreamSpansAllRectangles)
     encodeZlib(first, fresh, image, rects[0]);
     alone.append(std::span(wire.bytes).subspan(first.bytes.size()));
     rfb::PixelBuffer fb2(120, 80);
-    EXPECT_THROW(feed(rfb::encoding::zlib, fb2, { rects[1], rects[2], rects[3] }, alone.bytes, wholeStream),
-                 rfb::ProtocolError);
+    EXPECT_THROW(feed(rfb::encoding::zlib, fb2, {rects[1], rects[2], rects[3]}, alone.bytes, wholeStream),
+        rfb::ProtocolError);
 }
 
 TEST(ZlibDecoder, RejectsBlocksThatDoNotHoldExactlyTheRectangle)
 {
-    const Rect rect { 0, 0, 4, 4 };
+    const Rect rect {0, 0, 4, 4};
     auto block = [](size_t rawBytes, std::optional<uint32_t> declaredLength = std::nullopt) {
         Deflater deflater;
         const auto data = deflater.compress(std::vector<uint8_t>(rawBytes, 0x42));
@@ -41,12 +41,12 @@ TEST(ZlibDecoder, RejectsBlocksThatDoNotHoldExactlyTheRectangle)
         wire.u32(declaredLength.value_or(uint32_t(data.size()))).append(data);
         return wire.bytes;
     };
-    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), { rect }, block(63));      // one byte short
-    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), { rect }, block(65));      // one byte over
-    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), { rect }, block(64, 0xFFFFFFFF)); // huge length
+    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), {rect}, block(63)); // one byte short
+    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), {rect}, block(65)); // one byte over
+    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), {rect}, block(64, 0xFFFFFFFF)); // huge length
     WireWriter garbage;
     garbage.u32(16);
     for (int i = 0; i < 16; ++i)
         garbage.u8(0xA5);
-    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), { rect }, garbage.bytes);
+    expectRejected(rfb::encoding::zlib, rfb::PixelBuffer(4, 4), {rect}, garbage.bytes);
 }

@@ -19,7 +19,10 @@ namespace privatekeyring {
 
 inline const char* const insideFlag = "TIDEWELL_PRIVATE_KEYRING";
 
-inline bool inside() { return qEnvironmentVariableIsSet(insideFlag); }
+inline bool inside()
+{
+    return qEnvironmentVariableIsSet(insideFlag);
+}
 
 // Runs the tests matching `filter` of this binary inside the private session; returns its exit code.
 inline int rerunInside(const QString& filter, QByteArray* output)
@@ -28,12 +31,13 @@ inline int rerunInside(const QString& filter, QByteArray* output)
     const QString runtime = home.filePath("runtime");
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    for (const char* sub : { "data", "cache", "config", "services" })
+    for (const char* sub : {"data", "cache", "config", "services"})
         QDir().mkpath(home.filePath(sub));
     QFile config(home.filePath("bus.conf"));
     if (!config.open(QIODevice::WriteOnly))
         return -1;
-    config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    config.write(
+        QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
@@ -45,7 +49,9 @@ inline int rerunInside(const QString& filter, QByteArray* output)
     <allow own="*"/>
   </policy>
 </busconfig>
-)").arg(runtime, home.filePath("services")).toUtf8());
+)")
+            .arg(runtime, home.filePath("services"))
+            .toUtf8());
     config.close();
     const QStringList env {
         QString(insideFlag) + "=1",
@@ -57,8 +63,9 @@ inline int rerunInside(const QString& filter, QByteArray* output)
         "XDG_DATA_DIRS=" + home.filePath("services"),
     };
     return runCommand("dbus-run-session",
-                      { "--config-file=" + config.fileName(), "--", QCoreApplication::applicationFilePath(), "--gtest_filter=" + filter }, output,
-                      120000, env);
+        {"--config-file=" + config.fileName(), "--", QCoreApplication::applicationFilePath(),
+            "--gtest_filter=" + filter},
+        output, 120000, env);
 }
 
 // gnome-keyring-daemon with an unlocked login collection, on the current session bus.
@@ -67,11 +74,15 @@ public:
     bool start()
     {
         // exec: the daemon itself is the process we stop; the here-document is its unlock password.
-        if (!m_process.start("sh", { "-c", "exec gnome-keyring-daemon --foreground --unlock --components=secrets "
-                                           "<<EOF\ntest-keyring\nEOF" }))
+        if (!m_process.start("sh",
+                {"-c",
+                    "exec gnome-keyring-daemon --foreground --unlock --components=secrets "
+                    "<<EOF\ntest-keyring\nEOF"}))
             return false;
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        return bus && QTest::qWaitFor([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }, 20000);
+        return bus
+            && QTest::qWaitFor(
+                [&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }, 20000);
     }
     QString output() const { return m_process.output(); }
 

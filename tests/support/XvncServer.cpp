@@ -1,6 +1,8 @@
 #include "support/XvncServer.h"
 
-#include <QProcess>
+#include "support/TestProcess.h"
+
+#include <QFile>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
@@ -10,20 +12,18 @@ namespace {
 
 bool writePasswordFile(const QString& path, const QString& password, QString& error)
 {
-    QProcess vncpasswd;
-    vncpasswd.setStandardOutputFile(path);
-    vncpasswd.start("vncpasswd", { "-f" });
-    if (!vncpasswd.waitForStarted(10000)) {
-        error = "vncpasswd is not installed";
-        return false;
-    }
-    vncpasswd.write((password + "\n").toUtf8());
-    vncpasswd.closeWriteChannel();
-    if (!vncpasswd.waitForFinished(10000) || vncpasswd.exitCode() != 0) {
-        error = "vncpasswd failed";
+    // vncpasswd -f reads the password on stdin; both values reach the shell as arguments only.
+    if (runSpawned("sh", { "-c", "printf '%s\\n' \"$1\" | vncpasswd -f > \"$2\"", "sh", password, path }) != 0) {
+        error = "vncpasswd failed (is tigervnc-tools installed?)";
         return false;
     }
     return true;
+}
+
+QString logText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
 bool listening(uint16_t port)
@@ -59,7 +59,8 @@ XvncServer::XvncServer(const Options& options)
         return;
     }
     // The write end is inherited by Xvnc, which writes its display number there once it is ready.
-    const bool started = m_process.start(xvnc, QStringList { "-displayfd", QString::number(fds[1]) } + args);
+    const QString log = m_dir.filePath("xvnc.log");
+    const bool started = m_process.start(xvnc, QStringList { "-displayfd", QString::number(fds[1]) } + args, {}, log);
     ::close(fds[1]);
     if (!started) {
         ::close(fds[0]);
@@ -72,20 +73,20 @@ XvncServer::XvncServer(const Options& options)
         number.append(c);
     ::close(fds[0]);
     if (number.isEmpty()) {
-        m_error = "Xvnc reported no display: " + m_process.output();
+        m_error = "Xvnc reported no display: " + logText(log);
         return;
     }
     m_display = ":" + QString::fromLatin1(number);
     for (int i = 0; i < 50 && !listening(uint16_t(port)); ++i)
         QThread::msleep(100);
     if (!listening(uint16_t(port))) {
-        m_error = "Xvnc does not listen on its port: " + m_process.output();
+        m_error = "Xvnc does not listen on its port: " + logText(log);
         return;
     }
     m_port = uint16_t(port);
 }
 
-int XvncServer::runOnDisplay(const QString& program, const QStringList& args, QByteArray* out) const
+int XvncServer::runOnDisplay(const QString& program, const QStringList& args) const
 {
-    return runCommand(program, args, out, 30000, { "DISPLAY=" + m_display });
+    return runSpawned(program, args, { "DISPLAY=" + m_display });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A private TigerVNC server (Xvnc) for integration tests: it picks a free display (-displayfd) and a
 // free loopback port, listens on 127.0.0.1 only, and is stopped by its process id when the object goes.
-#include "support/TestProcess.h"
+// Processes are started with posix_spawn so the tests that use it can run under ThreadSanitizer.
+#include "support/SpawnedProcess.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -21,11 +22,11 @@ public:
     uint16_t port() const { return m_port; }
 
     // Runs an X client (xrandr, xsetroot, …) against this server; returns its exit code, -1 on failure.
-    int runOnDisplay(const QString& program, const QStringList& args, QByteArray* out = nullptr) const;
+    int runOnDisplay(const QString& program, const QStringList& args) const;
 
 private:
-    TestProcess m_process;
     QTemporaryDir m_dir;
+    SpawnedProcess m_process; // stopped before m_dir goes
     QString m_display;
     QString m_error;
     uint16_t m_port = 0;

@@ -15,37 +15,35 @@ struct Sequence {
     std::vector<Step> steps;
 };
 
-const ScreenRect left { 1, 0, 0, 1920, 1080 };
-const ScreenRect right { 2, 1920, 0, 1920, 1080 };
+const ScreenRect left {1, 0, 0, 1920, 1080};
+const ScreenRect right {2, 1920, 0, 1920, 1080};
 
 std::vector<Sequence> sequences()
 {
     return {
-        { "slot 0 takes the leftmost, whatever the list order", 0, { { { right, left }, 1 } } },
-        { "slot 1 takes the one at x 1920, whatever the ids", 1, { { { { 9, 0, 0, 1920, 1080 }, { 3, 1920, 0, 1920, 1080 } }, 3 } } },
-        { "stacked at the same x: the upper one first", 1,
-          { { { { 5, 0, 1080, 1920, 1080 }, { 6, 0, 0, 1920, 1080 } }, 5 } } },
-        { "same position: the smaller id first", 0,
-          { { { { 8, 0, 0, 800, 600 }, { 4, 0, 0, 1920, 1080 } }, 4 } } },
-        { "slot missing, then a second monitor appears", 1,
-          { { { left }, std::nullopt }, { { left, right }, 2 } } },
-        { "left unplugged: the locked right one is followed to x 0", 1,
-          { { { left, right }, 2 }, { { { 2, 0, 0, 1920, 1080 } }, 2 } } },
-        { "right unplugged: wait instead of showing the left", 1,
-          { { { left, right }, 2 }, { { left }, std::nullopt } } },
-        { "right back with its id: shown again", 1,
-          { { { left, right }, 2 }, { { left }, std::nullopt }, { { left, right }, 2 } } },
-        { "right back with a new id and the old count: re-lock by position", 1,
-          { { { left, right }, 2 }, { { left }, std::nullopt }, { { left, { 7, 1920, 0, 1920, 1080 } }, 7 } } },
-        { "all ids renumbered, same count: re-lock without a gap", 1,
-          { { { left, right }, 2 }, { { { 11, 0, 0, 1920, 1080 }, { 12, 1920, 0, 1920, 1080 } }, 12 } } },
-        { "re-lock keeps the first count: three monitors later do not re-lock", 1,
-          { { { left, right }, 2 },
-            { { { 11, 0, 0, 1920, 1080 }, { 12, 1920, 0, 1920, 1080 } }, 12 },
-            { { left, right, { 13, 3840, 0, 1920, 1080 } }, std::nullopt } } },
-        { "empty list: no choice", 0, { { {}, std::nullopt }, { { left }, 1 }, { {}, std::nullopt } } },
-        { "the locked monitor moving and resizing is followed", 0,
-          { { { left }, 1 }, { { { 1, 200, 100, 1280, 720 } }, 1 } } },
+        {"slot 0 takes the leftmost, whatever the list order", 0, {{{right, left}, 1}}},
+        {"slot 1 takes the one at x 1920, whatever the ids", 1,
+            {{{{9, 0, 0, 1920, 1080}, {3, 1920, 0, 1920, 1080}}, 3}}},
+        {"stacked at the same x: the upper one first", 1,
+            {{{{5, 0, 1080, 1920, 1080}, {6, 0, 0, 1920, 1080}}, 5}}},
+        {"same position: the smaller id first", 0, {{{{8, 0, 0, 800, 600}, {4, 0, 0, 1920, 1080}}, 4}}},
+        {"slot missing, then a second monitor appears", 1, {{{left}, std::nullopt}, {{left, right}, 2}}},
+        {"left unplugged: the locked right one is followed to x 0", 1,
+            {{{left, right}, 2}, {{{2, 0, 0, 1920, 1080}}, 2}}},
+        {"right unplugged: wait instead of showing the left", 1,
+            {{{left, right}, 2}, {{left}, std::nullopt}}},
+        {"right back with its id: shown again", 1,
+            {{{left, right}, 2}, {{left}, std::nullopt}, {{left, right}, 2}}},
+        {"right back with a new id and the old count: re-lock by position", 1,
+            {{{left, right}, 2}, {{left}, std::nullopt}, {{left, {7, 1920, 0, 1920, 1080}}, 7}}},
+        {"all ids renumbered, same count: re-lock without a gap", 1,
+            {{{left, right}, 2}, {{{11, 0, 0, 1920, 1080}, {12, 1920, 0, 1920, 1080}}, 12}}},
+        {"re-lock keeps the first count: three monitors later do not re-lock", 1,
+            {{{left, right}, 2}, {{{11, 0, 0, 1920, 1080}, {12, 1920, 0, 1920, 1080}}, 12},
+                {{left, right, {13, 3840, 0, 1920, 1080}}, std::nullopt}}},
+        {"empty list: no choice", 0, {{{}, std::nullopt}, {{left}, 1}, {{}, std::nullopt}}},
+        {"the locked monitor moving and resizing is followed", 0,
+            {{{left}, 1}, {{{1, 200, 100, 1280, 720}}, 1}}},
     };
 }
 
@@ -54,7 +52,7 @@ class ResolveSequence : public ::testing::TestWithParam<Sequence> { };
 TEST_P(ResolveSequence, ShowsTheExpectedMonitorAtEachStep)
 {
     const Sequence& sequence = GetParam();
-    PinnedScreen pinned { sequence.slot };
+    PinnedScreen pinned {sequence.slot};
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         const Step& step = sequence.steps[i];
         const std::optional<ScreenRect> chosen = pinned.resolve(step.layout);
@@ -68,24 +66,24 @@ TEST_P(ResolveSequence, ShowsTheExpectedMonitorAtEachStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ResolveSequence, ::testing::ValuesIn(sequences()),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(PinnedScreen, LockIsTakenOnceAndWaitingChangesNothing)
 {
-    PinnedScreen pinned { 1 };
-    EXPECT_FALSE(pinned.resolve({ left }));
-    EXPECT_EQ(pinned, (PinnedScreen { 1, std::nullopt, 0 }));
-    pinned.resolve({ left, right });
-    EXPECT_EQ(pinned, (PinnedScreen { 1, 2u, 2 }));
-    pinned.resolve({ left });
-    EXPECT_EQ(pinned, (PinnedScreen { 1, 2u, 2 }));
+    PinnedScreen pinned {1};
+    EXPECT_FALSE(pinned.resolve({left}));
+    EXPECT_EQ(pinned, (PinnedScreen {1, std::nullopt, 0}));
+    pinned.resolve({left, right});
+    EXPECT_EQ(pinned, (PinnedScreen {1, 2u, 2}));
+    pinned.resolve({left});
+    EXPECT_EQ(pinned, (PinnedScreen {1, 2u, 2}));
 }
 
 TEST(PinnedScreen, SortingWorksOnACopyAndComparesSigned)
 {
-    const std::vector<ScreenRect> layout { right, { 3, -1920, 0, 1920, 1080 }, left };
+    const std::vector<ScreenRect> layout {right, {3, -1920, 0, 1920, 1080}, left};
     const std::vector<ScreenRect> copy = layout;
-    PinnedScreen pinned { 0 };
+    PinnedScreen pinned {0};
     EXPECT_EQ(pinned.resolve(layout)->id, 3u);
     EXPECT_EQ(layout, copy);
 }

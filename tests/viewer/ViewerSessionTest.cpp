@@ -1,14 +1,15 @@
 // The session against scripted connections that call back on threads of their own, as the library does.
-#include "viewer/LayoutLog.h"
-#include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/LayoutLog.h"
+#include "viewer/ViewerCredentials.h"
 
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +30,8 @@ class ViewerSessionTest : public ::testing::Test {
 protected:
     std::unique_ptr<ViewerSession> open(const Mac& mac, int slot = 0)
     {
-        return std::make_unique<ViewerSession>(mac, slot, ViewerDependencies { &secrets, &log, server.factory() });
+        return std::make_unique<ViewerSession>(
+            mac, slot, ViewerDependencies {&secrets, &log, server.factory()});
     }
     void storePassword(const Mac& mac, const QString& user, const QString& password)
     {
@@ -80,7 +82,12 @@ TEST_F(ViewerSessionTest, WithoutUserOrPasswordTheFormComesFirst)
 TEST_F(ViewerSessionTest, PortOutsideTheValidRangeMeans5900)
 {
     const std::pair<std::optional<qint64>, int> cases[] = {
-        { std::nullopt, 5900 }, { 0, 5900 }, { -1, 5900 }, { 65536, 5900 }, { 65535, 65535 }, { 1, 1 },
+        {std::nullopt, 5900},
+        {0, 5900},
+        {-1, 5900},
+        {65536, 5900},
+        {65535, 65535},
+        {1, 1},
     };
     for (const auto& [port, expected] : cases) {
         Mac mac = makeMac("admin");
@@ -97,7 +104,8 @@ TEST_F(ViewerSessionTest, CredentialRequestsAreAnsweredOnTheLibrarysThread)
     auto session = open(makeMac("admin"));
     session->signIn("typed user", "typed pw", false);
     ScriptedConnection* c = server.live();
-    const std::optional<rfb::Credential> apple = c->askCredential(rfb::AuthenticationType::appleDiffieHellman);
+    const std::optional<rfb::Credential> apple
+        = c->askCredential(rfb::AuthenticationType::appleDiffieHellman);
     ASSERT_TRUE(apple);
     EXPECT_EQ(apple->username, "typed user");
     EXPECT_EQ(apple->password, "typed pw");
@@ -113,8 +121,8 @@ TEST_F(ViewerSessionTest, RejectedCredentialsDeleteTheStoredPasswordAndBringTheF
     const Mac mac = makeMac("admin");
     auto session = open(mac);
     session->signIn("admin", "wrong", true);
-    EXPECT_EQ(secrets.items.value({ viewerSecretService, "admin@mini.local" }), "wrong");
-    server.live()->sendState(Status::disconnected, Error { Error::Kind::authentication, {} });
+    EXPECT_EQ(secrets.items.value({viewerSecretService, "admin@mini.local"}), "wrong");
+    server.live()->sendState(Status::disconnected, Error {Error::Kind::authentication, {}});
     ASSERT_TRUE(waitForPhase(*session, Phase::needsPassword(true)));
     EXPECT_TRUE(secrets.items.isEmpty());
     EXPECT_FALSE(server.live()->askCredential(rfb::AuthenticationType::vncPassword)); // forgotten
@@ -128,7 +136,7 @@ TEST_F(ViewerSessionTest, RememberOffStoresNothingAndKeepsWhatWasStored)
     auto session = open(mac);
     session->signIn("admin", "new", false);
     EXPECT_EQ(secrets.items.size(), 1);
-    EXPECT_EQ(secrets.items.value({ viewerSecretService, "admin@mini.local" }), "old");
+    EXPECT_EQ(secrets.items.value({viewerSecretService, "admin@mini.local"}), "old");
 }
 
 TEST_F(ViewerSessionTest, OtherEndsCloseWithTheLibrarysTextOnlyWhenItIsToBeShown)
@@ -137,17 +145,17 @@ TEST_F(ViewerSessionTest, OtherEndsCloseWithTheLibrarysTextOnlyWhenItIsToBeShown
         std::optional<Error> error;
         bool shown;
     } cases[] = {
-        { std::nullopt, false },
-        { Error { Error::Kind::closed, {} }, Error { Error::Kind::closed, {} }.shouldDisplayToUser() },
-        { Error { Error::Kind::connectionRefused, {} }, true },
+        {std::nullopt, false},
+        {Error {Error::Kind::closed, {}}, Error {Error::Kind::closed, {}}.shouldDisplayToUser()},
+        {Error {Error::Kind::connectionRefused, {}}, true},
     };
     for (const Case& c : cases) {
         Mac mac = makeMac("admin");
         storePassword(mac, "admin", "pw");
         auto session = open(mac);
         ScriptedConnection* connection = server.live();
-        connection->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080,
-                                                                       std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 } });
+        connection->framebufferPtr = std::make_shared<FakeFramebuffer>(
+            1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
         connection->sendState(Status::connected);
         connection->sendLayout();
         ASSERT_TRUE(waitForPhase(*session, Phase::live()));
@@ -164,24 +172,26 @@ TEST_F(ViewerSessionTest, LayoutsPinLogAndSetThePhase)
     storePassword(mac, "admin", "pw");
     auto session = open(mac, 1);
     ScriptedConnection* c = server.live();
-    c->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> { { 7, 0, 0, 1920, 1080 } });
+    c->framebufferPtr
+        = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{7, 0, 0, 1920, 1080}});
     c->sendLayout();
     ASSERT_TRUE(waitForPhase(*session, Phase::waitingForScreen()));
     EXPECT_FALSE(session->current());
     EXPECT_FALSE(c->regionOfInterest);
 
-    c->framebufferPtr->setLayout(3840, 1080, { { 8, 1920.7, 0, 1920.9, 1080 }, { 7, 0, 0, 1920, 1080 } });
+    c->framebufferPtr->setLayout(3840, 1080, {{8, 1920.7, 0, 1920.9, 1080}, {7, 0, 0, 1920, 1080}});
     c->sendLayout();
     ASSERT_TRUE(waitForPhase(*session, Phase::live()));
-    EXPECT_EQ(session->current(), (ScreenRect { 8, 1920, 0, 1920, 1080 }));
-    EXPECT_EQ(c->regionOfInterest, (std::array { 1920, 0, 1920, 1080 }));
+    EXPECT_EQ(session->current(), (ScreenRect {8, 1920, 0, 1920, 1080}));
+    EXPECT_EQ(c->regionOfInterest, (std::array {1920, 0, 1920, 1080}));
 
     const std::vector<RecordingSystemLog::Entry> entries = log.entries();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].subsystem, "com.cobaltreed.Tidewell");
     EXPECT_EQ(entries[0].category, "viewer");
     EXPECT_EQ(entries[0].message, "framebuffer 1920x1080 schermi=7@0,0 1920x1080 scelto=nessuno");
-    EXPECT_EQ(entries[1].message, "framebuffer 3840x1080 schermi=8@1920,0 1920x1080 | 7@0,0 1920x1080 scelto=8");
+    EXPECT_EQ(
+        entries[1].message, "framebuffer 3840x1080 schermi=8@1920,0 1920x1080 | 7@0,0 1920x1080 scelto=8");
 }
 
 TEST_F(ViewerSessionTest, EveryLayoutAsksForThePinnedMonitorsPixelsAnew)
@@ -193,18 +203,19 @@ TEST_F(ViewerSessionTest, EveryLayoutAsksForThePinnedMonitorsPixelsAnew)
     auto session = open(mac, 1);
     ScriptedConnection* c = server.live();
     c->framebufferPtr = std::make_shared<FakeFramebuffer>(
-        3840, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } });
+        3840, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}});
     QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
     c->sendLayout();
     ASSERT_TRUE(applied.wait(5000));
     const size_t before = c->regionHistory.size();
-    c->framebufferPtr->setLayout(3840, 1080, { { 11, 0, 0, 1920, 1080 }, { 12, 1920, 0, 1920, 1080 } });
+    c->framebufferPtr->setLayout(3840, 1080, {{11, 0, 0, 1920, 1080}, {12, 1920, 0, 1920, 1080}});
     c->sendLayout();
     ASSERT_TRUE(applied.wait(5000));
-    EXPECT_EQ(session->current(), (ScreenRect { 12, 1920, 0, 1920, 1080 }));
+    EXPECT_EQ(session->current(), (ScreenRect {12, 1920, 0, 1920, 1080}));
     ASSERT_GE(c->regionHistory.size(), before + 2);
-    EXPECT_NE(c->regionHistory[c->regionHistory.size() - 2], c->regionOfInterest); // changed, so asked in full
-    EXPECT_EQ(c->regionOfInterest, (std::array { 1920, 0, 1920, 1080 }));
+    EXPECT_NE(
+        c->regionHistory[c->regionHistory.size() - 2], c->regionOfInterest); // changed, so asked in full
+    EXPECT_EQ(c->regionOfInterest, (std::array {1920, 0, 1920, 1080}));
 }
 
 TEST_F(ViewerSessionTest, LayoutDuringTheFormOrAfterCloseLeavesThePhase)
@@ -212,9 +223,10 @@ TEST_F(ViewerSessionTest, LayoutDuringTheFormOrAfterCloseLeavesThePhase)
     auto session = open(makeMac("admin"));
     session->signIn("admin", "pw", false);
     ScriptedConnection* c = server.live();
-    c->sendState(Status::disconnected, Error { Error::Kind::authentication, {} });
+    c->sendState(Status::disconnected, Error {Error::Kind::authentication, {}});
     ASSERT_TRUE(waitForPhase(*session, Phase::needsPassword(true)));
-    c->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 } });
+    c->framebufferPtr
+        = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
     QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
     c->sendLayout();
     ASSERT_TRUE(applied.wait(5000));
@@ -234,7 +246,7 @@ TEST_F(ViewerSessionTest, DisconnectClearsTheEventsFirstAndDropsWhatWasPosted)
     storePassword(mac, "admin", "pw");
     auto session = open(mac);
     ScriptedConnection* c = server.live();
-    c->sendState(Status::disconnected, Error { Error::Kind::connectionRefused, {} });
+    c->sendState(Status::disconnected, Error {Error::Kind::connectionRefused, {}});
     // The connection's thread has posted the change; disconnect before the main thread runs it.
     c->waitUntilDelivered();
     session->disconnect();
@@ -256,7 +268,7 @@ TEST_F(ViewerSessionTest, AStaleConnectionCannotTouchTheNewOne)
     auto session = open(makeMac("admin"));
     session->signIn("admin", "first", false);
     ScriptedConnection* first = server.live();
-    first->sendState(Status::disconnected, Error { Error::Kind::authentication, {} });
+    first->sendState(Status::disconnected, Error {Error::Kind::authentication, {}});
     ASSERT_TRUE(waitForPhase(*session, Phase::needsPassword(true)));
     session->signIn("admin", "second", false);
     EXPECT_EQ(server.created, 2);
@@ -271,11 +283,12 @@ TEST_F(ViewerSessionTest, UpdatesReachTheMainThreadFoldedAndInOrderAfterTheLayou
     storePassword(mac, "admin", "pw");
     auto session = open(mac);
     ScriptedConnection* c = server.live();
-    c->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 } });
+    c->framebufferPtr
+        = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
     bool currentAtFirstUpdate = false;
     QSignalSpy updates(session.get(), &ViewerSession::framebufferArrived);
     QObject::connect(session.get(), &ViewerSession::framebufferArrived, session.get(),
-                     [&] { currentAtFirstUpdate = currentAtFirstUpdate || session->current().has_value(); });
+        [&] { currentAtFirstUpdate = currentAtFirstUpdate || session->current().has_value(); });
     c->sendLayout();
     for (int i = 0; i < 200; ++i)
         c->sendUpdate();

@@ -1,10 +1,10 @@
 // The picture and its input, on the offscreen platform, driven by a scripted connection.
-#include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/ViewerSession.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +21,7 @@ constexpr uint32_t red = 0xFFFF0000;
 constexpr uint32_t green = 0xFF00FF00;
 constexpr uint32_t blue = 0xFF0000FF;
 
-const std::vector<rfb::ScreenInfo> twoMonitors { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } };
+const std::vector<rfb::ScreenInfo> twoMonitors {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}};
 
 class ViewerViewTest : public ::testing::Test {
 protected:
@@ -29,7 +30,8 @@ protected:
         Mac mac = Mac::makeNew();
         mac.address = "mini.local";
         mac.user = "admin";
-        session = std::make_unique<ViewerSession>(mac, 1, ViewerDependencies { &secrets, &log, server.factory() });
+        session
+            = std::make_unique<ViewerSession>(mac, 1, ViewerDependencies {&secrets, &log, server.factory()});
         session->signIn("admin", "pw", false);
         connection = server.live();
         connection->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
@@ -72,46 +74,69 @@ protected:
 
 TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
 {
-    showPicture({ red, green });
+    showPicture({red, green});
     // 1920 × 1080 in 1280 × 1000: the picture spans y 140 … 860.
-    EXPECT_EQ(pixelAt({ 640, 500 }), QRgb(green));
-    EXPECT_EQ(pixelAt({ 5, 145 }), QRgb(green));
-    EXPECT_EQ(pixelAt({ 640, 60 }), qRgb(0, 0, 0));
-    EXPECT_EQ(pixelAt({ 640, 940 }), qRgb(0, 0, 0));
+    EXPECT_EQ(pixelAt({640, 500}), QRgb(green));
+    EXPECT_EQ(pixelAt({5, 145}), QRgb(green));
+    EXPECT_EQ(pixelAt({640, 60}), qRgb(0, 0, 0));
+    EXPECT_EQ(pixelAt({640, 940}), qRgb(0, 0, 0));
     const QImage image = view->grab().toImage();
     // Not even smooth scaling at the picture's left edge may pick up the neighbouring monitor.
     for (int x = 0; x < image.width(); ++x)
         ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
 }
 
+TEST_F(ViewerViewTest, IsSharpOnHighDensityScreens)
+{
+    // Slot 1 holds one-pixel columns, alternately white and black. A 960 × 540 view on a screen of
+    // two device pixels per point has exactly the monitor's pixels: every column must survive.
+    auto picture = std::make_shared<rfb::Picture>();
+    picture->width = 3840;
+    picture->height = 1080;
+    picture->pixels.resize(size_t(3840) * 1080);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 3840; ++x)
+            picture->pixels[size_t(y) * 3840 + x] = (x % 2) ? 0xFF000000u : 0xFFFFFFFFu;
+    connection->framebufferPtr->setPicture(picture);
+    connection->sendLayout();
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+    view->resize(960, 540);
+    QImage device(QSize(1920, 1080), QImage::Format_RGB32);
+    device.setDevicePixelRatio(2);
+    view->render(&device);
+    for (int x = 0; x < 1920; x += 1)
+        ASSERT_EQ(qRed(device.pixel(x, 500)), (x % 2) ? 0 : 255) << "blurred at device column " << x;
+}
+
 TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)
 {
-    showPicture({ red, green });
+    showPicture({red, green});
     QSignalSpy applied(session.get(), &ViewerSession::layoutApplied);
     connection->sendLayout();
     ASSERT_TRUE(applied.wait(5000));
     QTest::qWait(100); // not even the deferred render brings the old picture back
     EXPECT_FALSE(view->hasPicture());
-    EXPECT_EQ(pixelAt({ 640, 500 }), qRgb(0, 0, 0));
+    EXPECT_EQ(pixelAt({640, 500}), qRgb(0, 0, 0));
     connection->sendUpdate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
 }
 
 TEST_F(ViewerViewTest, TheLastUpdateOfABurstIsShown)
 {
-    showPicture({ red, green });
-    for (const uint32_t colour : { red, blue, red, blue }) {
-        connection->framebufferPtr->paint({ red, colour });
+    showPicture({red, green});
+    for (const uint32_t colour : {red, blue, red, blue}) {
+        connection->framebufferPtr->paint({red, colour});
         connection->sendUpdate();
         connection->waitUntilDelivered();
         QCoreApplication::processEvents();
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt({ 640, 500 }) == QRgb(blue); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt({640, 500}) == QRgb(blue); }, 2000));
 }
 
 TEST_F(ViewerViewTest, UpdatesBeforeAnyLayoutDrawNothing)
 {
-    connection->framebufferPtr->paint({ red, green });
+    connection->framebufferPtr->paint({red, green});
     connection->sendUpdate();
     connection->waitUntilDelivered();
     QTest::qWait(100);
@@ -120,49 +145,56 @@ TEST_F(ViewerViewTest, UpdatesBeforeAnyLayoutDrawNothing)
 
 TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
 {
-    showPicture({ red, green });
+    showPicture({red, green});
     takeInputs();
-    QTest::mousePress(view, Qt::LeftButton, {}, { 640, 500 });
-    QTest::mouseRelease(view, Qt::LeftButton, {}, { 640, 500 });
-    QTest::mouseClick(view, Qt::RightButton, {}, { 0, 20 });     // the black bar above the left corner
-    QTest::mouseClick(view, Qt::MiddleButton, {}, { 1280, 999 });  // the right edge and the bar below
-    QTest::mouseClick(view, Qt::BackButton, {}, { 1280, 999 }); // every further button is the middle one
+    QTest::mousePress(view, Qt::LeftButton, {}, {640, 500});
+    QTest::mouseRelease(view, Qt::LeftButton, {}, {640, 500});
+    QTest::mouseClick(view, Qt::RightButton, {}, {0, 20}); // the black bar above the left corner
+    QTest::mouseClick(view, Qt::MiddleButton, {}, {1280, 999}); // the right edge and the bar below
+    QTest::mouseClick(view, Qt::BackButton, {}, {1280, 999}); // every further button is the middle one
     const auto left = uint32_t(rfb::MouseButton::left);
     const auto right = uint32_t(rfb::MouseButton::right);
     const auto middle = uint32_t(rfb::MouseButton::middle);
-    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {
-                                { "buttonDown", left, 2880, 540 },
-                                { "buttonUp", left, 2880, 540 },
-                                { "buttonDown", right, 1920, 0 },
-                                { "buttonUp", right, 1920, 0 },
-                                { "buttonDown", middle, 3839, 1079 },
-                                { "buttonUp", middle, 3839, 1079 },
-                                { "buttonDown", middle, 3839, 1079 },
-                                { "buttonUp", middle, 3839, 1079 },
-                            }));
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {
+            {"buttonDown", left, 2880, 540},
+            {"buttonUp", left, 2880, 540},
+            {"buttonDown", right, 1920, 0},
+            {"buttonUp", right, 1920, 0},
+            {"buttonDown", middle, 3839, 1079},
+            {"buttonUp", middle, 3839, 1079},
+            {"buttonDown", middle, 3839, 1079},
+            {"buttonUp", middle, 3839, 1079},
+        }));
 }
 
-TEST_F(ViewerViewTest, PlainMovesOnlyWhileTheWindowIsActive)
+TEST_F(ViewerViewTest, PlainMovesOnlyWhileTheWindowIsActiveDragsAlways)
 {
-    showPicture({ red, green });
+    showPicture({red, green});
     takeInputs();
-    QTest::mouseMove(view, { 640, 500 });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !connection->inputs.empty(); }, 2000));
-    EXPECT_EQ(takeInputs(), (std::vector<InputCall> { { "move", 0, 2880, 540 } }));
+    const auto move = [&](QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(
+            QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    };
+    move({640, 500}, Qt::NoButton);
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"move", 0, 2880, 540}}));
 
     QWidget other;
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QMouseEvent move(QEvent::MouseMove, QPointF(100, 500), view->mapToGlobal(QPointF(100, 500)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(view, &move);
+    move({100, 500}, Qt::NoButton);
     EXPECT_TRUE(takeInputs().empty());
+    move({100, 500}, Qt::LeftButton);
+    move({100, 500}, Qt::RightButton);
+    move({100, 500}, Qt::MiddleButton); // drags with further buttons move nothing
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"move", 0, 2070, 540}, {"move", 0, 2070, 540}}));
 }
 
 TEST_F(ViewerViewTest, BeforeAnyMonitorIsChosenPointerEventsDoNothingButKeysGo)
 {
-    QTest::mouseClick(view, Qt::LeftButton, {}, { 640, 500 });
+    QTest::mouseClick(view, Qt::LeftButton, {}, {640, 500});
     QTest::keyClick(view, Qt::Key_A);
     const std::vector<InputCall> inputs = takeInputs();
     ASSERT_FALSE(inputs.empty());
@@ -172,21 +204,22 @@ TEST_F(ViewerViewTest, BeforeAnyMonitorIsChosenPointerEventsDoNothingButKeysGo)
 
 TEST_F(ViewerViewTest, WheelTurnsGoToThePointerPosition)
 {
-    showPicture({ red, green });
+    showPicture({red, green});
     takeInputs();
     const auto wheel = [&](QPoint pixel, QPoint angle) {
         QWheelEvent event(QPointF(640, 500), view->mapToGlobal(QPointF(640, 500)), pixel, angle, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(view, &event);
     };
-    wheel({}, { 0, -360 });
-    wheel({ 0, 4 }, { 0, 15 });
-    wheel({}, { 120, 0 });
-    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {
-                                { "wheel", uint32_t(rfb::WheelDirection::down), 2880, 540, 3 },
-                                { "wheel", uint32_t(rfb::WheelDirection::up), 2880, 540, 1 },
-                                { "wheel", uint32_t(rfb::WheelDirection::left), 2880, 540, 1 },
-                            }));
+    wheel({}, {0, -360});
+    wheel({0, 4}, {0, 15});
+    wheel({}, {120, 0});
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {
+            {"wheel", uint32_t(rfb::WheelDirection::down), 2880, 540, 3},
+            {"wheel", uint32_t(rfb::WheelDirection::up), 2880, 540, 1},
+            {"wheel", uint32_t(rfb::WheelDirection::left), 2880, 540, 1},
+        }));
 }
 
 // What a key press and release of `key` should send, through the library's translation.
@@ -194,9 +227,9 @@ std::vector<InputCall> keyStroke(int key, const std::string& text = {})
 {
     std::vector<InputCall> out;
     for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({ "keyDown", code });
+        out.push_back({"keyDown", code});
     for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({ "keyUp", code });
+        out.push_back({"keyUp", code});
     return out;
 }
 
@@ -218,14 +251,14 @@ TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
     EXPECT_EQ(triggered.count(), 0);
 
     std::vector<InputCall> expected = keyStroke(Qt::Key_Tab);
-    expected.push_back({ "keyDown", codes.shift });
+    expected.push_back({"keyDown", codes.shift});
     for (const InputCall& call : keyStroke(Qt::Key_Backtab))
         expected.push_back(call);
-    expected.push_back({ "keyUp", codes.shift });
-    expected.push_back({ "keyDown", codes.control });
+    expected.push_back({"keyUp", codes.shift});
+    expected.push_back({"keyDown", codes.control});
     for (const InputCall& call : keyStroke(Qt::Key_S))
         expected.push_back(call);
-    expected.push_back({ "keyUp", codes.control });
+    expected.push_back({"keyUp", codes.control});
     EXPECT_EQ(takeInputs(), expected);
 }
 
@@ -241,20 +274,21 @@ TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
     QTest::keyClick(view, Qt::Key_Q, Qt::MetaModifier);
     EXPECT_EQ(quit.count(), 1);
     // Only the Command key itself went to the remote Mac.
-    EXPECT_EQ(takeInputs(), (std::vector<InputCall> { { "keyDown", command }, { "keyUp", command },
-                                                      { "keyDown", command }, { "keyUp", command } }));
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {
+            {"keyDown", command}, {"keyUp", command}, {"keyDown", command}, {"keyUp", command}}));
 
     QTest::keyClick(view, Qt::Key_C, Qt::MetaModifier);
-    std::vector<InputCall> expected { { "keyDown", command } };
+    std::vector<InputCall> expected {{"keyDown", command}};
     for (const InputCall& call : keyStroke(Qt::Key_C, "c"))
         expected.push_back(call);
-    expected.push_back({ "keyUp", command });
+    expected.push_back({"keyUp", command});
     EXPECT_EQ(takeInputs(), expected);
 
     QTest::keyClick(view, Qt::Key_W, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_EQ(close.count(), 1);
     const std::vector<InputCall> sent = takeInputs();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), InputCall { "keyDown", shift }), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), InputCall {"keyDown", shift}), 1);
     EXPECT_EQ(sent.size(), 4 + 2 * rfb::translateKey(0, Qt::Key_W, "W").size());
 }
 
@@ -269,9 +303,8 @@ TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
     QTest::keyRelease(view, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyPress(view, Qt::Key_CapsLock);
     QTest::keyRelease(view, Qt::Key_CapsLock);
-    std::vector<InputCall> expected { { "keyDown", codes.shift }, { "keyDown", codes.control },
-                                      { "keyUp", codes.control },  { "keyUp", codes.shift },
-                                      { "keyDown", codes.option }, { "keyUp", codes.option } };
+    std::vector<InputCall> expected {{"keyDown", codes.shift}, {"keyDown", codes.control},
+        {"keyUp", codes.control}, {"keyUp", codes.shift}, {"keyDown", codes.option}, {"keyUp", codes.option}};
     for (const InputCall& call : keyStroke(Qt::Key_CapsLock))
         expected.push_back(call);
     EXPECT_EQ(takeInputs(), expected);

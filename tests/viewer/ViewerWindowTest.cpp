@@ -1,7 +1,4 @@
 // The viewer window's content: title, phase notices, the sign-in form and the Mac leaving the list.
-#include "viewer/ViewerContent.h"
-#include "viewer/ViewerCredentials.h"
-#include "viewer/ViewerSession.h"
 #include "viewer/ViewerWindow.h"
 
 #include "support/QtPrinters.h"
@@ -9,6 +6,9 @@
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/ViewerContent.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerSession.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,8 +44,8 @@ protected:
         topLevel = std::make_unique<QWidget>();
         topLevel->setWindowTitle("Tidewell Viewer");
         topLevel->resize(1280, 720);
-        auto* viewer = new ViewerWindow(*store, macID, slot, ViewerDependencies { &secrets, &log, server.factory() },
-                                        topLevel.get());
+        auto* viewer = new ViewerWindow(
+            *store, macID, slot, ViewerDependencies {&secrets, &log, server.factory()}, topLevel.get());
         auto* layout = new QVBoxLayout(topLevel.get());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(viewer);
@@ -53,7 +54,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(topLevel.get()));
         return viewer;
     }
-    template<typename T> T* find(const char* name) const { return topLevel->findChild<T*>(name); }
+    template <typename T> T* find(const char* name) const { return topLevel->findChild<T*>(name); }
     bool visible(const char* name) const
     {
         QWidget* w = find<QWidget>(name);
@@ -135,9 +136,9 @@ TEST_F(ViewerWindowTest, RejectionBringsTheFormBackWithTheLineAndAnEmptyPassword
     QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
     EXPECT_TRUE(visible("connectingNotice"));
     EXPECT_FALSE(visible("signInForm"));
-    EXPECT_TRUE(secrets.items.contains({ viewerSecretService, "other@mini.local" }));
+    EXPECT_TRUE(secrets.items.contains({viewerSecretService, "other@mini.local"}));
 
-    server.live()->sendState(Status::disconnected, Error { Error::Kind::authentication, {} });
+    server.live()->sendState(Status::disconnected, Error {Error::Kind::authentication, {}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("signInForm"); }, 5000));
     EXPECT_TRUE(visible("signInRejected"));
     EXPECT_EQ(find<QLabel>("signInRejected")->text(), "The user name or password was not accepted.");
@@ -155,11 +156,12 @@ TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThe
     EXPECT_TRUE(visible("connectingNotice"));
     EXPECT_FALSE(visible("signInForm"));
     ScriptedConnection* c = server.live();
-    c->framebufferPtr = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> { { 1, 0, 0, 1920, 1080 } });
+    c->framebufferPtr
+        = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
     c->sendLayout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("waitingNotice"); }, 5000));
     EXPECT_EQ(find<QLabel>("waitingText")->text(), QString::fromUtf8("Waiting for screen 2…"));
-    c->framebufferPtr->setLayout(3840, 1080, { { 1, 0, 0, 1920, 1080 }, { 2, 1920, 0, 1920, 1080 } });
+    c->framebufferPtr->setLayout(3840, 1080, {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}});
     c->sendLayout();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visible("waitingNotice"); }, 5000));
     EXPECT_FALSE(visible("connectingNotice"));
@@ -168,11 +170,11 @@ TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThe
 
 TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksToClose)
 {
-    for (const bool withMessage : { true, false }) {
+    for (const bool withMessage : {true, false}) {
         secrets.save(viewerSecretService, "admin@mini.local", "pw");
         ViewerWindow* window = open();
         QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
-        const Error refused { Error::Kind::connectionRefused, {} };
+        const Error refused {Error::Kind::connectionRefused, {}};
         server.live()->sendState(Status::disconnected, withMessage ? std::optional(refused) : std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
         const QString expected = withMessage ? QString::fromStdString(refused.localizedDescription())
@@ -180,6 +182,7 @@ TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksTo
         auto* message = find<QLabel>("closedMessage");
         EXPECT_EQ(message->text(), expected);
         EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::white));
+        EXPECT_TRUE(find<QPushButton>("closedClose")->hasFocus());
         QTest::mouseClick(find<QPushButton>("closedClose"), Qt::LeftButton);
         EXPECT_EQ(closeRequested.count(), 1);
     }

@@ -17,7 +17,9 @@ public:
 // Bytes already in memory, all of which must be used.
 class SpanSource final : public ByteSource {
 public:
-    explicit SpanSource(std::span<const uint8_t> bytes) : m_bytes(bytes) { }
+    explicit SpanSource(std::span<const uint8_t> bytes)
+        : m_bytes(bytes)
+    { }
     const uint8_t* take(size_t n) override;
     void finish() const; // throws ProtocolError when bytes are left over
 

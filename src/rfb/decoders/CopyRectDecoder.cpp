@@ -8,7 +8,7 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
 {
     if (!in.has(4))
         return false;
-    const Rect source { in.u16(), in.u16(), m_rect.w, m_rect.h };
+    const Rect source {in.u16(), in.u16(), m_rect.w, m_rect.h};
     if (!fb.contains(source))
         throw ProtocolError("The server asked to copy pixels from outside the framebuffer.");
     // Source and destination may overlap: walk the rows away from the side being overwritten.
@@ -16,7 +16,7 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
     for (int i = 0; i < m_rect.h; ++i) {
         const int dy = upwards ? m_rect.h - 1 - i : i;
         std::memmove(fb.row(m_rect.y + dy) + m_rect.x, fb.row(source.y + dy) + source.x,
-                     size_t(m_rect.w) * sizeof(uint32_t));
+            size_t(m_rect.w) * sizeof(uint32_t));
     }
     return true;
 }

@@ -31,7 +31,7 @@ Rect HextileDecoder::tileRect(int index) const
 {
     const int x = index % m_tilesAcross * tileSize;
     const int y = index / m_tilesAcross * tileSize;
-    return { m_rect.x + x, m_rect.y + y, std::min(tileSize, m_rect.w - x), std::min(tileSize, m_rect.h - y) };
+    return {m_rect.x + x, m_rect.y + y, std::min(tileSize, m_rect.w - x), std::min(tileSize, m_rect.h - y)};
 }
 
 bool HextileDecoder::decode(ByteReader& in, PixelBuffer& fb)
@@ -82,7 +82,7 @@ void HextileDecoder::decodeTile(ByteReader& in, PixelBuffer& fb, const Rect& til
         sub += 2;
         if (x + w > tile.w || y + h > tile.h)
             throw ProtocolError("A Hextile subrectangle lies outside its tile.");
-        fb.fill({ tile.x + x, tile.y + y, w, h }, pixel);
+        fb.fill({tile.x + x, tile.y + y, w, h}, pixel);
     }
 }
 

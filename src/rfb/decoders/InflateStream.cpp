@@ -11,7 +11,8 @@ namespace {
 constexpr size_t windowSize = 64 * 1024;
 }
 
-InflateStream::InflateStream() : m_window(windowSize)
+InflateStream::InflateStream()
+    : m_window(windowSize)
 {
     if (inflateInit(&m_zlib) != Z_OK)
         throw std::bad_alloc();

@@ -58,7 +58,8 @@ struct JpegDecompressor::State {
     jpeg_progress_mgr progress {};
 };
 
-JpegDecompressor::JpegDecompressor() : m_state(std::make_unique<State>())
+JpegDecompressor::JpegDecompressor()
+    : m_state(std::make_unique<State>())
 {
     State& s = *m_state;
     s.cinfo.err = jpeg_std_error(&s.err.base);
@@ -79,7 +80,8 @@ void JpegDecompressor::decode(std::span<const uint8_t> jpeg, PixelBuffer& fb, co
     jpeg_decompress_struct& cinfo = m_state->cinfo;
     if (setjmp(m_state->err.jump)) {
         jpeg_abort_decompress(&cinfo);
-        throw ProtocolError(std::string("The server sent a corrupt JPEG image (") + m_state->err.message + ").");
+        throw ProtocolError(
+            std::string("The server sent a corrupt JPEG image (") + m_state->err.message + ").");
     }
     jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
     jpeg_read_header(&cinfo, TRUE);

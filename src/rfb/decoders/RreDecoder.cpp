@@ -5,7 +5,7 @@
 namespace rfb {
 
 namespace {
-constexpr size_t headerBytes = 4 + 4;      // U32 count, background PIXEL
+constexpr size_t headerBytes = 4 + 4; // U32 count, background PIXEL
 constexpr size_t subrectBytes = 4 + 4 * 2; // PIXEL, U16 x, y, w, h
 } // namespace
 
@@ -27,10 +27,10 @@ bool RreDecoder::decode(ByteReader& in, PixelBuffer& fb)
     }
     for (; m_subrectsLeft > 0 && in.has(subrectBytes); --m_subrectsLeft) {
         const uint32_t pixel = pixelFromBgr(in.bytes(4).data());
-        const Rect sub { in.u16(), in.u16(), in.u16(), in.u16() };
+        const Rect sub {in.u16(), in.u16(), in.u16(), in.u16()};
         if (int64_t(sub.x) + sub.w > m_rect.w || int64_t(sub.y) + sub.h > m_rect.h)
             throw ProtocolError("An RRE subrectangle lies outside its rectangle.");
-        fb.fill({ m_rect.x + sub.x, m_rect.y + sub.y, sub.w, sub.h }, pixel);
+        fb.fill({m_rect.x + sub.x, m_rect.y + sub.y, sub.w, sub.h}, pixel);
     }
     return m_subrectsLeft == 0;
 }

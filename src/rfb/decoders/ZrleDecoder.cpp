@@ -13,7 +13,8 @@ namespace {
 // up to 127 CPIXELs, per pixel at most a CPIXEL and a one-byte run length.
 uint64_t inflatedBound(const Rect& r)
 {
-    const uint64_t tiles = uint64_t((r.w + zrleTileSize - 1) / zrleTileSize) * ((r.h + zrleTileSize - 1) / zrleTileSize);
+    const uint64_t tiles
+        = uint64_t((r.w + zrleTileSize - 1) / zrleTileSize) * ((r.h + zrleTileSize - 1) / zrleTileSize);
     return tiles * (1 + 127 * 3) + uint64_t(r.w) * r.h * 4;
 }
 
@@ -32,7 +33,7 @@ bool ZrleDecoder::decode(ByteReader& in, PixelBuffer& fb)
             decodeZrleTile(m_stream, m_tile.data(), tw, th);
             for (int y = 0; y < th; ++y)
                 std::memcpy(fb.row(m_rect.y + ty + y) + m_rect.x + tx, m_tile.data() + y * tw,
-                            size_t(tw) * sizeof(uint32_t));
+                    size_t(tw) * sizeof(uint32_t));
         }
     }
     m_stream.finishBlock();

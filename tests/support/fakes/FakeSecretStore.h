@@ -9,16 +9,16 @@ class FakeSecretStore final : public SecretStore {
 public:
     std::optional<QString> load(const QString& service, const QString& account) override
     {
-        const auto found = items.constFind({ service, account });
+        const auto found = items.constFind({service, account});
         if (found == items.constEnd())
             return std::nullopt;
         return *found;
     }
     void save(const QString& service, const QString& account, const QString& password) override
     {
-        items.insert({ service, account }, password);
+        items.insert({service, account}, password);
     }
-    void remove(const QString& service, const QString& account) override { items.remove({ service, account }); }
+    void remove(const QString& service, const QString& account) override { items.remove({service, account}); }
 
     QHash<QPair<QString, QString>, QString> items;
 };

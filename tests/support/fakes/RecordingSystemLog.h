@@ -17,7 +17,7 @@ public:
     void info(const QString& subsystem, const QString& category, const QString& message) override
     {
         std::lock_guard lock(m_mutex);
-        m_entries.push_back({ subsystem, category, message });
+        m_entries.push_back({subsystem, category, message});
     }
 
     std::vector<Entry> entries() const

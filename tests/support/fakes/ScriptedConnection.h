@@ -44,10 +44,32 @@ public:
         m_picture = std::move(picture);
     }
 
-    double width() const override { std::lock_guard lock(m_mutex); return m_width; }
-    double height() const override { std::lock_guard lock(m_mutex); return m_height; }
-    std::shared_ptr<const rfb::Picture> picture() const override { std::lock_guard lock(m_mutex); return m_picture; }
-    std::vector<rfb::ScreenInfo> screens() const override { std::lock_guard lock(m_mutex); return m_screens; }
+    void setPicture(std::shared_ptr<const rfb::Picture> picture)
+    {
+        std::lock_guard lock(m_mutex);
+        m_picture = std::move(picture);
+    }
+
+    double width() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_width;
+    }
+    double height() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_height;
+    }
+    std::shared_ptr<const rfb::Picture> picture() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_picture;
+    }
+    std::vector<rfb::ScreenInfo> screens() const override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_screens;
+    }
 
 private:
     mutable std::mutex m_mutex;
@@ -92,7 +114,7 @@ public:
     }
     void sendState(rfb::Status status, std::optional<rfb::Error> error = std::nullopt)
     {
-        deliver([status, error](Events& e) { e.stateChanged(rfb::State { status, error }); });
+        deliver([status, error](Events& e) { e.stateChanged(rfb::State {status, error}); });
     }
     void sendLayout()
     {
@@ -145,20 +167,20 @@ public:
         regionHistory.push_back(xywh);
     }
 
-    void keyDown(uint32_t code) override { inputs.push_back({ "keyDown", code }); }
-    void keyUp(uint32_t code) override { inputs.push_back({ "keyUp", code }); }
-    void pointerMove(uint16_t x, uint16_t y) override { inputs.push_back({ "move", 0, x, y }); }
+    void keyDown(uint32_t code) override { inputs.push_back({"keyDown", code}); }
+    void keyUp(uint32_t code) override { inputs.push_back({"keyUp", code}); }
+    void pointerMove(uint16_t x, uint16_t y) override { inputs.push_back({"move", 0, x, y}); }
     void buttonDown(rfb::MouseButton b, uint16_t x, uint16_t y) override
     {
-        inputs.push_back({ "buttonDown", uint32_t(b), x, y });
+        inputs.push_back({"buttonDown", uint32_t(b), x, y});
     }
     void buttonUp(rfb::MouseButton b, uint16_t x, uint16_t y) override
     {
-        inputs.push_back({ "buttonUp", uint32_t(b), x, y });
+        inputs.push_back({"buttonUp", uint32_t(b), x, y});
     }
     void wheel(rfb::WheelDirection d, uint16_t x, uint16_t y, uint32_t steps) override
     {
-        inputs.push_back({ "wheel", uint32_t(d), x, y, steps });
+        inputs.push_back({"wheel", uint32_t(d), x, y, steps});
     }
 
     // Main-thread state the test reads.
@@ -204,7 +226,7 @@ private:
     bool m_delivering = false;
     std::mutex m_deliveryMutex;
     Events* m_events = nullptr;
-    std::thread m_thread { [this] { run(); } };
+    std::thread m_thread {[this] { run(); }};
 };
 
 // Makes the scripted connections of one session and knows the live one (main thread only).

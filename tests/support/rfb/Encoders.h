@@ -28,7 +28,8 @@ inline void encodeZlib(WireWriter& out, Deflater& deflater, const rfb::PixelBuff
 }
 
 // The distinct colours of a rectangle in order of first appearance, or nullopt past `limit`.
-inline std::optional<std::vector<uint32_t>> paletteOf(const rfb::PixelBuffer& src, const rfb::Rect& r, size_t limit)
+inline std::optional<std::vector<uint32_t>> paletteOf(
+    const rfb::PixelBuffer& src, const rfb::Rect& r, size_t limit)
 {
     std::vector<uint32_t> colours;
     for (int y = r.y; y < r.y + r.h; ++y) {
@@ -57,9 +58,12 @@ inline void encodeHextile(WireWriter& out, const rfb::PixelBuffer& src, const rf
     int64_t background = undefined, foreground = undefined;
     for (int ty = r.y; ty < r.y + r.h; ty += 16) {
         for (int tx = r.x; tx < r.x + r.w; tx += 16) {
-            const rfb::Rect t { tx, ty, std::min(16, r.x + r.w - tx), std::min(16, r.y + r.h - ty) };
+            const rfb::Rect t {tx, ty, std::min(16, r.x + r.w - tx), std::min(16, r.y + r.h - ty)};
             const auto palette = paletteOf(src, t, 255);
-            struct Run { uint32_t colour; int x, y, w; };
+            struct Run {
+                uint32_t colour;
+                int x, y, w;
+            };
             std::vector<Run> runs;
             if (palette) {
                 for (int y = 0; y < t.h; ++y) {
@@ -69,7 +73,7 @@ inline void encodeHextile(WireWriter& out, const rfb::PixelBuffer& src, const rf
                         while (x + w < t.w && src.row(t.y + y)[t.x + x + w] == p)
                             ++w;
                         if (p != (*palette)[0])
-                            runs.push_back({ p, x, y, w });
+                            runs.push_back({p, x, y, w});
                         x += w;
                     }
                 }
@@ -118,7 +122,7 @@ inline void encodeZrle(WireWriter& out, Deflater& deflater, const rfb::PixelBuff
     WireWriter tiles;
     for (int ty = r.y; ty < r.y + r.h; ty += 64) {
         for (int tx = r.x; tx < r.x + r.w; tx += 64) {
-            const rfb::Rect t { tx, ty, std::min(64, r.x + r.w - tx), std::min(64, r.y + r.h - ty) };
+            const rfb::Rect t {tx, ty, std::min(64, r.x + r.w - tx), std::min(64, r.y + r.h - ty)};
             std::vector<std::pair<uint32_t, size_t>> runs;
             for (int y = t.y; y < t.y + t.h; ++y) {
                 for (int x = t.x; x < t.x + t.w; ++x) {
@@ -126,7 +130,7 @@ inline void encodeZrle(WireWriter& out, Deflater& deflater, const rfb::PixelBuff
                     if (!runs.empty() && runs.back().first == p)
                         ++runs.back().second;
                     else
-                        runs.push_back({ p, 1 });
+                        runs.push_back({p, 1});
                 }
             }
             auto writeRunLength = [&](size_t n) {
@@ -206,7 +210,7 @@ inline void writeTightData(WireWriter& out, Deflater& deflater, const std::vecto
 // Tight: fill for solid rectangles, palettes up to 256 colours, and for the rest JPEG at `jpegQuality`
 // or, without one, the gradient filter (`gradient`) or plain copy.
 inline void encodeTight(WireWriter& out, TightStreams& z, const rfb::PixelBuffer& src, const rfb::Rect& r,
-                        std::optional<int> jpegQuality = std::nullopt, bool gradient = false)
+    std::optional<int> jpegQuality = std::nullopt, bool gradient = false)
 {
     const auto palette = paletteOf(src, r, 256);
     if (palette && palette->size() == 1) {

@@ -77,10 +77,9 @@ public:
     // Runs `f` under the lock and wakes the waiters: for test state changed inside a callback.
     template <class F> void record(F&& f)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            f();
-        }
+        // Notified under the lock, so a waiter that saw the change cannot destroy us mid-notify.
+        std::lock_guard lock(m_mutex);
+        f();
         m_changed.notify_all();
     }
 

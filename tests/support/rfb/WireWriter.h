@@ -79,8 +79,8 @@ private:
 };
 
 // The rectangle of `src` as a baseline JPEG (progressive when asked).
-inline std::vector<uint8_t> encodeJpeg(const rfb::PixelBuffer& src, const rfb::Rect& r, int quality,
-                                       bool progressive = false)
+inline std::vector<uint8_t> encodeJpeg(
+    const rfb::PixelBuffer& src, const rfb::Rect& r, int quality, bool progressive = false)
 {
     jpeg_compress_struct cinfo {};
     jpeg_error_mgr err {};
@@ -99,7 +99,8 @@ inline std::vector<uint8_t> encodeJpeg(const rfb::PixelBuffer& src, const rfb::R
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(const_cast<uint32_t*>(src.row(r.y + int(cinfo.next_scanline)) + r.x));
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(
+            const_cast<uint32_t*>(src.row(r.y + int(cinfo.next_scanline)) + r.x));
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);

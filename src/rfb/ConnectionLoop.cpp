@@ -73,6 +73,7 @@ private:
     std::optional<Error> exchange()
     {
         auto lastHeard = Clock::now();
+        bool wasWaiting = true;
         while (!m_shared.stopRequested()) {
             for (auto& action : m_shared.takeActions())
                 action(m_protocol);
@@ -85,6 +86,9 @@ private:
                 return Error { Error::Kind::network, "the computer stopped receiving" };
 
             const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
+            if (waitingForServer && !wasWaiting)
+                lastHeard = Clock::now(); // the stall clock starts when we begin to expect bytes
+            wasWaiting = waitingForServer;
             int timeout = -1;
             if (waitingForServer) {
                 const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastHeard);
@@ -248,7 +252,7 @@ private:
             m_shared.clipboardHandler(e.utf8);
     }
 
-    void handle(const event::Failed&) { }
+    void handle(const event::Failed&) { } // ends the loop in digest() before it gets here
 
     std::shared_ptr<SharedFramebuffer> currentFramebuffer()
     {

@@ -1,0 +1,31 @@
+#pragma once
+// Child processes started with posix_spawn rather than QProcess, for tests that ThreadSanitizer runs:
+// Qt's process start (a raw clone) leaves TSan blind to the parent's later locking, so every properly
+// locked access looks like a race. A SpawnedProcess is stopped by its own pid when it goes away.
+#include <QString>
+#include <QStringList>
+#include <sys/types.h>
+
+class SpawnedProcess {
+public:
+    SpawnedProcess() = default;
+    SpawnedProcess(const SpawnedProcess&) = delete;
+    SpawnedProcess& operator=(const SpawnedProcess&) = delete;
+    ~SpawnedProcess() { stop(); }
+
+    // Starts `program` (looked up in PATH) with `args`; `env` entries ("NAME=value") are added to the
+    // environment. Output goes to `logFile` when given. Descriptors without FD_CLOEXEC are inherited.
+    bool start(const QString& program, const QStringList& args, const QStringList& env = {},
+               const QString& logFile = {});
+    // SIGTERM, then SIGKILL after a grace period; reaps the child.
+    void stop();
+    // Waits for the child to end by itself; its exit code, or -1 on a signal or a timeout.
+    int wait(int timeoutMs);
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = 0;
+};
+
+// Runs a command to completion under SpawnedProcess; its exit code, or -1.
+int runSpawned(const QString& program, const QStringList& args, const QStringList& env = {}, int timeoutMs = 30000);
