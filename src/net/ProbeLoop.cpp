@@ -33,12 +33,15 @@ void closeAbortively(int fd)
 // resolver's callbacks, which may outlive the loop.
 struct ProbeLoop::Inbox {
     std::mutex mutex;
-    std::deque<Request> requests;
+    std::deque<std::pair<Request, Clock::time_point>> requests; // with the time of their submit()
     std::deque<Resolved> resolved;
     bool stopping = false;
     int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
     ~Inbox() { close(wakeFd); }
+    // Only the push into an empty inbox wakes the loop: a non-empty one has a wake-up on its way,
+    // since the loop empties the inbox in one go.
+    bool isEmpty() const { return requests.empty() && resolved.empty(); }
     void wake() const
     {
         const uint64_t one = 1;
@@ -71,11 +74,14 @@ ProbeLoop::~ProbeLoop()
 
 void ProbeLoop::submit(Request request)
 {
+    bool wasEmpty;
     {
         std::lock_guard lock(m_inbox->mutex);
-        m_inbox->requests.push_back(std::move(request));
+        wasEmpty = m_inbox->isEmpty();
+        m_inbox->requests.emplace_back(std::move(request), Clock::now());
     }
-    m_inbox->wake();
+    if (wasEmpty)
+        m_inbox->wake();
 }
 
 void ProbeLoop::run()
@@ -106,7 +112,7 @@ void ProbeLoop::run()
 
 void ProbeLoop::takeInbox(bool& stopping)
 {
-    std::deque<Request> requests;
+    std::deque<std::pair<Request, Clock::time_point>> requests;
     std::deque<Resolved> resolved;
     {
         std::lock_guard lock(m_inbox->mutex);
@@ -114,7 +120,7 @@ void ProbeLoop::takeInbox(bool& stopping)
         resolved.swap(m_inbox->resolved);
         stopping = m_inbox->stopping;
     }
-    for (Request& request : requests) {
+    for (auto& [request, submitted] : requests) {
         std::vector<SocketAddress> numeric;
         if (request.port >= 1 && request.port <= 65535)
             numeric = numericAddresses(request.host);
@@ -124,7 +130,7 @@ void ProbeLoop::takeInbox(bool& stopping)
         if (hopeless)
             request.done(false);
         else
-            m_waiting.push_back({std::move(request), std::move(numeric)});
+            m_waiting.push_back({std::move(request), submitted, std::move(numeric)});
     }
     for (Resolved& answer : resolved) {
         const auto it = m_probes.find(answer.id);
@@ -142,16 +148,21 @@ void ProbeLoop::admitWaiting()
 {
     while (!m_waiting.empty()) {
         const int needed = m_waiting.front().numeric.empty() ? maxAddressesPerName : 1;
-        if (m_socketsInUse + needed > m_socketBudget)
+        if (m_socketsInUse + needed > m_socketBudget) {
+            // Those that arrived since the last time the budget ran out now wait, too.
+            for (auto it = m_waiting.rbegin(); it != m_waiting.rend() && !it->waitedForSockets; ++it)
+                it->waitedForSockets = true;
             return;
+        }
         Waiting waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
-        startProbe(std::move(waiting.request), std::move(waiting.numeric));
+        const Clock::time_point start = waiting.waitedForSockets ? Clock::now() : waiting.submitted;
+        startProbe(std::move(waiting.request), std::move(waiting.numeric), start);
     }
 }
 
 // A name reserves sockets for its first addresses until the resolver says how many it has.
-void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric)
+void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start)
 {
     const uint64_t id = m_nextId++;
     Probe& probe = m_probes[id];
@@ -159,7 +170,7 @@ void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric)
     probe.port = static_cast<int>(request.port);
     probe.reservedSockets = numeric.empty() ? maxAddressesPerName : 1;
     m_socketsInUse += probe.reservedSockets;
-    probe.deadline = m_deadlines.emplace(Clock::now() + request.timeout, id);
+    probe.deadline = m_deadlines.emplace(start + request.timeout, id);
 
     if (!numeric.empty()) {
         connectTo(id, probe, numeric);
@@ -171,11 +182,14 @@ void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric)
         const std::shared_ptr<Inbox> target = inbox.lock();
         if (!target)
             return;
+        bool wasEmpty;
         {
             std::lock_guard lock(target->mutex);
+            wasEmpty = target->isEmpty();
             target->resolved.push_back({id, std::move(resolved)});
         }
-        target->wake();
+        if (wasEmpty)
+            target->wake();
     });
 }
 

@@ -3,7 +3,7 @@
 // deadline on one ordered timer list. Each probe is answered exactly once, from this thread, after its
 // sockets are closed. At most `socketBudget` sockets are open at a time; probes beyond that wait their
 // turn, and their time limit starts when they get their sockets, so a low open-file limit slows a pass
-// down instead of failing probes.
+// down instead of failing probes. Every other probe's time limit counts from its submit().
 #include "net/HostResolver.h"
 #include "net/SocketAddress.h"
 
@@ -57,7 +57,7 @@ private:
     void run();
     void takeInbox(bool& stopping);
     void admitWaiting();
-    void startProbe(Request request, std::vector<SocketAddress> numeric);
+    void startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start);
     void connectTo(uint64_t id, Probe& probe, const std::vector<SocketAddress>& addresses);
     void onSocketEvent(uint64_t tag, uint32_t events);
     void attemptFailed(uint64_t id, Probe& probe);
@@ -74,7 +74,9 @@ private:
     uint64_t m_nextId = 1;
     struct Waiting {
         Request request;
+        Clock::time_point submitted;
         std::vector<SocketAddress> numeric; // the host's address when it is a numeric literal
+        bool waitedForSockets = false; // then its time limit starts when it gets them
     };
     std::deque<Waiting> m_waiting;
     std::unordered_map<uint64_t, Probe> m_probes;

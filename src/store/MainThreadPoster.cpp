@@ -59,10 +59,15 @@ MainThreadPoster MainThreadPoster::forMainThread()
 
 void MainThreadPoster::post(std::function<void()> task) const
 {
+    bool wasEmpty;
     {
         std::lock_guard lock(m_queue->mutex);
+        wasEmpty = m_queue->tasks.empty();
         m_queue->tasks.push_back(std::move(task));
     }
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(m_queue->wakeFd, &one, sizeof one);
+    // A queue that already holds tasks has a wake-up on its way: the drain takes them all at once.
+    if (wasEmpty) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_queue->wakeFd, &one, sizeof one);
+    }
 }
