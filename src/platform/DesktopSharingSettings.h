@@ -17,4 +17,5 @@ std::optional<SettingsCommand> desktopSharingSettings();
 
 // A function that starts the command detached, without a shell; empty when there is no command, so a
 // caller can leave its button out.
-std::function<void()> sharingSettingsOpener(std::optional<SettingsCommand> command = desktopSharingSettings());
+std::function<void()> sharingSettingsOpener(
+    std::optional<SettingsCommand> command = desktopSharingSettings());

@@ -8,9 +8,12 @@
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("XdgAutostartLoginItems", text); }
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("XdgAutostartLoginItems", text);
+}
 
-// Base directory spec: a relative value is invalid and counts as unset.
+// XDG base directories: a relative value is invalid and counts as unset.
 QString configHome()
 {
     const QString value = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -95,8 +98,7 @@ QString desktopExecArgument(const QString& path)
 XdgAutostartLoginItems::XdgAutostartLoginItems(QString executable, QString desktopFileId)
     : m_executable(std::move(executable))
     , m_fileName(desktopFileId + QStringLiteral(".desktop"))
-{
-}
+{ }
 
 QString XdgAutostartLoginItems::userEntryPath() const
 {

@@ -10,8 +10,8 @@
 class XdgAutostartLoginItems : public LoginItems {
 public:
     // `executable` is the absolute path of the program to start at login.
-    explicit XdgAutostartLoginItems(QString executable,
-                                    QString desktopFileId = QStringLiteral("com.cobaltreed.Tidewell"));
+    explicit XdgAutostartLoginItems(
+        QString executable, QString desktopFileId = QStringLiteral("com.cobaltreed.Tidewell"));
 
     Status status() const override;
     std::optional<QString> registerItem() override;

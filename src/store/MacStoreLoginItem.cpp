@@ -1,7 +1,6 @@
 // MacStore: the switch that makes the program start at login.
-#include "store/MacStore.h"
-
 #include "platform/LoginItems.h"
+#include "store/MacStore.h"
 
 bool MacStore::isOpenAtLogin() const
 {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,13 +45,13 @@ protected:
 TEST_F(DesktopSharingSettingsTest, aGnomeSessionOpensItsSharingPanel)
 {
     const QString program = installRecorder();
-    for (const char* desktop : { "GNOME", "ubuntu:GNOME", "Unity" }) {
+    for (const char* desktop : {"GNOME", "ubuntu:GNOME", "Unity"}) {
         SCOPED_TRACE(desktop);
         qputenv("XDG_CURRENT_DESKTOP", desktop);
         const std::optional<SettingsCommand> command = desktopSharingSettings();
         ASSERT_TRUE(command.has_value());
         EXPECT_EQ(command->program, program);
-        EXPECT_EQ(command->arguments, QStringList { "sharing" });
+        EXPECT_EQ(command->arguments, QStringList {"sharing"});
     }
 
     QFile::remove(record());
@@ -68,7 +69,7 @@ TEST_F(DesktopSharingSettingsTest, otherDesktopsOrAMissingProgramHaveNone)
     qputenv("XDG_CURRENT_DESKTOP", "GNOME");
     EXPECT_EQ(desktopSharingSettings().has_value(), false) << "no gnome-control-center on PATH";
     installRecorder();
-    for (const char* desktop : { "KDE", "XFCE", "" }) {
+    for (const char* desktop : {"KDE", "XFCE", ""}) {
         qputenv("XDG_CURRENT_DESKTOP", desktop);
         EXPECT_FALSE(desktopSharingSettings().has_value()) << desktop;
         EXPECT_FALSE(sharingSettingsOpener()) << desktop;

@@ -1,12 +1,14 @@
 // The XDG autostart login item against real temporary config folders; entries are checked with the
 // desktop's own tools (desktop-file-validate, and gio launching what the entry names).
 #include "platform/XdgAutostartLoginItems.h"
+
 #include "support/TestProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,7 +68,7 @@ TEST_F(XdgAutostartLoginItemsTest, EnableWritesAValidEntryAndDisableRemovesIt)
     EXPECT_TRUE(entry.contains("\nTryExec=" + binary().toUtf8() + "\n")) << entry.constData();
     EXPECT_FALSE(entry.contains("Hidden"));
     QByteArray complaints;
-    EXPECT_EQ(runCommand("desktop-file-validate", { userEntry() }, &complaints), 0) << complaints.constData();
+    EXPECT_EQ(runCommand("desktop-file-validate", {userEntry()}, &complaints), 0) << complaints.constData();
 
     EXPECT_EQ(items.unregisterItem(), std::nullopt);
     EXPECT_FALSE(QFile::exists(userEntry()));
@@ -129,7 +131,7 @@ TEST_F(XdgAutostartLoginItemsTest, RefreshRewritesOnlyAnEnabledEntryOfOurOwn)
 // exactly that file. The recording script writes the path it was started as.
 TEST_F(XdgAutostartLoginItemsTest, TheDesktopLaunchesExactlyTheBinaryNamedInTheEntry)
 {
-    const QStringList names { "tidewell", "Tide well", "a$b\"c`d\\e'f;g&h" };
+    const QStringList names {"tidewell", "Tide well", "a$b\"c`d\\e'f;g&h"};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = m_root.filePath("bin dir/" + name);
@@ -141,9 +143,11 @@ TEST_F(XdgAutostartLoginItemsTest, TheDesktopLaunchesExactlyTheBinaryNamedInTheE
         XdgAutostartLoginItems items(path);
         ASSERT_EQ(items.registerItem(), std::nullopt);
         QByteArray complaints;
-        EXPECT_EQ(runCommand("desktop-file-validate", { userEntry() }, &complaints), 0) << complaints.constData();
-        ASSERT_EQ(runCommand("gio", { "launch", userEntry() }), 0);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record) && !readAll(record).isEmpty(); }, 10000));
+        EXPECT_EQ(runCommand("desktop-file-validate", {userEntry()}, &complaints), 0)
+            << complaints.constData();
+        ASSERT_EQ(runCommand("gio", {"launch", userEntry()}), 0);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return QFile::exists(record) && !readAll(record).isEmpty(); }, 10000));
         EXPECT_EQ(QString::fromUtf8(readAll(record)), path);
     }
 }

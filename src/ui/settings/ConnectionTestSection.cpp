@@ -38,7 +38,7 @@ ConnectionTestSection::ConnectionTestSection(QWidget* parent)
         rowLayout->addWidget(mark);
         rowLayout->addWidget(new QLabel(ServiceRow::shortLabel(service)));
         rowLayout->addStretch();
-        m_resultRows.insert(service, { addRow(content), content, mark });
+        m_resultRows.insert(service, {addRow(content), content, mark});
     }
     refresh();
 }
@@ -62,7 +62,6 @@ void ConnectionTestSection::startTest()
         m_result = result;
         m_testing = false;
         refresh();
-        emit testFinished();
     });
 }
 
@@ -81,9 +80,9 @@ void ConnectionTestSection::refresh()
             continue;
         const bool answered = m_result->value(service, false);
         const int side = row.mark->fontMetrics().height();
-        row.mark->setPixmap(tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"),
-                                         QSize(side, side), namedColor(answered ? NamedColor::green : NamedColor::orange),
-                                         devicePixelRatioF()));
+        row.mark->setPixmap(
+            tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"), QSize(side, side),
+                namedColor(answered ? NamedColor::green : NamedColor::orange), devicePixelRatioF()));
         const QString state = answered ? tr("Answered") : tr("Didn't answer");
         row.content->setAccessibleDescription(state);
         row.mark->setAccessibleName(state);

@@ -19,18 +19,13 @@ public:
     explicit ConnectionTestSection(QWidget* parent = nullptr);
 
     void setRecord(const Mac& mac); // the record as it stands now
-    bool isTesting() const { return m_testing; }
-    const std::optional<QHash<Service, bool>>& result() const { return m_result; }
-
-signals:
-    void testFinished();
 
 private:
     void startTest();
     void refresh();
 
     struct ResultRow {
-        QWidget* row;     // the card row, hidden when the service is not listed
+        QWidget* row; // the card row, hidden when the service is not listed
         QWidget* content; // carries the state for screen readers
         QLabel* mark;
     };

@@ -70,9 +70,15 @@ FormRow::FormRow(QLabel* label, QWidget* field, QWidget* parent)
         field->setAccessibleName(label->text());
 }
 
-void FormRow::addHint(QWidget* hint) { m_grid->addWidget(hint, m_grid->rowCount(), 1); }
+void FormRow::addHint(QWidget* hint)
+{
+    m_grid->addWidget(hint, m_grid->rowCount(), 1);
+}
 
-void FormRow::setLabelWidth(int width) { m_grid->setColumnMinimumWidth(0, width); }
+void FormRow::setLabelWidth(int width)
+{
+    m_grid->setColumnMinimumWidth(0, width);
+}
 
 FormSection::FormSection(const QString& header, QWidget* parent)
     : QWidget(parent)

@@ -43,10 +43,11 @@ GeneralView::GeneralView(MacStore& store, QWidget* parent)
     connect(m_openAtLogin, &QCheckBox::clicked, this, [this](bool on) { m_store.setOpenAtLogin(on); });
 
     auto* reachSection = new FormSection(tr("Reaching a Mac from outside your network"), form);
-    auto* explanation = new StyledLabel(tr("Tidewell doesn't create the connection: it opens Screen Sharing, SSH and "
-                                           "Files to a Mac you can already reach, whether it's on the same network "
-                                           "or on Tailscale."),
-                                        TextStyle::body, StyledLabel::Tone::secondary);
+    auto* explanation
+        = new StyledLabel(tr("Tidewell doesn't create the connection: it opens Screen Sharing, SSH and "
+                             "Files to a Mac you can already reach, whether it's on the same network "
+                             "or on Tailscale."),
+            TextStyle::body, StyledLabel::Tone::secondary);
     explanation->setWordWrap(true);
     reachSection->addRow(explanation);
     auto* guideButton = new QPushButton(tr("Open the setup guide"));
@@ -59,7 +60,7 @@ GeneralView::GeneralView(MacStore& store, QWidget* parent)
     reachSection->addRow(guideRow);
     layout->addWidget(reachSection);
     connect(guideButton, &QPushButton::clicked, this,
-            [this] { m_store.setSettingsSelection(SettingsItem::guide()); });
+        [this] { m_store.setSettingsSelection(SettingsItem::guide()); });
 
     auto* aboutSection = new FormSection({}, form);
     auto* version = new StyledLabel(versionText(), TextStyle::body, StyledLabel::Tone::secondary);

@@ -25,7 +25,7 @@ class StepBadge : public QWidget {
     Q_OBJECT
 public:
     explicit StepBadge(int number, QWidget* parent = nullptr);
-    QSize sizeHint() const override { return { 28, 28 }; }
+    QSize sizeHint() const override { return {28, 28}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,7 +24,8 @@ constexpr auto exampleLocalName = "studio.local";
 std::optional<QUrl> fixedUrl(const char* text)
 {
     const QUrl url(QString::fromLatin1(text), QUrl::StrictMode);
-    return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty() ? std::optional(url) : std::nullopt;
+    return url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty() ? std::optional(url)
+                                                                             : std::nullopt;
 }
 
 } // namespace
@@ -48,8 +49,8 @@ GuideView::GuideView(MacStore& store, SettingsDependencies dependencies, QWidget
     areaLayout->addStretch(0);
     setWidget(area);
 
-    for (auto signal : { &MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
-                         &MacStore::loginItemMessageChanged, &MacStore::settingsSelectionChanged, &MacStore::changed }) {
+    for (auto signal : {&MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
+             &MacStore::loginItemMessageChanged, &MacStore::settingsSelectionChanged, &MacStore::changed}) {
         connect(&m_store, signal, this, [this] {
             if (isVisible())
                 refreshVpnButton();
@@ -73,19 +74,22 @@ QWidget* GuideView::buildContent()
         const char* text;
     };
     static const StepText steps[] = {
-        { QT_TR_NOOP("Install Tailscale on both Macs"), QT_TR_NOOP("Do this on your Mac at home and on your Mac at work.") },
-        { QT_TR_NOOP("Sign in with the same account"),
-          QT_TR_NOOP("Use the same account on both Macs. Click the Tailscale icon in the menu bar: each Mac shows an "
-                     "address that starts with 100. Copy the one of the Mac you want to reach.") },
-        { QT_TR_NOOP("Turn on sharing on the Mac you want to reach"),
-          QT_TR_NOOP("Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, "
-                     "if you want, File Sharing.") },
-        { QT_TR_NOOP("Keep that Mac awake"),
-          QT_TR_NOOP("A sleeping Mac can't answer. In System Settings → Battery (or Energy), turn on “Wake for network "
-                     "access”, or prevent automatic sleeping.") },
-        { QT_TR_NOOP("Add it in Tidewell"),
-          QT_TR_NOOP("Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
-                     "connection”. The Screen, SSH and Files buttons then work from the menu bar.") },
+        {QT_TR_NOOP("Install Tailscale on both Macs"),
+            QT_TR_NOOP("Do this on your Mac at home and on your Mac at work.")},
+        {QT_TR_NOOP("Sign in with the same account"),
+            QT_TR_NOOP(
+                "Use the same account on both Macs. Click the Tailscale icon in the menu bar: each "
+                "Mac shows an address that starts with 100. Copy the one of the Mac you want to reach.")},
+        {QT_TR_NOOP("Turn on sharing on the Mac you want to reach"),
+            QT_TR_NOOP("Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login "
+                       "(SSH) and, if you want, File Sharing.")},
+        {QT_TR_NOOP("Keep that Mac awake"),
+            QT_TR_NOOP("A sleeping Mac can't answer. In System Settings → Battery (or Energy), turn on “Wake "
+                       "for network access”, or prevent automatic sleeping.")},
+        {QT_TR_NOOP("Add it in Tidewell"),
+            QT_TR_NOOP(
+                "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
+                "connection”. The Screen, SSH and Files buttons then work from the menu bar.")},
     };
     int number = 1;
     for (const StepText& step : steps) {
@@ -94,10 +98,11 @@ QWidget* GuideView::buildContent()
         layout->addWidget(guideStep);
     }
 
-    auto* note = new StyledLabel(tr("No Tailscale? Tidewell works with any address you can already reach: the same "
-                                    "Wi-Fi, a company network, or a local name like %1.")
-                                     .arg(QLatin1String(exampleLocalName)),
-                                 TextStyle::callout, StyledLabel::Tone::secondary, column);
+    auto* note
+        = new StyledLabel(tr("No Tailscale? Tidewell works with any address you can already reach: the same "
+                             "Wi-Fi, a company network, or a local name like %1.")
+                              .arg(QLatin1String(exampleLocalName)),
+            TextStyle::callout, StyledLabel::Tone::secondary, column);
     note->setObjectName("guideClosingNote");
     note->setWordWrap(true);
     layout->addWidget(note);
@@ -114,10 +119,11 @@ QWidget* GuideView::buildHeader()
     auto* title = new StyledLabel(tr("Setup guide"), TextStyle::title2, StyledLabel::Tone::primary, header);
     title->setBold(true);
     title->setObjectName("guideTitle");
-    auto* intro = new StyledLabel(tr("Reach your Mac at home or at work from anywhere. Tidewell opens the connection, "
-                                     "and Tailscale (free for personal use) makes the two Macs see each other, even "
-                                     "behind a home router that blocks incoming connections."),
-                                  TextStyle::body, StyledLabel::Tone::secondary, header);
+    auto* intro = new StyledLabel(
+        tr("Reach your Mac at home or at work from anywhere. Tidewell opens the connection, "
+           "and Tailscale (free for personal use) makes the two Macs see each other, even "
+           "behind a home router that blocks incoming connections."),
+        TextStyle::body, StyledLabel::Tone::secondary, header);
     intro->setWordWrap(true);
     layout->addWidget(title);
     layout->addWidget(intro);

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class GuideStep;
 class MacStore;
 class QPushButton;
 
@@ -22,7 +23,7 @@ protected:
 private:
     QWidget* buildContent();
     QWidget* buildHeader();
-    void addStepActions(class GuideStep* step);
+    void addStepActions(GuideStep* step);
     QPushButton* makeButton(const QString& text, const QString& objectName);
     void refreshVpnButton();
 

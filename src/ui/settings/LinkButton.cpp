@@ -44,7 +44,8 @@ void LinkButton::paintEvent(QPaintEvent*)
     font.setUnderline(m_hovered || isDown());
     painter.setFont(font);
     painter.setPen(palette().color(isEnabled() ? QPalette::Highlight : QPalette::PlaceholderText));
-    painter.drawText(rect().adjusted(margin, margin, -margin, -margin), Qt::AlignLeft | Qt::AlignVCenter, text());
+    painter.drawText(
+        rect().adjusted(margin, margin, -margin, -margin), Qt::AlignLeft | Qt::AlignVCenter, text());
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);

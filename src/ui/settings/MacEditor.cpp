@@ -69,7 +69,8 @@ void MacEditor::buildMacSection(QWidget* form)
 
     m_name = makeField("nameField", tr("Mac mini"));
     section->addRow(tr("Name"), m_name);
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) { edit([&](Mac& m) { m.name = text; }); });
+    connect(m_name, &QLineEdit::textEdited, this,
+        [this](const QString& text) { edit([&](Mac& m) { m.name = text; }); });
 
     m_address = makeField("addressField", tr("100.x.y.z or name.local"));
     m_addressHint = new StyledLabel(
@@ -80,21 +81,22 @@ void MacEditor::buildMacSection(QWidget* form)
     m_addressHint->setWordWrap(true);
     section->addRow(tr("Address"), m_address)->addHint(m_addressHint);
     connect(m_address, &QLineEdit::textEdited, this,
-            [this](const QString& text) { edit([&](Mac& m) { m.address = text; }); });
+        [this](const QString& text) { edit([&](Mac& m) { m.address = text; }); });
 
     m_user = makeField("userField", tr("macOS user name (optional)"));
     m_userHint = new StyledLabel(tr("The user name can't start with “-” or contain control characters."),
-                                 TextStyle::caption, StyledLabel::Tone::red);
+        TextStyle::caption, StyledLabel::Tone::red);
     m_userHint->setObjectName("userHint");
     m_userHint->setWordWrap(true);
     section->addRow(tr("User"), m_user)->addHint(m_userHint);
-    connect(m_user, &QLineEdit::textEdited, this, [this](const QString& text) { edit([&](Mac& m) { m.user = text; }); });
+    connect(m_user, &QLineEdit::textEdited, this,
+        [this](const QString& text) { edit([&](Mac& m) { m.user = text; }); });
 
     m_picker = new SymbolPicker;
     m_picker->setObjectName("iconPicker");
     section->addRow(tr("Icon"), m_picker);
     connect(m_picker, &SymbolPicker::picked, this,
-            [this](const QString& symbol) { edit([&](Mac& m) { m.symbol = symbol; }); });
+        [this](const QString& symbol) { edit([&](Mac& m) { m.symbol = symbol; }); });
 }
 
 void MacEditor::buildServicesSection(QWidget* form)
@@ -106,7 +108,7 @@ void MacEditor::buildServicesSection(QWidget* form)
         section->addRow(row);
         m_serviceRows.append(row);
         connect(row, &ServiceRow::enabledToggled, this,
-                [this, service](bool on) { edit([&](Mac& m) { m.config(service).enabled = on; }); });
+            [this, service](bool on) { edit([&](Mac& m) { m.config(service).enabled = on; }); });
         connect(row, &ServiceRow::portEdited, this, [this, service](std::optional<qint64> port) {
             edit([&](Mac& m) { m.config(service).port = port; });
         });
@@ -136,7 +138,7 @@ void MacEditor::buildViewerSection(QWidget* form)
     section->setFooter(tr("Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never "
                           "switch to another one, even if that monitor briefly disconnects."));
     connect(m_pinnedStepper, &QSpinBox::valueChanged, this,
-            [this](int value) { edit([&](Mac& m) { m.pinnedScreens = value; }); });
+        [this](int value) { edit([&](Mac& m) { m.pinnedScreens = value; }); });
 }
 
 void MacEditor::buildRemoveSection(QWidget* form)
@@ -145,7 +147,7 @@ void MacEditor::buildRemoveSection(QWidget* form)
     form->layout()->addWidget(section);
     auto* remove = new QPushButton(tr("Remove this Mac"));
     remove->setObjectName("removeMacButton");
-    QPalette palette = remove->palette();
+    QPalette palette; // only the text is red; the button itself follows the theme
     palette.setColor(QPalette::ButtonText, namedColor(NamedColor::red));
     remove->setPalette(palette);
     auto* row = new QWidget;
@@ -192,14 +194,17 @@ void MacEditor::refresh()
     m_test->setRecord(mac);
 }
 
-void MacEditor::focusFirstField() { m_name->setFocus(Qt::OtherFocusReason); }
+void MacEditor::focusFirstField()
+{
+    m_name->setFocus(Qt::OtherFocusReason);
+}
 
 void MacEditor::confirmDelete()
 {
     if (m_confirmation)
         return;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Remove this Mac?"), tr("Remove this Mac?"),
-                                QMessageBox::Cancel, this);
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, tr("Remove this Mac?"), tr("Remove this Mac?"), QMessageBox::Cancel, this);
     box->setObjectName("removeConfirmation");
     box->setInformativeText(tr("Only the shortcut is removed. Nothing changes on the Mac itself."));
     QPushButton* remove = box->addButton(tr("Remove"), QMessageBox::DestructiveRole);

@@ -29,4 +29,7 @@ PaneSplitter::PaneSplitter(QWidget* parent)
     setHandleWidth(5);
 }
 
-QSplitterHandle* PaneSplitter::createHandle() { return new HairlineHandle(orientation(), this); }
+QSplitterHandle* PaneSplitter::createHandle()
+{
+    return new HairlineHandle(orientation(), this);
+}

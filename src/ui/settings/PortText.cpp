@@ -53,7 +53,10 @@ std::optional<qint64> portFromText(const QString& text)
     return value;
 }
 
-QString textFromPort(const std::optional<qint64>& port) { return port ? QString::number(*port) : QString(); }
+QString textFromPort(const std::optional<qint64>& port)
+{
+    return port ? QString::number(*port) : QString();
+}
 
 qsizetype keptCharactersBefore(const QString& text, qsizetype position)
 {

@@ -42,7 +42,8 @@ ServiceRow::ServiceRow(Service service, QWidget* parent)
     setMinimumHeight(m_port->sizeHint().height());
 
     connect(m_toggle, &QCheckBox::toggled, this, &ServiceRow::enabledToggled);
-    connect(m_port, &QLineEdit::textEdited, this, [this](const QString& text) { emit portEdited(portFromText(text)); });
+    connect(m_port, &QLineEdit::textEdited, this,
+        [this](const QString& text) { emit portEdited(portFromText(text)); });
 }
 
 void ServiceRow::setConfig(const ServiceConfig& config)

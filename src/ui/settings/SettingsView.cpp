@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QListView>
 #include <QStackedWidget>
 
 namespace {
@@ -29,7 +30,8 @@ const Mac* findMac(const QList<Mac>& macs, const QUuid& id)
 
 void focusFirstChild(QWidget* pane)
 {
-    for (QWidget* widget = pane->nextInFocusChain(); widget && widget != pane; widget = widget->nextInFocusChain()) {
+    for (QWidget* widget = pane->nextInFocusChain(); widget && widget != pane;
+         widget = widget->nextInFocusChain()) {
         if (pane->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(pane)
             && widget->isEnabled()) {
             widget->setFocus(Qt::TabFocusReason);
@@ -63,7 +65,7 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     split->addWidget(m_detail);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
-    split->setSizes({ sidebarIdeal, 10000 });
+    split->setSizes({sidebarIdeal, 10000});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);
@@ -79,11 +81,19 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &SettingsView::showSelection);
     connect(&m_store, &MacStore::macsChanged, this, &SettingsView::showSelection);
     showSelection();
+    // The window opens with the keyboard in the sidebar, where the arrow keys choose a pane.
+    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
-QWidget* SettingsView::currentPane() const { return m_detail->currentWidget(); }
+QWidget* SettingsView::currentPane() const
+{
+    return m_detail->currentWidget();
+}
 
-MacEditor* SettingsView::editor() const { return m_editor; }
+MacEditor* SettingsView::editor() const
+{
+    return m_editor;
+}
 
 void SettingsView::addMac()
 {
@@ -120,7 +130,11 @@ void SettingsView::showEditor(const QUuid& id)
         },
         [store](const Mac& mac) { store->updateMac(mac); },
     };
-    auto* editor = new MacEditor(std::move(binding), [store, id] { store->removeMac(id); });
+    // After a removal the General pane has nothing focused yet; the sidebar is where the user goes on.
+    auto* editor = new MacEditor(std::move(binding), [this, store, id] {
+        store->removeMac(id);
+        m_sidebar->list()->setFocus(Qt::OtherFocusReason);
+    });
     m_detail->addWidget(editor);
     showPane(editor);
     m_editorId = id;

@@ -8,10 +8,9 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QListView>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <QScopedValueRollback>
 
 Sidebar::Sidebar(MacStore& store, QWidget* parent)
     : QWidget(parent)
@@ -61,7 +60,7 @@ Sidebar::Sidebar(MacStore& store, QWidget* parent)
     applyBackground();
 
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Sidebar::selectionChangedByUser);
+        &Sidebar::selectionChangedByUser);
     connect(m_model, &SidebarModel::rowsRebuilt, this, &Sidebar::selectFromStore);
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &Sidebar::selectFromStore);
     selectFromStore();
@@ -103,10 +102,10 @@ void Sidebar::changeEvent(QEvent* event)
 // A sidebar sits on the window's colour rather than on the white of a document list.
 void Sidebar::applyBackground()
 {
-    QPalette palette = m_list->palette();
     const QColor window = QWidget::palette().color(QPalette::Window);
-    if (palette.color(QPalette::Base) == window)
+    if (m_list->palette().color(QPalette::Base) == window)
         return;
+    QPalette palette; // only Base is set, the other roles keep following the theme
     palette.setColor(QPalette::Base, window);
     m_list->setPalette(palette);
 }

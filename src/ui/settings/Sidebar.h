@@ -14,7 +14,6 @@ public:
     explicit Sidebar(MacStore& store, QWidget* parent = nullptr);
 
     QListView* list() const { return m_list; }
-    SidebarModel* model() const { return m_model; }
 
 signals:
     void addMacRequested();

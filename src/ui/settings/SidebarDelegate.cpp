@@ -21,7 +21,8 @@ QFont headerFont()
 
 } // namespace
 
-void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void SidebarDelegate::paint(
+    QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     switch (kindOf(index)) {
     case SidebarModel::RowKind::gap:
@@ -32,7 +33,7 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->setPen(option.palette.color(QPalette::PlaceholderText));
         const QRect text = option.rect.adjusted(8, 0, -8, -3);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignBottom,
-                          QFontMetrics(headerFont()).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
+            QFontMetrics(headerFont()).elidedText(index.data().toString(), Qt::ElideRight, text.width()));
         painter->restore();
         return;
     }
@@ -50,9 +51,9 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
     const int line = option.fontMetrics.height();
     switch (kindOf(index)) {
     case SidebarModel::RowKind::gap:
-        return { 0, line / 2 };
+        return {0, line / 2};
     case SidebarModel::RowKind::header:
-        return { 0, QFontMetrics(headerFont()).height() + 10 };
+        return {0, QFontMetrics(headerFont()).height() + 10};
     case SidebarModel::RowKind::mac:
     case SidebarModel::RowKind::item:
         break;

@@ -49,10 +49,16 @@ void SidebarModel::macsChanged()
     emit rowsRebuilt();
 }
 
-int SidebarModel::macCount() const { return int(m_ids.size()); }
+int SidebarModel::macCount() const
+{
+    return int(m_ids.size());
+}
 
 // Rows: 0 header, 1..n Macs, n+1 gap, n+2 "Setup guide", n+3 "General".
-int SidebarModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : macCount() + 4; }
+int SidebarModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : macCount() + 4;
+}
 
 SidebarModel::RowKind SidebarModel::kindAt(int row) const
 {
@@ -162,7 +168,10 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     return Qt::ItemNeverHasChildren;
 }
 
-QStringList SidebarModel::mimeTypes() const { return { macIdsMime }; }
+QStringList SidebarModel::mimeTypes() const
+{
+    return {macIdsMime};
+}
 
 QMimeData* SidebarModel::mimeData(const QModelIndexList& indexes) const
 {
@@ -186,15 +195,15 @@ std::optional<int> SidebarModel::destinationOffset(int row, const QModelIndex& p
     return row - 1;
 }
 
-bool SidebarModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int,
-                                   const QModelIndex& parent) const
+bool SidebarModel::canDropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int, const QModelIndex& parent) const
 {
     return data && data->hasFormat(macIdsMime) && action == Qt::MoveAction
         && destinationOffset(row, parent).has_value();
 }
 
-bool SidebarModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                                const QModelIndex& parent)
+bool SidebarModel::dropMimeData(
+    const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent)
 {
     if (!canDropMimeData(data, action, row, column, parent))
         return false;

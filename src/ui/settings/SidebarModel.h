@@ -9,6 +9,7 @@
 #include <optional>
 
 class MacStore;
+struct Mac;
 
 class SidebarModel : public QAbstractListModel {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
 
     explicit SidebarModel(MacStore& store, QObject* parent = nullptr);
 
-    static QString macTitle(const class Mac& mac); // displayName, or "New Mac"
+    static QString macTitle(const Mac& mac); // displayName, or "New Mac"
 
     std::optional<SettingsItem> itemAt(int row) const;
     int rowOf(const SettingsItem& item) const; // -1 when no row shows it
@@ -32,9 +33,9 @@ public:
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                         const QModelIndex& parent) const override;
+        const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
-                      const QModelIndex& parent) override;
+        const QModelIndex& parent) override;
 
 signals:
     // Emitted after the rows were rebuilt from scratch (order or membership changed); the sidebar then

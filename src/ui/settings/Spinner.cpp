@@ -20,7 +20,7 @@ Spinner::Spinner(QWidget* parent)
 QSize Spinner::sizeHint() const
 {
     const int side = fontMetrics().height();
-    return { side, side };
+    return {side, side};
 }
 
 void Spinner::showEvent(QShowEvent* event)

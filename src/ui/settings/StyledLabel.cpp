@@ -33,12 +33,14 @@ void StyledLabel::applyStyle()
         font.setBold(true);
     setFont(font);
 
-    QPalette palette = QApplication::palette(this);
+    // Only the text role is set here; every other role keeps following the theme.
+    const QPalette theme = QApplication::palette(this);
+    QPalette palette;
     switch (m_tone) {
     case Tone::primary:
         break;
     case Tone::secondary:
-        palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+        palette.setColor(QPalette::WindowText, theme.color(QPalette::PlaceholderText));
         break;
     case Tone::red:
         palette.setColor(QPalette::WindowText, namedColor(NamedColor::red));

@@ -13,13 +13,13 @@ namespace {
 QString describe(const QString& symbol)
 {
     static const QHash<QString, const char*> descriptions {
-        { "desktopcomputer", QT_TRANSLATE_NOOP("SymbolPicker", "Desktop computer") },
-        { "macmini", QT_TRANSLATE_NOOP("SymbolPicker", "Mac mini") },
-        { "laptopcomputer", QT_TRANSLATE_NOOP("SymbolPicker", "Laptop") },
-        { "display", QT_TRANSLATE_NOOP("SymbolPicker", "Display") },
-        { "server.rack", QT_TRANSLATE_NOOP("SymbolPicker", "Server") },
-        { "house", QT_TRANSLATE_NOOP("SymbolPicker", "House") },
-        { "building.2", QT_TRANSLATE_NOOP("SymbolPicker", "Office") },
+        {"desktopcomputer", QT_TRANSLATE_NOOP("SymbolPicker", "Desktop computer")},
+        {"macmini", QT_TRANSLATE_NOOP("SymbolPicker", "Mac mini")},
+        {"laptopcomputer", QT_TRANSLATE_NOOP("SymbolPicker", "Laptop")},
+        {"display", QT_TRANSLATE_NOOP("SymbolPicker", "Display")},
+        {"server.rack", QT_TRANSLATE_NOOP("SymbolPicker", "Server")},
+        {"house", QT_TRANSLATE_NOOP("SymbolPicker", "House")},
+        {"building.2", QT_TRANSLATE_NOOP("SymbolPicker", "Office")},
     };
     return QCoreApplication::translate("SymbolPicker", descriptions.value(symbol));
 }
@@ -28,8 +28,8 @@ QString describe(const QString& symbol)
 
 const QList<QString>& SymbolPicker::choices()
 {
-    static const QList<QString> symbols { "desktopcomputer", "macmini", "laptopcomputer", "display",
-                                          "server.rack",     "house",   "building.2" };
+    static const QList<QString> symbols {
+        "desktopcomputer", "macmini", "laptopcomputer", "display", "server.rack", "house", "building.2"};
     return symbols;
 }
 
@@ -95,7 +95,9 @@ bool SymbolPicker::eventFilter(QObject* watched, QEvent* event)
     if (index < 0)
         return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1 : key == Qt::Key_Left || key == Qt::Key_Up ? -1 : 0;
+    const int step = key == Qt::Key_Right || key == Qt::Key_Down ? 1
+        : key == Qt::Key_Left || key == Qt::Key_Up               ? -1
+                                                                 : 0;
     if (step == 0)
         return false;
     const qsizetype target = qBound<qsizetype>(0, index + step, m_segments.size() - 1);

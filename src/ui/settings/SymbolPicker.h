@@ -14,7 +14,6 @@ public:
 
     static const QList<QString>& choices();
     void setSymbol(const QString& symbol); // shows it; emits nothing
-    QString symbol() const { return m_symbol; }
 
 signals:
     void picked(const QString& symbol); // the user chose a segment

@@ -10,7 +10,7 @@
 class FakeLoginItems : public LoginItems {
 public:
     Status currentStatus = Status::notRegistered;
-    std::optional<QString> registerError;   // answer of the next registerItem, if set
+    std::optional<QString> registerError; // answer of the next registerItem, if set
     std::optional<QString> unregisterError; // answer of the next unregisterItem, if set
     std::optional<Status> statusAfterRegister; // e.g. requiresApproval; default enabled
     int registerCalls = 0;

@@ -1,10 +1,10 @@
 // The General pane: the login-item switch over fake and real login items, its message, the way to the
 // guide and the version.
-#include "SettingsFixture.h"
+#include "ui/settings/GeneralView.h"
 
+#include "SettingsFixture.h"
 #include "platform/TextStyle.h"
 #include "platform/XdgAutostartLoginItems.h"
-#include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
 
 #include <QCheckBox>
@@ -18,10 +18,19 @@ namespace {
 
 using Status = LoginItems::Status;
 
-QCheckBox* toggle(SettingsView& view) { return child<QCheckBox>(&view, "openAtLoginToggle"); }
-QLabel* message(SettingsView& view) { return child<QLabel>(&view, "loginItemMessage"); }
+QCheckBox* toggle(SettingsView& view)
+{
+    return child<QCheckBox>(&view, "openAtLoginToggle");
+}
+QLabel* message(SettingsView& view)
+{
+    return child<QLabel>(&view, "loginItemMessage");
+}
 
-void flip(SettingsView& view) { QTest::mouseClick(toggle(view), Qt::LeftButton); }
+void flip(SettingsView& view)
+{
+    QTest::mouseClick(toggle(view), Qt::LeftButton);
+}
 
 } // namespace
 
@@ -50,7 +59,8 @@ TEST(GeneralPane, anApprovalRequestShowsTheMessageAndTheSwitchStaysOff)
     flip(view);
     EXPECT_FALSE(toggle(view)->isChecked()) << "not enabled until the user approves";
     ASSERT_TRUE(isShown(message(view)));
-    EXPECT_EQ(message(view)->text(), QString::fromUtf8("Approve Tidewell in System Settings → General → Login Items."));
+    EXPECT_EQ(message(view)->text(),
+        QString::fromUtf8("Approve Tidewell in System Settings → General → Login Items."));
     EXPECT_EQ(message(view)->palette().color(QPalette::WindowText), namedColor(NamedColor::orange));
     EXPECT_EQ(fixture.loginItems.settingsPagesOpened, 1);
 
@@ -124,7 +134,8 @@ TEST(GeneralPane, openTheSetupGuideSelectsTheGuide)
     QTest::mouseClick(child<QPushButton>(&view, "openGuideButton"), Qt::LeftButton);
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::guide());
     EXPECT_TRUE(qobject_cast<GuideView*>(view.currentPane()));
-    const QModelIndexList selected = child<QListView>(&view, "sidebarList")->selectionModel()->selectedIndexes();
+    const QModelIndexList selected
+        = child<QListView>(&view, "sidebarList")->selectionModel()->selectedIndexes();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().data().toString(), "Setup guide");
 }
@@ -132,7 +143,7 @@ TEST(GeneralPane, openTheSetupGuideSelectsTheGuide)
 TEST(GeneralPane, theVersionIsTheApplicationsOr10)
 {
     const QString saved = QCoreApplication::applicationVersion();
-    for (const auto& [set, shown] : { std::pair<QString, QString> { "", "1.0" }, { "2.3.1", "2.3.1" } }) {
+    for (const auto& [set, shown] : {std::pair<QString, QString> {"", "1.0"}, {"2.3.1", "2.3.1"}}) {
         QCoreApplication::setApplicationVersion(set);
         SettingsFixture fixture;
         SettingsView& view = fixture.showView();

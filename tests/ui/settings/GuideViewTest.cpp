@@ -1,9 +1,9 @@
 // The setup guide: its steps and texts, the buttons of each step and where they lead, and how its
 // column wraps at any width.
-#include "SettingsFixture.h"
-
-#include "ui/settings/GuideStep.h"
 #include "ui/settings/GuideView.h"
+
+#include "SettingsFixture.h"
+#include "ui/settings/GuideStep.h"
 #include "ui/settings/MacEditor.h"
 
 #include <QAbstractButton>
@@ -42,7 +42,7 @@ QStringList shownButtons(QWidget* step)
 TEST(SetupGuide, showsFiveNumberedStepsWithTheirTextsAndButtons)
 {
     SettingsFixture fixture;
-    GuideView* guide = openGuide(fixture, { .openSharingSettings = [] {} });
+    GuideView* guide = openGuide(fixture, {.openSharingSettings = [] {}});
     ASSERT_TRUE(guide);
     EXPECT_EQ(child<QLabel>(guide, "guideTitle")->text(), "Setup guide");
 
@@ -51,23 +51,24 @@ TEST(SetupGuide, showsFiveNumberedStepsWithTheirTextsAndButtons)
         const char* text;
         QStringList buttons;
     } expected[] = {
-        { "Install Tailscale on both Macs", "Do this on your Mac at home and on your Mac at work.", { "Get Tailscale" } },
-        { "Sign in with the same account",
-          "Use the same account on both Macs. Click the Tailscale icon in the menu bar: each Mac shows an address that "
-          "starts with 100. Copy the one of the Mac you want to reach.",
-          { "Tailscale admin: turn off key expiry" } },
-        { "Turn on sharing on the Mac you want to reach",
-          "Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, if you want, "
-          "File Sharing.",
-          { "Open Sharing settings on this Mac" } },
-        { "Keep that Mac awake",
-          "A sleeping Mac can't answer. In System Settings → Battery (or Energy), turn on “Wake for network access”, or "
-          "prevent automatic sleeping.",
-          {} },
-        { "Add it in Tidewell",
-          "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The "
-          "Screen, SSH and Files buttons then work from the menu bar.",
-          { "Add a Mac" } },
+        {"Install Tailscale on both Macs", "Do this on your Mac at home and on your Mac at work.",
+            {"Get Tailscale"}},
+        {"Sign in with the same account",
+            "Use the same account on both Macs. Click the Tailscale icon in the menu bar: each Mac shows an "
+            "address that starts with 100. Copy the one of the Mac you want to reach.",
+            {"Tailscale admin: turn off key expiry"}},
+        {"Turn on sharing on the Mac you want to reach",
+            "Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, "
+            "if you want, File Sharing.",
+            {"Open Sharing settings on this Mac"}},
+        {"Keep that Mac awake",
+            "A sleeping Mac can't answer. In System Settings → Battery (or Energy), turn on “Wake for "
+            "network access”, or prevent automatic sleeping.",
+            {}},
+        {"Add it in Tidewell",
+            "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
+            "connection”. The Screen, SSH and Files buttons then work from the menu bar.",
+            {"Add a Mac"}},
     };
     const QList<GuideStep*> shown = steps(guide);
     ASSERT_EQ(shown.size(), 5);
@@ -79,8 +80,8 @@ TEST(SetupGuide, showsFiveNumberedStepsWithTheirTextsAndButtons)
         EXPECT_EQ(shownButtons(shown[i]), expected[i].buttons);
     }
     EXPECT_EQ(child<QLabel>(guide, "guideClosingNote")->text(),
-              "No Tailscale? Tidewell works with any address you can already reach: the same Wi-Fi, a company "
-              "network, or a local name like studio.local.");
+        "No Tailscale? Tidewell works with any address you can already reach: the same Wi-Fi, a company "
+        "network, or a local name like studio.local.");
 }
 
 TEST(SetupGuide, theWebButtonsOpenTheDownloadPageAndTheAdminConsole)
@@ -90,8 +91,8 @@ TEST(SetupGuide, theWebButtonsOpenTheDownloadPageAndTheAdminConsole)
     QTest::mouseClick(child<QPushButton>(guide, "getTailscaleButton"), Qt::LeftButton);
     QTest::mouseClick(child<QAbstractButton>(guide, "tailscaleAdminLink"), Qt::LeftButton);
     ASSERT_EQ(fixture.urlOpener.opened.size(), 2);
-    for (const auto& [url, path] : { std::pair { fixture.urlOpener.opened[0], "/download" },
-                                     std::pair { fixture.urlOpener.opened[1], "/admin/machines" } }) {
+    for (const auto& [url, path] : {std::pair {fixture.urlOpener.opened[0], "/download"},
+             std::pair {fixture.urlOpener.opened[1], "/admin/machines"}}) {
         EXPECT_EQ(url.scheme(), "https");
         EXPECT_TRUE(url.host().endsWith("tailscale.com")) << url.toString().toStdString();
         EXPECT_EQ(url.path(), path);
@@ -106,7 +107,7 @@ TEST(SetupGuide, theWebButtonsOpenTheDownloadPageAndTheAdminConsole)
 
 TEST(SetupGuide, stepOneOpensTheInstalledVpnClientUnderEitherIdentifier)
 {
-    for (const char* identifier : { "io.tailscale.ipn.macos", "io.tailscale.ipn.macsys" }) {
+    for (const char* identifier : {"io.tailscale.ipn.macos", "io.tailscale.ipn.macsys"}) {
         SCOPED_TRACE(identifier);
         SettingsFixture fixture;
         fixture.appFinder.installed.insert(identifier, "/usr/bin/tailscale");
@@ -114,7 +115,7 @@ TEST(SetupGuide, stepOneOpensTheInstalledVpnClientUnderEitherIdentifier)
         EXPECT_TRUE(isShown(child(guide, "openTailscaleButton")));
         EXPECT_FALSE(isShown(child(guide, "getTailscaleButton")));
         QTest::mouseClick(child<QPushButton>(guide, "openTailscaleButton"), Qt::LeftButton);
-        EXPECT_EQ(fixture.appFinder.launched, QStringList { "/usr/bin/tailscale" });
+        EXPECT_EQ(fixture.appFinder.launched, QStringList {"/usr/bin/tailscale"});
         EXPECT_TRUE(fixture.urlOpener.opened.isEmpty());
     }
 }
@@ -145,7 +146,7 @@ TEST(SetupGuide, theSharingButtonIsThereOnlyWhereTheDesktopHasSharingSettings)
     }
     SettingsFixture fixture;
     int opened = 0;
-    GuideView* guide = openGuide(fixture, { .openSharingSettings = [&] { ++opened; } });
+    GuideView* guide = openGuide(fixture, {.openSharingSettings = [&] { ++opened; }});
     QTest::mouseClick(child<QPushButton>(guide, "openSharingSettingsButton"), Qt::LeftButton);
     EXPECT_EQ(opened, 1);
 }
@@ -155,7 +156,8 @@ TEST(SetupGuide, addAMacTwiceAddsTwoAndEndsOnTheSecondsEditor)
     SettingsFixture fixture;
     GuideView* guide = openGuide(fixture);
     QTest::mouseClick(child<QPushButton>(guide, "guideAddMacButton"), Qt::LeftButton);
-    EXPECT_TRUE(qobject_cast<MacEditor*>(fixture.view->currentPane())) << "the new Mac's editor replaces the guide";
+    EXPECT_TRUE(qobject_cast<MacEditor*>(fixture.view->currentPane()))
+        << "the new Mac's editor replaces the guide";
     fixture.store->setSettingsSelection(SettingsItem::guide());
     QTest::mouseClick(child<QPushButton>(guide, "guideAddMacButton"), Qt::LeftButton);
     ASSERT_EQ(fixture.store->macs().size(), 2);
@@ -169,7 +171,7 @@ TEST(SetupGuide, theColumnIsAtMost560WideAndItsTextsWrapAtAnyWidth)
     GuideView* guide = openGuide(fixture);
     QWidget* column = child(guide, "guideColumn");
     auto* longText = child<QLabel>(steps(guide)[1], "guideStepText");
-    for (int width : { 1200, 680, 640 }) {
+    for (int width : {1200, 680, 640}) {
         SCOPED_TRACE(width);
         fixture.view->resize(width, 480);
         QTest::qWait(0);
@@ -181,5 +183,6 @@ TEST(SetupGuide, theColumnIsAtMost560WideAndItsTextsWrapAtAnyWidth)
         EXPECT_GE(longText->height(), longText->heightForWidth(longText->width())) << "never cut off";
         EXPECT_GT(longText->height(), 2 * longText->fontMetrics().height() - 1) << "wraps onto more lines";
     }
-    EXPECT_TRUE(guide->verticalScrollBar()->maximum() > 0 || guide->widget()->height() <= guide->viewport()->height());
+    EXPECT_TRUE(guide->verticalScrollBar()->maximum() > 0
+        || guide->widget()->height() <= guide->viewport()->height());
 }

@@ -1,10 +1,10 @@
 // The Mac editor inside the settings window on a real store: fields and their hints, the port rule as
 // typed, the stepper, the icon picker, keyboard order, the connection test against loopback listeners,
 // and the removal question.
+#include "ui/settings/MacEditor.h"
+
 #include "SettingsFixture.h"
 #include "support/TestProcess.h"
-
-#include "ui/settings/MacEditor.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,7 +21,7 @@ namespace {
 // The settings window showing the editor of its one Mac.
 struct EditorFixture : SettingsFixture {
     explicit EditorFixture(const Mac& mac = macNamed("Studio"))
-        : SettingsFixture({ mac })
+        : SettingsFixture({mac})
     {
         showView();
         store->setSettingsSelection(SettingsItem::mac(mac.id));
@@ -53,12 +53,12 @@ TEST(MacEditor, showsTheRecordWithItsPlaceholders)
     mac.ssh.port = 2222;
     EditorFixture fixture(mac);
     const std::pair<const char*, std::pair<QString, QString>> fields[] = {
-        { "nameField", { "Studio", "Mac mini" } },
-        { "addressField", { "studio.local", "100.x.y.z or name.local" } },
-        { "userField", { "ada", "macOS user name (optional)" } },
-        { "portField-screen", { "", "5900" } },
-        { "portField-ssh", { "2222", "22" } },
-        { "portField-files", { "", "445" } },
+        {"nameField", {"Studio", "Mac mini"}},
+        {"addressField", {"studio.local", "100.x.y.z or name.local"}},
+        {"userField", {"ada", "macOS user name (optional)"}},
+        {"portField-screen", {"", "5900"}},
+        {"portField-ssh", {"2222", "22"}},
+        {"portField-files", {"", "445"}},
     };
     for (const auto& [name, expected] : fields) {
         auto* field = child<QLineEdit>(fixture.editor, name);
@@ -80,14 +80,14 @@ TEST(MacEditor, hintsAndTheTestButtonFollowTheAddressAndUserRules)
         bool userHint;
         bool testable;
     } cases[] = {
-        { "", "", false, false, false },                         // empty: no hint, but nothing to test
-        { "   ", "", true, false, false },                       // only blanks
-        { "vnc://ada@studio.local/", "", false, false, true },   // a URL whose host is fine
-        { "studio.local:5900", "", true, false, false },         // a port belongs in Services
-        { "studio.local", "   ", false, false, true },           // a blank user is no user
-        { "studio.local", "-x", false, true, false },
-        { "studio.local", QString(65, 'a'), false, true, false }, // too long: the same hint
-        { "studio.local", "ada lovelace ", false, false, true },
+        {"", "", false, false, false}, // empty: no hint, but nothing to test
+        {"   ", "", true, false, false}, // only blanks
+        {"vnc://ada@studio.local/", "", false, false, true}, // a URL whose host is fine
+        {"studio.local:5900", "", true, false, false}, // a port belongs in Services
+        {"studio.local", "   ", false, false, true}, // a blank user is no user
+        {"studio.local", "-x", false, true, false},
+        {"studio.local", QString(65, 'a'), false, true, false}, // too long: the same hint
+        {"studio.local", "ada lovelace ", false, false, true},
     };
     EditorFixture fixture(macNamed("Studio"));
     for (const auto& c : cases) {
@@ -101,9 +101,9 @@ TEST(MacEditor, hintsAndTheTestButtonFollowTheAddressAndUserRules)
         EXPECT_EQ(child(fixture.editor, "testConnectionButton")->isEnabled(), c.testable);
     }
     EXPECT_EQ(child<QLabel>(fixture.editor, "addressHint")->text(),
-              "Enter only the address, like 100.64.1.2 or studio.local. Ports go in the Services section below.");
+        "Enter only the address, like 100.64.1.2 or studio.local. Ports go in the Services section below.");
     EXPECT_EQ(child<QLabel>(fixture.editor, "userHint")->text(),
-              QString::fromUtf8("The user name can't start with “-” or contain control characters."));
+        QString::fromUtf8("The user name can't start with “-” or contain control characters."));
 }
 
 TEST(MacEditor, thePortFieldKeepsNumeralsAndReadsBackWhatWasStored)
@@ -113,9 +113,13 @@ TEST(MacEditor, thePortFieldKeepsNumeralsAndReadsBackWhatWasStored)
         std::optional<qint64> port;
         const char* shown;
     } cases[] = {
-        { "5 9 0 0", 5900, "5900" }, { "59a00", 5900, "5900" }, { "0", std::nullopt, "" },
-        { "65536", std::nullopt, "" }, { "abc", std::nullopt, "" }, { "65535", 65535, "65535" },
-        { "-22", 22, "22" },
+        {"5 9 0 0", 5900, "5900"},
+        {"59a00", 5900, "5900"},
+        {"0", std::nullopt, ""},
+        {"65536", std::nullopt, ""},
+        {"abc", std::nullopt, ""},
+        {"65535", 65535, "65535"},
+        {"-22", 22, "22"},
     };
     EditorFixture fixture;
     for (const auto& c : cases) {
@@ -159,10 +163,10 @@ TEST(MacEditor, theStepperRunsFrom0To4AndNamesItsValue)
         qint64 stored;
         const char* label;
     } steps[] = {
-        { Qt::Key_Down, 1, 0, "Fixed-screen viewer: off" },
-        { Qt::Key_Up, 2, 2, "Fixed-screen viewer: 2 screens" },
-        { Qt::Key_Up, 5, 4, "Fixed-screen viewer: 4 screens" },
-        { Qt::Key_Down, 9, 0, "Fixed-screen viewer: off" },
+        {Qt::Key_Down, 1, 0, "Fixed-screen viewer: off"},
+        {Qt::Key_Up, 2, 2, "Fixed-screen viewer: 2 screens"},
+        {Qt::Key_Up, 5, 4, "Fixed-screen viewer: 4 screens"},
+        {Qt::Key_Down, 9, 0, "Fixed-screen viewer: off"},
     };
     for (const auto& step : steps) {
         for (int i = 0; i < step.presses; ++i)
@@ -186,7 +190,8 @@ TEST(MacEditor, theIconPickerStoresTheChosenSymbolAndShowsNoneForAnUnknownOne)
     EXPECT_EQ(fixture.stored().symbol, "server.rack");
     EXPECT_TRUE(child<QToolButton>(fixture.editor, "symbol-server.rack")->isChecked());
     QTest::mouseClick(child<QToolButton>(fixture.editor, "symbol-server.rack"), Qt::LeftButton);
-    EXPECT_TRUE(child<QToolButton>(fixture.editor, "symbol-server.rack")->isChecked()) << "a second click keeps it";
+    EXPECT_TRUE(child<QToolButton>(fixture.editor, "symbol-server.rack")->isChecked())
+        << "a second click keeps it";
 
     // The arrow keys move the choice; the ends hold.
     QTest::keyClick(child(fixture.editor, "symbol-server.rack"), Qt::Key_Right);
@@ -200,17 +205,18 @@ TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
 {
     EditorFixture fixture(macNamed("Studio", "studio.local"));
     fixture.editor->focusFirstField();
-    const QStringList expected { "nameField", "addressField", "userField", "symbol-desktopcomputer",
-                                 "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
-                                 "serviceToggle-files", "portField-files", "pinnedScreensStepper",
-                                 "testConnectionButton", "removeMacButton" };
-    QStringList visited { QApplication::focusWidget()->objectName() };
+    const QStringList expected {"nameField", "addressField", "userField", "symbol-desktopcomputer",
+        "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
+        "serviceToggle-files", "portField-files", "pinnedScreensStepper", "testConnectionButton",
+        "removeMacButton"};
+    QStringList visited {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
         // A spin box gives the focus to its inner line edit.
-        visited.append(focus->objectName().isEmpty() && focus->parentWidget() ? focus->parentWidget()->objectName()
-                                                                               : focus->objectName());
+        visited.append(focus->objectName().isEmpty() && focus->parentWidget()
+                ? focus->parentWidget()->objectName()
+                : focus->objectName());
     }
     EXPECT_EQ(visited, expected);
 }
@@ -289,7 +295,7 @@ TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 2000));
-    for (const char* service : { "screen", "ssh", "files" })
+    for (const char* service : {"screen", "ssh", "files"})
         EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
 }
 
@@ -308,4 +314,21 @@ TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
     fixture.store->setSettingsSelection(SettingsItem::general());
     fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
     EXPECT_EQ(resultRow(fixture.view->editor(), "screen"), std::nullopt);
+}
+
+// The answer of a test whose editor has gone (another pane was chosen meanwhile) is dropped, not
+// delivered to a deleted editor; the sanitizer builds would catch a late delivery.
+TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    EditorFixture fixture(mac);
+    QPointer<MacEditor> editor = fixture.editor;
+    QTest::mouseClick(child<QPushButton>(editor, "testConnectionButton"), Qt::LeftButton);
+    fixture.store->setSettingsSelection(SettingsItem::general());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
+    QTest::qWait(300); // room for the probes to answer
 }

@@ -9,21 +9,14 @@ TEST(PortText, keepsNumeralsAndStoresOnlyPortsFrom1To65535)
         const char16_t* text;
         std::optional<qint64> port;
     } cases[] = {
-        { u"5 9 0 0", 5900 },
-        { u"59a00", 5900 },
-        { u"-22", 22 },                   // the sign is dropped, not read
-        { u"+1", 1 },
-        { u"65535", 65535 },
-        { u"065535", 65535 },             // leading zeros are digits like any other
-        { u"0", std::nullopt },
-        { u"65536", std::nullopt },
-        { u"abc", std::nullopt },
-        { u"", std::nullopt },
-        { u"\u0665\u0669\u0660\u0660", std::nullopt }, // Arabic-Indic 5900: kept, but not a decimal parse
-        { u"22\uFF12", std::nullopt },    // a full-width digit is numeric too and spoils the parse
-        { u"8\u00BD", std::nullopt },     // a vulgar fraction is numeric
-        { u"\U0001D7DC\U0001D7DA", std::nullopt }, // mathematical digits beyond the BMP
-        { u"99999999999999999999", std::nullopt }, // does not fit in 64 bits
+        {u"5 9 0 0", 5900}, {u"59a00", 5900}, {u"-22", 22}, // the sign is dropped, not read
+        {u"+1", 1}, {u"65535", 65535}, {u"065535", 65535}, // leading zeros are digits like any other
+        {u"0", std::nullopt}, {u"65536", std::nullopt}, {u"abc", std::nullopt}, {u"", std::nullopt},
+        {u"\u0665\u0669\u0660\u0660", std::nullopt}, // Arabic-Indic 5900: kept, but not a decimal parse
+        {u"22\uFF12", std::nullopt}, // a full-width digit is numeric too and spoils the parse
+        {u"8\u00BD", std::nullopt}, // a vulgar fraction is numeric
+        {u"\U0001D7DC\U0001D7DA", std::nullopt}, // mathematical digits beyond the BMP
+        {u"99999999999999999999", std::nullopt}, // does not fit in 64 bits
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
+#include <gtest/gtest.h>
 #include <memory>
 
 inline Mac macNamed(const QString& name, const QString& address = {})
@@ -26,8 +26,7 @@ inline Mac macNamed(const QString& name, const QString& address = {})
 }
 
 // The child of `root` with that object name; fails the test when there is none.
-template <typename T = QWidget>
-T* child(const QObject* root, const QString& name)
+template <typename T = QWidget> T* child(const QObject* root, const QString& name)
 {
     T* found = root->findChild<T*>(name);
     EXPECT_NE(found, nullptr) << "no widget named " << name.toStdString();
@@ -35,7 +34,10 @@ T* child(const QObject* root, const QString& name)
 }
 
 // Shown and not hidden by any ancestor up to its window.
-inline bool isShown(const QWidget* widget) { return widget && widget->isVisible(); }
+inline bool isShown(const QWidget* widget)
+{
+    return widget && widget->isVisible();
+}
 
 class SettingsFixture {
     TemporaryListFile m_file; // first in, last out: the store saves into it when it goes

@@ -1,7 +1,6 @@
 // One picture of each settings pane in a light and a dark palette, saved as artifacts for a person to
 // look at. The assertions only guard against blank or wrongly sized pictures.
 #include "SettingsFixture.h"
-
 #include "support/TestProcess.h"
 #include "ui/settings/MacEditor.h"
 
@@ -73,8 +72,8 @@ TEST(SettingsScreenshots, eachPaneInLightAndDark)
     QTcpServer listener;
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
 
-    for (const auto& [theme, palette] : { std::pair { "light", QApplication::style()->standardPalette() },
-                                          std::pair { "dark", darkPalette() } }) {
+    for (const auto& [theme, palette] :
+        {std::pair {"light", QApplication::style()->standardPalette()}, std::pair {"dark", darkPalette()}}) {
         QApplication::setPalette(palette);
         Mac studio = macNamed("Studio", "127.0.0.1");
         studio.user = "ada";
@@ -87,9 +86,9 @@ TEST(SettingsScreenshots, eachPaneInLightAndDark)
         office.symbol = "building.2";
         Mac laptop = macNamed("Laptop with a rather long name for the sidebar", "laptop.local");
         laptop.symbol = "laptopcomputer";
-        SettingsFixture fixture({ studio, office, laptop });
+        SettingsFixture fixture({studio, office, laptop});
         fixture.loginItems.statusAfterRegister = LoginItems::Status::requiresApproval;
-        SettingsView& view = fixture.showView({ .openSharingSettings = [] {} });
+        SettingsView& view = fixture.showView({.openSharingSettings = [] {}});
 
         fixture.store->setSettingsSelection(SettingsItem::mac(studio.id));
         auto* test = child<QPushButton>(view.editor(), "testConnectionButton");

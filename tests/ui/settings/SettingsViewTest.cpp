@@ -1,21 +1,29 @@
 // The settings window's sidebar and its detail area on a real store: rows and titles, the selection in
 // both directions, adding, reordering by drag, removing, and the editor's identity.
 #include "SettingsFixture.h"
-
+#include "platform/TextStyle.h"
+#include "support/TestProcess.h"
+#include "support/XvfbDisplay.h"
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
 #include "ui/settings/MacEditor.h"
 #include "ui/settings/SidebarModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 
-QListView* sidebar(SettingsView& view) { return child<QListView>(&view, "sidebarList"); }
+QListView* sidebar(SettingsView& view)
+{
+    return child<QListView>(&view, "sidebarList");
+}
 
 QStringList rowTitles(SettingsView& view)
 {
@@ -48,12 +56,15 @@ QString selectedTitle(SettingsView& view)
 TEST(SettingsSidebar, listsTheMacsUnderTheirHeaderThenTheGuideAndGeneral)
 {
     Mac blank = macNamed("   ", "  alice@studio.local ");
-    SettingsFixture fixture({ macNamed("Office"), blank, macNamed("", "") });
+    SettingsFixture fixture({macNamed("Office"), blank, macNamed("", "")});
     SettingsView& view = fixture.showView();
     // A blank name falls back to the host (no user part, no blanks); nothing at all gives "New Mac".
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "Office", "studio.local", "New Mac", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view),
+        (QStringList {"Macs", "Office", "studio.local", "New Mac", "", "Setup guide", "General"}));
     EXPECT_EQ(selectedTitle(view), "General");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000))
+        << "the window opens in the sidebar";
 }
 
 TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
@@ -61,14 +72,14 @@ TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
     SettingsFixture fixture;
     fixture.store->setSettingsSelection(std::nullopt);
     SettingsView& view = fixture.showView();
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view), (QStringList {"Macs", "", "Setup guide", "General"}));
     EXPECT_EQ(selectedTitle(view), "");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane())) << "nothing selected shows General";
 }
 
 TEST(SettingsSidebar, theSelectionIsTheStoresInBothDirections)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QList<Mac> macs = fixture.store->macs();
 
@@ -105,7 +116,7 @@ TEST(SettingsSidebar, theSelectionIsTheStoresInBothDirections)
 
 TEST(SettingsSidebar, aSelectionOfAMacNoLongerInTheListShowsGeneral)
 {
-    SettingsFixture fixture({ macNamed("Home") });
+    SettingsFixture fixture({macNamed("Home")});
     SettingsView& view = fixture.showView();
     fixture.store->setSettingsSelection(SettingsItem::mac(QUuid::createUuid()));
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
@@ -124,7 +135,7 @@ TEST(SettingsSidebar, addingTwiceGivesTwoNewMacsAndSelectsTheSecondWithItsNameFi
     ASSERT_EQ(fixture.store->macs().size(), 2);
     const Mac second = fixture.store->macs()[1];
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(second.id));
-    EXPECT_EQ(rowTitles(view), (QStringList { "Macs", "New Mac", "New Mac", "", "Setup guide", "General" }));
+    EXPECT_EQ(rowTitles(view), (QStringList {"Macs", "New Mac", "New Mac", "", "Setup guide", "General"}));
     EXPECT_EQ(sidebar(view)->selectionModel()->selectedIndexes().value(0).row(), 2);
     ASSERT_TRUE(qobject_cast<MacEditor*>(view.currentPane()));
     EXPECT_TRUE(child<QLineEdit>(view.currentPane(), "nameField")->hasFocus());
@@ -132,7 +143,7 @@ TEST(SettingsSidebar, addingTwiceGivesTwoNewMacsAndSelectsTheSecondWithItsNameFi
 
 TEST(SettingsSidebar, typingANameRetitlesTheRowAtOnceAndKeepsTheCursor)
 {
-    SettingsFixture fixture({ macNamed("", "") });
+    SettingsFixture fixture({macNamed("", "")});
     SettingsView& view = fixture.showView();
     fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
     auto* name = child<QLineEdit>(view.currentPane(), "nameField");
@@ -150,10 +161,10 @@ TEST(SettingsSidebar, typingANameRetitlesTheRowAtOnceAndKeepsTheCursor)
 // The drag as the list view performs it: the model's drag data for the first row, dropped below the third.
 TEST(SettingsSidebar, draggingTheFirstOfThreeBelowTheThirdGives231AndSavesIt)
 {
-    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
     SettingsView& view = fixture.showView();
     QAbstractItemModel* model = sidebar(view)->model();
-    const std::unique_ptr<QMimeData> drag(model->mimeData({ model->index(1, 0) }));
+    const std::unique_ptr<QMimeData> drag(model->mimeData({model->index(1, 0)}));
     ASSERT_TRUE(drag);
     const int belowThird = 4;
     ASSERT_TRUE(model->canDropMimeData(drag.get(), Qt::MoveAction, belowThird, 0, {}));
@@ -164,21 +175,21 @@ TEST(SettingsSidebar, draggingTheFirstOfThreeBelowTheThirdGives231AndSavesIt)
         << "no drop onto a row";
     ASSERT_TRUE(model->dropMimeData(drag.get(), Qt::MoveAction, belowThird, 0, {}));
 
-    EXPECT_EQ(rowTitles(view).mid(1, 3), (QStringList { "2", "3", "1" }));
+    EXPECT_EQ(rowTitles(view).mid(1, 3), (QStringList {"2", "3", "1"}));
     QStringList saved;
     for (const Mac& mac : fixture.savedMacs())
         saved.append(mac.name);
-    EXPECT_EQ(saved, (QStringList { "2", "3", "1" }));
+    EXPECT_EQ(saved, (QStringList {"2", "3", "1"}));
 }
 
 TEST(SettingsSidebar, aSelectedMacStaysSelectedWhenTheListIsReordered)
 {
-    SettingsFixture fixture({ macNamed("1"), macNamed("2"), macNamed("3") });
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
     SettingsView& view = fixture.showView();
     const QUuid second = fixture.store->macs()[1].id;
     fixture.store->setSettingsSelection(SettingsItem::mac(second));
     MacEditor* editor = view.editor();
-    fixture.store->moveMacs({ 1 }, 0);
+    fixture.store->moveMacs({1}, 0);
     EXPECT_EQ(selectedTitle(view), "2");
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(second));
     EXPECT_EQ(view.editor(), editor) << "the same Mac keeps its editor";
@@ -186,7 +197,7 @@ TEST(SettingsSidebar, aSelectedMacStaysSelectedWhenTheListIsReordered)
 
 TEST(SettingsSidebar, theEditorIsKeptForTheSameMacAndReplacedForAnother)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QList<Mac> macs = fixture.store->macs();
     fixture.store->setSettingsSelection(SettingsItem::mac(macs[0].id));
@@ -207,7 +218,7 @@ TEST(SettingsSidebar, theEditorIsKeptForTheSameMacAndReplacedForAnother)
 
 TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
 {
-    SettingsFixture fixture({ macNamed("Home"), macNamed("Office") });
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office")});
     SettingsView& view = fixture.showView();
     const QUuid home = fixture.store->macs()[0].id;
     fixture.store->setSettingsSelection(SettingsItem::mac(home));
@@ -222,5 +233,87 @@ TEST(SettingsSidebar, removingTheSelectedMacFromItsEditorShowsGeneral)
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::general());
     EXPECT_EQ(selectedTitle(view), "General");
     EXPECT_TRUE(qobject_cast<GeneralView*>(view.currentPane()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000)) << "the focus is not lost";
     EXPECT_EQ(fixture.savedMacs().size(), 1);
+}
+
+// Switching the desktop between light and dark while the window is open recolours everything that was
+// coloured by role, without reopening the window.
+TEST(SettingsWindow, aThemeSwitchWhileOpenRecoloursTextsSidebarAndButtons)
+{
+    const QPalette saved = QApplication::palette();
+    SettingsFixture fixture({macNamed("Home")});
+    SettingsView& view = fixture.showView();
+    fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
+    QLabel* footer = nullptr; // the Services section's secondary footer
+    for (QLabel* label : view.editor()->findChildren<QLabel*>()) {
+        if (label->text().startsWith("On the other Mac"))
+            footer = label;
+    }
+    ASSERT_TRUE(footer);
+    auto* remove = child<QPushButton>(view.editor(), "removeMacButton");
+
+    QPalette dark = saved;
+    const QColor window(0x2b, 0x2b, 0x2e), placeholder(0x98, 0x98, 0x9f), button(0x3a, 0x3a, 0x3e);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xea));
+    dark.setColor(QPalette::PlaceholderText, placeholder);
+    dark.setColor(QPalette::Button, button);
+    for (const QPalette& theme : {dark, saved}) {
+        QApplication::setPalette(theme);
+        QApplication::processEvents();
+        EXPECT_EQ(footer->palette().color(QPalette::WindowText), theme.color(QPalette::PlaceholderText));
+        EXPECT_EQ(sidebar(view)->palette().color(QPalette::Base), theme.color(QPalette::Window));
+        EXPECT_EQ(remove->palette().color(QPalette::Button), theme.color(QPalette::Button));
+        EXPECT_EQ(remove->palette().color(QPalette::ButtonText), namedColor(NamedColor::red));
+    }
+    QApplication::setPalette(saved);
+}
+
+// A real drag with the mouse needs a real window system (the offscreen platform has no drag and drop),
+// so this test runs itself again inside a private Xvfb. There it presses on the first row, moves below
+// the third and releases; the drag runs its own event loop, so the moves and the release are sent from
+// inside it, through the window, as the system delivers them.
+TEST(SettingsSidebarUnderX11, aMouseDragReordersTheRows)
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != "xcb") {
+        XvfbDisplay display;
+        ASSERT_TRUE(display.ok()) << display.error().toStdString();
+        QByteArray output;
+        const int exitCode = runCommand(QCoreApplication::applicationFilePath(),
+            {"--gtest_filter=SettingsSidebarUnderX11.*"}, &output, 60000,
+            {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.display()});
+        EXPECT_EQ(exitCode, 0) << output.constData();
+        return;
+    }
+
+    SettingsFixture fixture({macNamed("1"), macNamed("2"), macNamed("3")});
+    SettingsView& view = fixture.showView();
+    QListView* list = sidebar(view);
+    QWindow* window = view.windowHandle();
+    const auto inWindow = [&](QPoint viewportPoint) { return list->viewport()->mapTo(&view, viewportPoint); };
+    const QPoint start = inWindow(list->visualRect(list->model()->index(1, 0)).center());
+    const QRect third = list->visualRect(list->model()->index(3, 0));
+    const QPoint target = inWindow(QPoint(third.center().x(), third.bottom() - 2));
+
+    bool released = false;
+    QTimer::singleShot(300, &view, [&] {
+        QTest::mouseMove(window, target - QPoint(0, 6));
+        QTest::qWait(50);
+        QTest::mouseMove(window, target);
+        QTest::qWait(50);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, target);
+        released = true;
+    });
+    const int step = QApplication::startDragDistance() + 4;
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    QTest::mouseMove(window, start + QPoint(0, step));
+    QTest::mouseMove(window, start + QPoint(0, 2 * step));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return released; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rowTitles(view).mid(1, 3) == QStringList {"2", "3", "1"};
+        },
+        5000))
+        << rowTitles(view).join(", ").toStdString();
 }
