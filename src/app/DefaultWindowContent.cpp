@@ -3,29 +3,21 @@
 #include "app/PlatformServices.h"
 #include "platform/DesktopSharingSettings.h"
 #include "ui/settings/SettingsView.h"
-
-#include <QLabel>
-
-namespace {
-// MERGE: stands in for ViewerWindow until it lands (see defaultWindowContent).
-QWidget* placeholder(const QString& text, QWidget* window)
-{
-    auto* label = new QLabel(text, window);
-    label->setAlignment(Qt::AlignCenter);
-    return label;
-}
-} // namespace
+#include "viewer/ViewerContent.h" // ViewerWindow.h holds a QPointer to it
+#include "viewer/ViewerWindow.h"
 
 WindowContent defaultWindowContent(PlatformServices& services)
 {
     WindowContent content;
-    const SettingsDependencies settings { services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener() };
-    content.settings = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
-    // MERGE: auto* view = new ViewerWindow(store, target.macID, target.slot, ViewerDependencies { … }, window);
-    //        QObject::connect(view, &ViewerWindow::closeRequested, window, &QWidget::close);
-    //        return view;
-    content.viewer = [](MacStore&, const ViewerTarget& target, QWidget* window) {
-        return placeholder(QStringLiteral("Viewer, screen %1").arg(target.slot + 1), window);
+    const SettingsDependencies settings {
+        services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener()};
+    content.settings
+        = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
+    const ViewerDependencies viewer {services.secretStore.get(), services.systemLog.get()};
+    content.viewer = [viewer](MacStore& store, const ViewerTarget& target, QWidget* window) {
+        auto* view = new ViewerWindow(store, target.macID, target.slot, viewer, window);
+        QObject::connect(view, &ViewerWindow::closeRequested, window, &QWidget::close);
+        return view;
     };
     return content;
 }

@@ -26,7 +26,8 @@ DropDownPanel::DropDownPanel(QWidget* parent)
 {
     setObjectName("dropDownPanel");
     setWindowTitle(QStringLiteral("Tidewell"));
-    setAttribute(Qt::WA_X11NetWmWindowTypeDropDownMenu);
+    // A utility window (Qt's default for tools): window managers give it the focus, and its losing the
+    // focus is how a click elsewhere closes it. Menu window types may never be focused.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1); // room for the border
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -13,5 +13,5 @@ QPoint panelPosition(QSize panel, std::optional<QRect> icon, QPoint pointer, con
     if (y + panel.height() > available.top() + available.height())
         y = anchor.top() - panelGap - panel.height();
     const int maxY = std::max(available.top(), available.top() + available.height() - panel.height());
-    return { x, std::clamp(y, available.top(), maxY) };
+    return {x, std::clamp(y, available.top(), maxY)};
 }

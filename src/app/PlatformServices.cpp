@@ -1,10 +1,14 @@
 #include "app/PlatformServices.h"
 
 #include "platform/AppFinder.h"
+#include "platform/DesktopUrlOpener.h"
+#include "platform/JournalLog.h"
+#include "platform/LibsecretStore.h"
 #include "platform/LoginItems.h"
 #include "platform/SecretStore.h"
 #include "platform/SystemLog.h"
 #include "platform/UrlOpener.h"
+#include "platform/XdgAppFinder.h"
 #include "platform/XdgAutostartLoginItems.h"
 
 #include <QCoreApplication>
@@ -16,13 +20,12 @@ PlatformServices::PlatformServices(PlatformServices&&) noexcept = default;
 PlatformServices makePlatformServices()
 {
     PlatformServices services;
+    services.urlOpener = std::make_unique<DesktopUrlOpener>();
+    services.appFinder = std::make_unique<XdgAppFinder>();
     auto loginItems = std::make_unique<XdgAutostartLoginItems>(QCoreApplication::applicationFilePath());
     loginItems->refreshIfEnabled(); // a moved binary leaves no dead autostart entry
     services.loginItems = std::move(loginItems);
-    // MERGE: not yet landed when this was written; each stays empty until its implementation is wired:
-    //   services.urlOpener = std::make_unique<DesktopUrlOpener>();         (reach)
-    //   services.appFinder = std::make_unique<XdgAppFinder>();             (reach)
-    //   services.secretStore = std::make_unique<LibsecretSecretStore>();   (viewer credentials)
-    //   services.systemLog = std::make_unique<JournalSystemLog>();         (viewer / foundation)
+    services.secretStore = std::make_unique<LibsecretStore>();
+    services.systemLog = std::make_unique<JournalLog>();
     return services;
 }

@@ -16,8 +16,7 @@ SingleInstance::SingleInstance(const QString& path, QObject* parent)
     : QObject(parent)
     , m_path(path)
     , m_lock(path + ".lock")
-{
-}
+{ }
 
 SingleInstance::~SingleInstance() = default;
 
@@ -38,7 +37,8 @@ bool SingleInstance::claim()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(m_path); // a socket file left by a copy that died
     if (!m_server->listen(m_path))
-        qWarning("Tidewell: cannot listen on %s: %s", qPrintable(m_path), qPrintable(m_server->errorString()));
+        qWarning(
+            "Tidewell: cannot listen on %s: %s", qPrintable(m_path), qPrintable(m_server->errorString()));
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::readRequest);
     return true;
 }

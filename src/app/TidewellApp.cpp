@@ -18,14 +18,19 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
     m_tray.setToolTip(QStringLiteral("Tidewell"));
     m_tray.setIcon(trayIcon(false));
     // The icon is re-evaluated on every change the store publishes.
-    for (const auto signal : { &MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
-                               &MacStore::settingsSelectionChanged, &MacStore::loginItemMessageChanged,
-                               &MacStore::changed })
+    for (const auto signal : {&MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
+             &MacStore::settingsSelectionChanged, &MacStore::loginItemMessageChanged, &MacStore::changed})
         connect(&m_store, signal, this, &TidewellApp::showOnlineState);
     connect(&m_tray, &QSystemTrayIcon::activated, this, &TidewellApp::trayActivated);
 }
 
-TidewellApp::~TidewellApp() = default;
+TidewellApp::~TidewellApp()
+{
+    // Closing the panel clears the hint; let that happen while everything is still here, and stop
+    // following the store before the tray icon goes.
+    m_panel.hide();
+    disconnect(&m_store, nullptr, this, nullptr);
+}
 
 void TidewellApp::start()
 {
@@ -36,7 +41,7 @@ void TidewellApp::start()
     }
     std::fputs("Tidewell: no system tray found (on GNOME, enable an AppIndicator extension); "
                "opening the settings window instead.\n",
-               stderr);
+        stderr);
     QApplication::setQuitOnLastWindowClosed(true);
     openSettings();
 }
@@ -59,7 +64,7 @@ void TidewellApp::openSettings()
 void TidewellApp::openViewer(const QUuid& macID, int slot)
 {
     m_panel.hide();
-    m_windows.openViewer({ macID, slot });
+    m_windows.openViewer({macID, slot});
 }
 
 void TidewellApp::quit()
@@ -85,6 +90,15 @@ std::optional<QRect> TidewellApp::iconGeometry() const
 
 void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context)
+    // A quick second click arrives as a double click; it still means "close" (or "open" again).
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::Context:
         m_panel.toggle(iconGeometry(), QCursor::pos());
+        break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
 }

@@ -7,7 +7,7 @@
 
 QJsonObject ViewerTarget::toJson() const
 {
-    return { { "macID", macID.toString(QUuid::WithoutBraces).toUpper() }, { "slot", slot } };
+    return {{"macID", macID.toString(QUuid::WithoutBraces).toUpper()}, {"slot", slot}};
 }
 
 std::optional<ViewerTarget> ViewerTarget::fromJson(const QJsonObject& object)
@@ -25,5 +25,5 @@ std::optional<ViewerTarget> ViewerTarget::fromJson(const QJsonObject& object)
     if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
         || number != std::trunc(number))
         return std::nullopt;
-    return ViewerTarget { macID, int(number) };
+    return ViewerTarget {macID, int(number)};
 }

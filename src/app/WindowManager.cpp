@@ -17,15 +17,17 @@ void bringForward(QWidget* window)
 
 namespace {
 // A closed window is hidden at once but deleted only later: it must not be brought back.
-bool isOpen(const QPointer<QWidget>& window) { return window && window->isVisible(); }
+bool isOpen(const QPointer<QWidget>& window)
+{
+    return window && window->isVisible();
+}
 } // namespace
 
 WindowManager::WindowManager(MacStore& store, WindowContent content, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_content(std::move(content))
-{
-}
+{ }
 
 WindowManager::~WindowManager()
 {

@@ -26,8 +26,8 @@ public:
     QWidget* viewerWindow(const ViewerTarget& target) const { return m_viewers.value(target); }
     QList<QWidget*> viewerWindows() const;
 
-    static constexpr QSize settingsSize { 680, 480 };
-    static constexpr QSize viewerSize { 1280, 720 };
+    static constexpr QSize settingsSize {680, 480};
+    static constexpr QSize viewerSize {1280, 720};
 
 private:
     QWidget* makeWindow(const QString& title, QSize size);

@@ -11,7 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tidewell"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tidewell"));
+    // No display name: Qt would append it to every window title ("Tidewell Settings — Tidewell").
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));

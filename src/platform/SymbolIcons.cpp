@@ -57,7 +57,10 @@ QIcon sourceIcon(const QString& symbolName)
 }
 } // namespace
 
-QStringList symbolNames() { return themeNames().keys(); }
+QStringList symbolNames()
+{
+    return themeNames().keys();
+}
 
 QString ownIconPath(const QString& symbolName)
 {
@@ -65,7 +68,10 @@ QString ownIconPath(const QString& symbolName)
     return ":/icons/" + symbolName + ".svg";
 }
 
-QIcon symbolIcon(const QString& symbolName) { return QIcon(new TintedIconEngine(sourceIcon(symbolName))); }
+QIcon symbolIcon(const QString& symbolName)
+{
+    return QIcon(new TintedIconEngine(sourceIcon(symbolName)));
+}
 
 QPixmap symbolPixmap(const QString& symbolName, int size, qreal devicePixelRatio, const QColor& color)
 {
@@ -78,5 +84,6 @@ QPixmap symbolPixmap(const QString& symbolName, int size, qreal devicePixelRatio
 QIcon trayIcon(bool filled)
 {
     loadIconResources();
-    return QIcon(filled ? QStringLiteral(":/icons/tray-macmini-fill.svg") : QStringLiteral(":/icons/tray-macmini.svg"));
+    return QIcon(filled ? QStringLiteral(":/icons/tray-macmini-fill.svg")
+                        : QStringLiteral(":/icons/tray-macmini.svg"));
 }

@@ -13,7 +13,7 @@ QIcon symbolIcon(const QString& symbolName);
 // The symbol drawn in one colour, `size` device-independent pixels square.
 QPixmap symbolPixmap(const QString& symbolName, int size, qreal devicePixelRatio, const QColor& color);
 
-QStringList symbolNames();                      // every symbol the program draws
+QStringList symbolNames(); // every symbol the program draws
 QString ownIconPath(const QString& symbolName); // our own drawing, in the resources
 
 // The tray icon: our own outline ("macmini") or filled ("macmini.fill") form.

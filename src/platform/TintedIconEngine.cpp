@@ -23,8 +23,7 @@ QColor colorFor(QIcon::Mode mode)
 
 TintedIconEngine::TintedIconEngine(QIcon source)
     : m_source(std::move(source))
-{
-}
+{ }
 
 QPixmap TintedIconEngine::tinted(const QIcon& source, const QSize& size, const QColor& color)
 {
@@ -57,13 +56,22 @@ QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
     return result;
 }
 
-QSize TintedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State) { return size; }
+QSize TintedIconEngine::actualSize(const QSize& size, QIcon::Mode, QIcon::State)
+{
+    return size;
+}
 
 QList<QSize> TintedIconEngine::availableSizes(QIcon::Mode mode, QIcon::State state)
 {
     return m_source.availableSizes(mode, state);
 }
 
-QIconEngine* TintedIconEngine::clone() const { return new TintedIconEngine(m_source); }
+QIconEngine* TintedIconEngine::clone() const
+{
+    return new TintedIconEngine(m_source);
+}
 
-QString TintedIconEngine::key() const { return QStringLiteral("TintedIconEngine"); }
+QString TintedIconEngine::key() const
+{
+    return QStringLiteral("TintedIconEngine");
+}

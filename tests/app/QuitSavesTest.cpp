@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 TEST(QuitSavesTest, QuitThroughTheMenuWritesThePendingList)
@@ -17,7 +18,8 @@ TEST(QuitSavesTest, QuitThroughTheMenuWritesThePendingList)
     ASSERT_FALSE(file.exists()); // the save is still pending
 
     app.panel().open(std::nullopt, QPoint(100, 10));
-    QTimer::singleShot(0, &app, [&] { QTest::mouseClick(app.panel().findChild<QPushButton*>("quit"), Qt::LeftButton); });
+    QTimer::singleShot(
+        0, &app, [&] { QTest::mouseClick(app.panel().findChild<QPushButton*>("quit"), Qt::LeftButton); });
     QTimer::singleShot(20000, &app, [] { QCoreApplication::exit(1); }); // a quit that does nothing fails
     EXPECT_EQ(QApplication::exec(), 0);
 

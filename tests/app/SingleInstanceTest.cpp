@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 TEST(SingleInstanceTest, ALaterCopyAsksTheFirstToShowItself)

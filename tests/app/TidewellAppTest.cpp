@@ -1,6 +1,7 @@
 // The application shell: the tray icon follows whether any Mac is online, the menu reaches the windows,
 // and without a system tray the settings window opens instead.
 #include "app/TidewellApp.h"
+
 #include "model/ListFile.h"
 #include "platform/SymbolIcons.h"
 #include "support/TemporaryListFile.h"
@@ -11,10 +12,14 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
-bool sameIcon(const QIcon& a, const QIcon& b) { return a.pixmap(22).toImage() == b.pixmap(22).toImage(); }
+bool sameIcon(const QIcon& a, const QIcon& b)
+{
+    return a.pixmap(22).toImage() == b.pixmap(22).toImage();
+}
 
 class TidewellAppTest : public ::testing::Test {
 protected:
@@ -29,7 +34,8 @@ protected:
         options.probeTimeoutSeconds = 1.0;
         WindowContent content;
         content.settings = [](MacStore&, QWidget* window) { return new QLabel("settings", window); };
-        content.viewer = [](MacStore&, const ViewerTarget&, QWidget* window) { return new QLabel("viewer", window); };
+        content.viewer
+            = [](MacStore&, const ViewerTarget&, QWidget* window) { return new QLabel("viewer", window); };
         return std::make_unique<TidewellApp>(options, content);
     }
 
@@ -53,7 +59,7 @@ TEST_F(TidewellAppTest, TrayIconIsFilledWhileAnyMacIsOnline)
 {
     auto listener = std::make_unique<QTcpServer>();
     ASSERT_TRUE(listener->listen(QHostAddress::LocalHost, 0));
-    auto app = makeApp({ screenOnlyMac(listener->serverPort()) });
+    auto app = makeApp({screenOnlyMac(listener->serverPort())});
     // Before the first pass has finished: the outline.
     EXPECT_TRUE(sameIcon(app->tray().icon(), trayIcon(false)));
     EXPECT_EQ(app->tray().toolTip(), "Tidewell");
@@ -86,11 +92,11 @@ TEST_F(TidewellAppTest, PanelSwitchesFastPollingAndClearsTheHintWhenItCloses)
 TEST_F(TidewellAppTest, MenuButtonsOpenTheirWindowsAndCloseThePanel)
 {
     const Mac mac = screenOnlyMac(freeLoopbackPort());
-    auto app = makeApp({ mac });
+    auto app = makeApp({mac});
     app->panel().open(std::nullopt, QPoint(200, 10));
     QTest::mouseClick(app->panel().findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
     EXPECT_FALSE(app->panel().isVisible());
-    QWidget* viewer = app->windows().viewerWindow({ mac.id, 1 });
+    QWidget* viewer = app->windows().viewerWindow({mac.id, 1});
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(QTest::qWaitForWindowActive(viewer));
 
@@ -122,6 +128,7 @@ TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
     app->windows().settingsWindow()->close();
     app->showPanel();
     EXPECT_FALSE(app->panel().isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->windows().settingsWindow() && app->windows().settingsWindow()->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return app->windows().settingsWindow() && app->windows().settingsWindow()->isVisible(); }));
     QApplication::setQuitOnLastWindowClosed(false);
 }

@@ -1,5 +1,6 @@
 // One settings window, one viewer window per target; opening again brings the same window forward.
 #include "app/WindowManager.h"
+
 #include "store/MacStore.h"
 #include "support/TemporaryListFile.h"
 
@@ -7,6 +8,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,8 +17,7 @@ protected:
     WindowManagerTest()
         : store(file.options())
         , windows(store, content())
-    {
-    }
+    { }
 
     WindowContent content()
     {
@@ -71,23 +72,23 @@ TEST_F(WindowManagerTest, OneSettingsWindow)
 TEST_F(WindowManagerTest, OneViewerWindowPerTarget)
 {
     const QUuid mac = QUuid::createUuid();
-    QWidget* slot1 = windows.openViewer({ mac, 1 });
+    QWidget* slot1 = windows.openViewer({mac, 1});
     EXPECT_EQ(slot1->windowTitle(), "Tidewell Viewer");
     EXPECT_EQ(slot1->size(), QSize(1280, 720));
-    QWidget* slot0 = windows.openViewer({ mac, 0 });
+    QWidget* slot0 = windows.openViewer({mac, 0});
     EXPECT_NE(slot0, slot1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(slot0));
 
-    EXPECT_EQ(windows.openViewer({ mac, 1 }), slot1);
+    EXPECT_EQ(windows.openViewer({mac, 1}), slot1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(slot1));
-    EXPECT_NE(windows.openViewer({ QUuid::createUuid(), 1 }), slot1);
+    EXPECT_NE(windows.openViewer({QUuid::createUuid(), 1}), slot1);
     EXPECT_EQ(windows.viewerWindows().size(), 3);
     EXPECT_EQ(viewersBuilt.size(), 3);
 }
 
 TEST_F(WindowManagerTest, ClosingAViewerDeletesItAndItsContent)
 {
-    const ViewerTarget target { QUuid::createUuid(), 0 };
+    const ViewerTarget target {QUuid::createUuid(), 0};
     QWidget* window = windows.openViewer(target);
     QPointer<QWidget> content = window->findChild<QLabel*>();
     ASSERT_TRUE(content);

@@ -1,5 +1,6 @@
-// The real program in a real X session: Xvfb with an XEmbed tray (trayer). The tray icon appears, a
-// click on it opens the panel right under it, Escape closes it, and a second start opens it again. Screenshots
+// The real program in a real X session: Xvfb with a window manager (openbox) and an XEmbed tray
+// (trayer). The tray icon appears, a click on it opens the panel right under it; Escape, a second click
+// on the icon and a click on another program close it; a second start opens it again. Screenshots
 // of the panel, and of the icon on a dark and a light tray, go to $TIDEWELL_ARTIFACT_DIR.
 #include "model/ListFile.h"
 #include "support/TestProcess.h"
@@ -12,6 +13,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,9 +32,23 @@ protected:
         QDir().mkpath(m_artifacts);
         ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost, 0));
         writeList();
+        // A window manager, so that a click moves the focus as it does on a desktop.
+        ASSERT_TRUE(m_windowManager.start("openbox", {"--sm-disable"},
+            displayEnv()
+                + QStringList {"HOME=" + m_home.path(), "XDG_CONFIG_HOME=" + m_home.filePath("config")}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerReady(); }, 10000))
+            << m_windowManager.output().toStdString();
     }
 
-    QStringList displayEnv() const { return { "DISPLAY=" + m_xvfb.display() }; }
+    QStringList displayEnv() const { return {"DISPLAY=" + m_xvfb.display()}; }
+
+    // A running window manager names its check window on the root window.
+    bool windowManagerReady() const
+    {
+        QByteArray out;
+        runCommand("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out, 5000, displayEnv());
+        return out.contains("window id");
+    }
 
     QByteArray x(const QStringList& args) const
     {
@@ -45,16 +61,17 @@ protected:
     QList<WindowGeometry> visibleWindows(const QString& name) const
     {
         QList<WindowGeometry> windows;
-        for (const QByteArray& id : x({ "search", "--onlyvisible", "--name", ".*" }).split('\n')) {
-            if (id.isEmpty() || x({ "getwindowname", id }) != name.toUtf8())
+        for (const QByteArray& id : x({"search", "--onlyvisible", "--name", ".*"}).split('\n')) {
+            if (id.isEmpty() || x({"getwindowname", id}) != name.toUtf8())
                 continue;
             QHash<QByteArray, int> values;
-            for (const QByteArray& line : x({ "getwindowgeometry", "--shell", id }).split('\n')) {
+            for (const QByteArray& line : x({"getwindowgeometry", "--shell", id}).split('\n')) {
                 const QList<QByteArray> pair = line.split('=');
                 if (pair.size() == 2)
                     values.insert(pair[0], pair[1].toInt());
             }
-            windows.append({ id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]) });
+            windows.append(
+                {id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
         }
         return windows;
     }
@@ -69,14 +86,20 @@ protected:
         return std::nullopt;
     }
 
+    // A tray started while the window manager is still setting up may never map its window: try again.
     bool startTray(const QString& tint)
     {
-        m_tray.stop();
-        if (!m_tray.start("trayer", { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                                       "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint },
-                          displayEnv()))
-            return false;
-        return QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 10000);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            m_tray.stop();
+            if (!m_tray.start("trayer",
+                    {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
+                        "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint},
+                    displayEnv()))
+                return false;
+            if (QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 3000))
+                return true;
+        }
+        return false;
     }
 
     bool startTidewell() { return startTidewell(m_app); }
@@ -84,13 +107,14 @@ protected:
     {
         const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/tidewell";
         QDir().mkpath(m_home.filePath("runtime"));
-        QFile::setPermissions(m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(
+            m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return process.start(program, {},
-                           displayEnv()
-                               + QStringList { "QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
-                                               "XDG_DATA_HOME=" + m_home.filePath("data"),
-                                               "XDG_CONFIG_HOME=" + m_home.filePath("config"),
-                                               "XDG_RUNTIME_DIR=" + m_home.filePath("runtime") });
+            displayEnv()
+                + QStringList {"QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
+                    "XDG_DATA_HOME=" + m_home.filePath("data"),
+                    "XDG_CONFIG_HOME=" + m_home.filePath("config"),
+                    "XDG_RUNTIME_DIR=" + m_home.filePath("runtime")});
     }
 
     void writeList()
@@ -113,19 +137,19 @@ protected:
         QDir().mkpath(m_home.filePath("data/Tidewell"));
         QFile file(m_home.filePath("data/Tidewell/macs.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(writeMacList({ online, away, fresh }));
+        file.write(writeMacList({online, away, fresh}));
     }
 
     void click(QPoint at) const
     {
-        x({ "mousemove", QString::number(at.x()), QString::number(at.y()) });
-        x({ "click", "1" });
+        x({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        x({"click", "1"});
     }
 
     QImage screenshot(const QString& name, const QRect& crop = {}) const
     {
         const QString path = m_artifacts + "/" + name;
-        runCommand("import", { "-window", "root", path }, nullptr, 20000, displayEnv());
+        runCommand("import", {"-window", "root", path}, nullptr, 20000, displayEnv());
         QImage image(path);
         if (!crop.isNull() && !image.isNull()) {
             image = image.copy(crop).scaled(crop.size() * 4, Qt::KeepAspectRatio, Qt::FastTransformation);
@@ -134,10 +158,11 @@ protected:
         return image;
     }
 
-    XvfbDisplay m_xvfb { "1280x800x24" };
+    XvfbDisplay m_xvfb {"1280x800x24"};
     QTemporaryDir m_home;
     QString m_artifacts;
     QTcpServer m_listener;
+    TestProcess m_windowManager;
     TestProcess m_tray;
     TestProcess m_app;
 };
@@ -147,13 +172,15 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
 {
     ASSERT_TRUE(startTray("0x2b2b2b"));
     ASSERT_TRUE(startTidewell());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000))
+        << m_app.output().toStdString();
     const QRect icon = window(false)->rect;
     EXPECT_LE(icon.bottom(), 32);
     EXPECT_GE(icon.right(), 1280 - 40); // at the right end of the tray
 
     click(icon.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000))
+        << m_app.output().toStdString();
     const QRect panel = window(true)->rect;
     EXPECT_GT(panel.top(), icon.bottom());
     EXPECT_LE(panel.top(), icon.bottom() + 12);
@@ -163,15 +190,39 @@ TEST_F(TrayScreenshotTest, IconOpensThePanelRightUnderIt)
     screenshot("tray-panel.png");
     screenshot("tray-icon-dark.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
 
-    // Escape closes it; the next click opens it again.
-    x({ "key", "Escape" }); // to the focused window: the panel took the focus when it opened
+    // Escape closes it; the next click opens it again, and a click on the icon while it is open closes it.
+    x({"key", "Escape"}); // to the focused window: the panel took the focus when it opened
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
     click(icon.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000))
+        << m_app.output().toStdString();
+    // At once: a second click within the double-click time still closes it.
+    click(icon.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    QTest::qWait(500);
+    EXPECT_FALSE(window(true).has_value()) << "opened again by the click that closed it";
 
-    // Closing on a focus change needs a window manager to move the focus; Xvfb runs none here.
-    x({ "key", "Escape" });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    // A click on another program's window closes it.
+    TestProcess other;
+    ASSERT_TRUE(other.start("xmessage", {"-geometry", "300x100+40+400", "another program"}, displayEnv()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("xmessage").isEmpty(); }, 10000));
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
+    click(visibleWindows("xmessage").first().rect.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    // Right after losing the focus the panel ignores the icon: that is the click that closed it.
+    QTest::qWait(500);
+
+    // "Settings…" at the footer's leading end opens the settings window and closes the panel.
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
+    const QRect opened = window(true)->rect;
+    click(QPoint(opened.left() + 1 + 14 + 12, opened.bottom() - 1 - 14 - 6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows("Tidewell Settings").isEmpty(); }, 10000))
+        << x({"search", "--onlyvisible", "--name", ".*", "getwindowname", "%@"}).toStdString();
+    EXPECT_EQ(visibleWindows("Tidewell Settings").first().rect.size(), QSize(680, 480));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+    screenshot("tray-settings.png");
 
     // A second start adds no second icon and opens the first one's panel.
     TestProcess second;
@@ -186,7 +237,8 @@ TEST_F(TrayScreenshotTest, IconReadsOnALightTray)
 {
     ASSERT_TRUE(startTray("0xeeeeee"));
     ASSERT_TRUE(startTidewell());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000)) << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000))
+        << m_app.output().toStdString();
     QTest::qWait(1500); // online by then: the icon is filled
     const QRect icon = window(false)->rect;
     screenshot("tray-icon-light.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));

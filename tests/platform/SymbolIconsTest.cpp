@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QSvgRenderer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,10 +35,10 @@ int inkedPixels(const QImage& image)
 
 TEST(SymbolIconsTest, EverySymbolHasItsOwnDrawing)
 {
-    const QStringList expected { "macmini", "macmini.fill", "display", "terminal", "folder", "rectangle.on.rectangle",
-                                 "info.circle", "plus", "questionmark.circle", "gearshape", "desktopcomputer",
-                                 "laptopcomputer", "server.rack", "house", "building.2", "checkmark.circle.fill",
-                                 "xmark.circle", "display.trianglebadge.exclamationmark" };
+    const QStringList expected {"macmini", "macmini.fill", "display", "terminal", "folder",
+        "rectangle.on.rectangle", "info.circle", "plus", "questionmark.circle", "gearshape",
+        "desktopcomputer", "laptopcomputer", "server.rack", "house", "building.2", "checkmark.circle.fill",
+        "xmark.circle", "display.trianglebadge.exclamationmark"};
     for (const QString& name : expected) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(symbolNames().contains(name));
@@ -54,13 +55,14 @@ TEST(SymbolIconsTest, DrawnInTheRequestedOrPaletteColour)
 {
     const QImage red = symbolPixmap("display", 24, 2.0, QColor(Qt::red)).toImage();
     EXPECT_EQ(red.size(), QSize(48, 48)); // device pixels at a device pixel ratio of 2
-    EXPECT_EQ(inkColours(red), QSet<QRgb> { QColor(Qt::red).rgb() });
+    EXPECT_EQ(inkColours(red), QSet<QRgb> {QColor(Qt::red).rgb()});
 
     const QPalette original = QApplication::palette();
     QPalette dark = original;
     dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
     QApplication::setPalette(dark);
-    EXPECT_EQ(inkColours(symbolIcon("terminal").pixmap(24).toImage()), QSet<QRgb> { QColor(0xEE, 0xEE, 0xEE).rgb() });
+    EXPECT_EQ(
+        inkColours(symbolIcon("terminal").pixmap(24).toImage()), QSet<QRgb> {QColor(0xEE, 0xEE, 0xEE).rgb()});
     QApplication::setPalette(original);
 }
 
@@ -73,7 +75,7 @@ TEST(SymbolIconsTest, UnknownNamesShowTheDefaultMacSymbol)
 
 TEST(SymbolIconsTest, TrayFormsAreOursAndDiffer)
 {
-    for (const int size : { 16, 22, 24 }) {
+    for (const int size : {16, 22, 24}) {
         const QImage outline = trayIcon(false).pixmap(size).toImage();
         const QImage filled = trayIcon(true).pixmap(size).toImage();
         EXPECT_EQ(outline.width(), size);

@@ -3,6 +3,7 @@
 #include "platform/SymbolIcons.h"
 #include "platform/TextStyle.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,37 +33,48 @@ EmptyState::EmptyState(QWidget* parent)
     layout->setContentsMargins(0, 8, 0, 8);
     layout->setSpacing(8);
 
-    const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::largeTitle)).pixelSize() * 1.6);
-    auto* icon = new QLabel(this);
-    icon->setAlignment(Qt::AlignHCenter);
-    icon->setPixmap(symbolPixmap("macmini", iconSize, devicePixelRatioF(), secondaryTextColor()));
-    layout->addWidget(icon);
+    m_icon = new QLabel(this);
+    m_icon->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_icon);
 
     layout->addWidget(centredLabel(tr("Add your first Mac"), textStyleFont(TextStyle::headline), this));
 
-    auto* text = centredLabel(tr("Reach your other Mac with one click: Screen Sharing, SSH or Files."),
-                              textStyleFont(TextStyle::callout), this);
-    text->setPalette(withText(text->palette(), QPalette::WindowText, secondaryTextColor()));
-    layout->addWidget(text);
+    m_text = centredLabel(tr("Reach your other Mac with one click: Screen Sharing, SSH or Files."),
+        textStyleFont(TextStyle::callout), this);
+    layout->addWidget(m_text);
 
-    // The prominent button: filled with the accent colour.
-    auto* addMac = new QPushButton(tr("Add a Mac…"), this);
-    addMac->setObjectName("addMac");
-    addMac->setDefault(true);
-    QPalette accent = addMac->palette();
-    accent.setColor(QPalette::Button, accent.color(QPalette::Highlight));
-    accent.setColor(QPalette::ButtonText, accent.color(QPalette::HighlightedText));
-    addMac->setPalette(accent);
-    layout->addWidget(addMac, 0, Qt::AlignHCenter);
+    m_addMac = new QPushButton(tr("Add a Mac…"), this);
+    m_addMac->setObjectName("addMac");
+    m_addMac->setDefault(true);
+    layout->addWidget(m_addMac, 0, Qt::AlignHCenter);
 
-    // The link-style button: no bezel, link colour, a pointing hand.
-    auto* guide = new QPushButton(tr("Setup guide"), this);
-    guide->setObjectName("setupGuide");
-    guide->setFlat(true);
-    guide->setCursor(Qt::PointingHandCursor);
-    guide->setPalette(withText(guide->palette(), QPalette::ButtonText, guide->palette().color(QPalette::Link)));
-    layout->addWidget(guide, 0, Qt::AlignHCenter);
+    m_guide = new QPushButton(tr("Setup guide"), this);
+    m_guide->setObjectName("setupGuide");
+    m_guide->setFlat(true);
+    m_guide->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(m_guide, 0, Qt::AlignHCenter);
 
-    connect(addMac, &QPushButton::clicked, this, &EmptyState::addMacRequested);
-    connect(guide, &QPushButton::clicked, this, &EmptyState::setupGuideRequested);
+    applyColours();
+    connect(m_addMac, &QPushButton::clicked, this, &EmptyState::addMacRequested);
+    connect(m_guide, &QPushButton::clicked, this, &EmptyState::setupGuideRequested);
+}
+
+void EmptyState::applyColours()
+{
+    const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::largeTitle)).pixelSize() * 1.6);
+    m_icon->setPixmap(symbolPixmap("macmini", iconSize, devicePixelRatioF(), secondaryTextColor()));
+    m_text->setPalette(withText(m_text->palette(), QPalette::WindowText, secondaryTextColor()));
+    // The prominent button is filled with the accent colour; the link-style one has no bezel.
+    QPalette accent = palette();
+    accent.setColor(QPalette::Button, palette().color(QPalette::Highlight));
+    accent.setColor(QPalette::ButtonText, palette().color(QPalette::HighlightedText));
+    m_addMac->setPalette(accent);
+    m_guide->setPalette(withText(palette(), QPalette::ButtonText, palette().color(QPalette::Link)));
+}
+
+void EmptyState::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }

@@ -3,6 +3,9 @@
 // setup guide first.
 #include <QWidget>
 
+class QLabel;
+class QPushButton;
+
 class EmptyState : public QWidget {
     Q_OBJECT
 public:
@@ -11,4 +14,15 @@ public:
 signals:
     void addMacRequested();
     void setupGuideRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyColours(); // symbol, secondary text and button colours from the current palette
+
+    QLabel* m_icon;
+    QLabel* m_text;
+    QPushButton* m_addMac;
+    QPushButton* m_guide;
 };

@@ -13,6 +13,12 @@ public:
     void setText(const QString& text);
     QString text() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyColours(); // the secondary colour of the current palette
+
+    QLabel* m_icon;
     QLabel* m_text;
 };

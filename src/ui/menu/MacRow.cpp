@@ -9,6 +9,7 @@
 #include "ui/menu/RowButton.h"
 #include "ui/menu/StatusDot.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -89,8 +90,25 @@ MacRow::MacRow(MacStore& store, const Mac& mac, MenuActions& actions, QWidget* p
         if (m_mac.pinnedScreens >= 1)
             layout->addWidget(makePinnedScreenButtons());
     }
+    applyColours();
     showStatus();
     connect(&m_store, &MacStore::availabilityChanged, this, &MacRow::showStatus);
+}
+
+void MacRow::applyColours()
+{
+    const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::title3)).pixelSize() * 1.4);
+    m_icon->setPixmap(
+        symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
+    setSecondary(m_statusWord);
+}
+
+void MacRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The symbol and the secondary text take their colours from the palette.
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 QWidget* MacRow::makeTopLine()
@@ -100,14 +118,11 @@ QWidget* MacRow::makeTopLine()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
 
-    const QFont title3 = textStyleFont(TextStyle::title3);
-    const int iconSize = qRound(QFontInfo(title3).pixelSize() * 1.4);
-    auto* icon = new QLabel(line);
-    icon->setObjectName("rowIcon");
-    icon->setFixedWidth(26);
-    icon->setAlignment(Qt::AlignCenter);
-    icon->setPixmap(symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
-    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    m_icon = new QLabel(line);
+    m_icon->setObjectName("rowIcon");
+    m_icon->setFixedWidth(26);
+    m_icon->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -124,7 +139,6 @@ QWidget* MacRow::makeTopLine()
     m_statusWord = new ElidedLabel({}, line);
     m_statusWord->setObjectName("statusWord");
     m_statusWord->setFont(textStyleFont(TextStyle::caption));
-    setSecondary(m_statusWord);
     status->addWidget(m_statusWord, 1, Qt::AlignVCenter);
     texts->addLayout(status);
 
@@ -141,7 +155,8 @@ QWidget* MacRow::makeServiceButtons()
         auto* button = new RowButton(serviceTitle(service), serviceSymbol(service), holder);
         button->setObjectName("service-" + serviceString(service));
         button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
-        connect(button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
+        connect(
+            button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
         layout->addWidget(button, 1);
     }
     return holder;

@@ -19,6 +19,7 @@ public:
     const Mac& mac() const { return m_mac; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -26,10 +27,12 @@ private:
     QWidget* makeServiceButtons();
     QWidget* makePinnedScreenButtons();
     void showStatus();
+    void applyColours();
 
     MacStore& m_store;
     MenuActions& m_actions;
     Mac m_mac;
+    QLabel* m_icon = nullptr;
     StatusDot* m_dot = nullptr;
     QLabel* m_statusWord = nullptr;
 };

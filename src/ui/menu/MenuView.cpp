@@ -108,7 +108,10 @@ void MenuView::openSetupGuide()
     m_actions.openSettings();
 }
 
-void MenuView::focusWindowChanged(QWindow* window) { m_store.setFastPolling(window != nullptr); }
+void MenuView::focusWindowChanged(QWindow* window)
+{
+    m_store.setFastPolling(window != nullptr);
+}
 
 void MenuView::showEvent(QShowEvent* event)
 {

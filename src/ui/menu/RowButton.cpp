@@ -38,10 +38,10 @@ RowButton::Fit RowButton::fit() const
     const QString title = text();
     for (qreal scale = 1.0; scale >= smallestScale - 1e-9; scale -= 0.05) {
         if (QFontMetrics(scaledFont(font(), scale)).horizontalAdvance(title) <= available)
-            return { scale, title };
+            return {scale, title};
     }
     const QFontMetrics smallest(scaledFont(font(), smallestScale));
-    return { smallestScale, smallest.elidedText(title, Qt::ElideRight, qMax(0, available)) };
+    return {smallestScale, smallest.elidedText(title, Qt::ElideRight, qMax(0, available))};
 }
 
 void RowButton::paintEvent(QPaintEvent*)

@@ -11,7 +11,7 @@ public:
 
     struct Fit {
         qreal scale = 1.0; // of the button's font size
-        QString text;      // the title as drawn
+        QString text; // the title as drawn
     };
     // How the title is drawn at the button's current width.
     Fit fit() const;

@@ -8,7 +8,7 @@
 class RecordingMenuActions : public MenuActions {
 public:
     void openSettings() override { ++settingsOpened; }
-    void openViewer(const QUuid& macID, int slot) override { viewersOpened.append({ macID, slot }); }
+    void openViewer(const QUuid& macID, int slot) override { viewersOpened.append({macID, slot}); }
     void quit() override { ++quits; }
 
     int settingsOpened = 0;

@@ -1,20 +1,22 @@
 // A Mac's row in the tray panel: what it shows for the record and the availability, and what its buttons do.
+#include "ui/menu/MacRow.h"
+
 #include "model/AddressRules.h"
 #include "model/ListFile.h"
 #include "platform/TextStyle.h"
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
-#include "support/TestProcess.h"
 #include "support/TemporaryListFile.h"
+#include "support/TestProcess.h"
 #include "support/fakes/FakeUrlOpener.h"
 #include "support/fakes/RecordingMenuActions.h"
-#include "ui/menu/MacRow.h"
 #include "ui/menu/RowButton.h"
 #include "ui/menu/StatusDot.h"
 
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +33,7 @@ QStringList buttonNames(const QWidget& row, const QString& holderName)
 {
     const auto* holder = row.findChild<QWidget*>(holderName);
     if (!holder)
-        return { "<no " + holderName + ">" };
+        return {"<no " + holderName + ">"};
     QStringList names;
     for (const auto* button : holder->findChildren<QPushButton*>())
         names.append(button->text());
@@ -67,7 +69,7 @@ struct RowCase {
     QString title;
     QString status;
     QStringList serviceButtons; // "<no serviceButtons>" when the stack is absent
-    QStringList pinnedButtons;  // "<no pinnedScreenButtons>" when the stack is absent
+    QStringList pinnedButtons; // "<no pinnedScreenButtons>" when the stack is absent
 };
 
 Mac with(Mac mac, const std::function<void(Mac&)>& change)
@@ -82,26 +84,32 @@ const QString noPinned = "<no pinnedScreenButtons>";
 std::vector<RowCase> rowCases()
 {
     return {
-        { "a new Mac has no title, no status and no buttons, even with pinned screens",
-          with(Mac::makeNew(), [](Mac& m) { m.pinnedScreens = 3; }), "New Mac", "Not set up", { noServices },
-          { noPinned } },
-        { "a name of spaces falls back to the host", makeMac("   ", "me@127.0.0.1"), "127.0.0.1", "Checking…",
-          { "Screen", "SSH", "Files" }, { noPinned } },
-        { "an invalid user name means not set up", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
-              m.user = "-ada";
-              m.pinnedScreens = 1;
-          }),
-          "Studio", "Not set up", { noServices }, { noPinned } },
-        { "no services: an empty service stack but the pinned screens", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
-              m.screen.enabled = m.ssh.enabled = m.files.enabled = false;
-              m.pinnedScreens = 2;
-          }),
-          "Studio", "No services enabled", {}, { "Screen 1", "Screen 2" } },
-        { "services keep the order screen, ssh, files", with(makeMac("Studio", "127.0.0.1"), [](Mac& m) {
-              m.screen.enabled = false;
-              m.pinnedScreens = 4;
-          }),
-          "Studio", "Checking…", { "SSH", "Files" }, { "Screen 1", "Screen 2", "Screen 3", "Screen 4" } },
+        {"a new Mac has no title, no status and no buttons, even with pinned screens",
+            with(Mac::makeNew(), [](Mac& m) { m.pinnedScreens = 3; }), "New Mac", "Not set up", {noServices},
+            {noPinned}},
+        {"a name of spaces falls back to the host", makeMac("   ", "me@127.0.0.1"), "127.0.0.1", "Checking…",
+            {"Screen", "SSH", "Files"}, {noPinned}},
+        {"an invalid user name means not set up",
+            with(makeMac("Studio", "127.0.0.1"),
+                [](Mac& m) {
+                    m.user = "-ada";
+                    m.pinnedScreens = 1;
+                }),
+            "Studio", "Not set up", {noServices}, {noPinned}},
+        {"no services: an empty service stack but the pinned screens",
+            with(makeMac("Studio", "127.0.0.1"),
+                [](Mac& m) {
+                    m.screen.enabled = m.ssh.enabled = m.files.enabled = false;
+                    m.pinnedScreens = 2;
+                }),
+            "Studio", "No services enabled", {}, {"Screen 1", "Screen 2"}},
+        {"services keep the order screen, ssh, files",
+            with(makeMac("Studio", "127.0.0.1"),
+                [](Mac& m) {
+                    m.screen.enabled = false;
+                    m.pinnedScreens = 4;
+                }),
+            "Studio", "Checking…", {"SSH", "Files"}, {"Screen 1", "Screen 2", "Screen 3", "Screen 4"}},
     };
 }
 } // namespace
@@ -110,7 +118,7 @@ TEST_F(MacRowTest, ShowsTheRecordAsTheRulesSay)
 {
     for (const RowCase& c : rowCases()) {
         SCOPED_TRACE(c.what);
-        MacStore& store = storeWith({ c.mac });
+        MacStore& store = storeWith({c.mac});
         MacRow row(store, c.mac, actions);
         EXPECT_EQ(row.findChild<QLabel*>("rowTitle")->text(), c.title);
         EXPECT_EQ(row.findChild<QLabel*>("statusWord")->text(), c.status);
@@ -134,13 +142,13 @@ TEST_F(MacRowTest, DotAndWordFollowTheAvailabilityPoll)
     };
     const Mac open = with(makeMac("Open", "127.0.0.1"), onlyScreenOn(listener.serverPort()));
     const Mac closed = with(makeMac("Closed", "127.0.0.1"), onlyScreenOn(freeLoopbackPort()));
-    MacStore& store = storeWith({ open, closed });
+    MacStore& store = storeWith({open, closed});
     MacRow openRow(store, open, actions);
     MacRow closedRow(store, closed, actions);
 
     const auto status = [](const MacRow& row) { return row.findChild<QLabel*>("statusWord")->text(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return status(openRow) == "Online" && status(closedRow) == "Not reachable"; },
-                                10000))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return status(openRow) == "Online" && status(closedRow) == "Not reachable"; }, 10000))
         << status(openRow).toStdString() << " / " << status(closedRow).toStdString();
     EXPECT_EQ(openRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::green));
     EXPECT_EQ(closedRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::orange));
@@ -154,7 +162,7 @@ TEST_F(MacRowTest, DotAndWordFollowTheAvailabilityPoll)
 TEST_F(MacRowTest, ServiceButtonsAreNamedForScreenReadersWithAnEnDash)
 {
     const Mac mac = with(makeMac("  Studio  ", "127.0.0.1"), [](Mac& m) { m.pinnedScreens = 1; });
-    MacRow row(storeWith({ mac }), mac, actions);
+    MacRow row(storeWith({mac}), mac, actions);
     EXPECT_EQ(row.findChild<QPushButton*>("service-screen")->accessibleName(), "Screen Sharing – Studio");
     EXPECT_EQ(row.findChild<QPushButton*>("service-ssh")->accessibleName(), "Remote Login – Studio");
     EXPECT_EQ(row.findChild<QPushButton*>("service-files")->accessibleName(), "File Sharing – Studio");
@@ -169,25 +177,25 @@ TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
         m.ssh.port = 2222;
         m.pinnedScreens = 2;
     });
-    MacRow row(storeWith({ mac }), mac, actions);
+    MacRow row(storeWith({mac}), mac, actions);
     row.show();
     QTest::mouseClick(row.findChild<QPushButton*>("service-ssh"), Qt::LeftButton);
     QTest::mouseClick(row.findChild<QPushButton*>("service-files"), Qt::LeftButton);
     QStringList opened;
     for (const QUrl& url : urlOpener.opened)
         opened.append(url.toString());
-    EXPECT_EQ(opened, (QStringList { "ssh://ada@127.0.0.1:2222", "smb://ada@127.0.0.1" }));
+    EXPECT_EQ(opened, (QStringList {"ssh://ada@127.0.0.1:2222", "smb://ada@127.0.0.1"}));
 
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
-    const QPair<QUuid, int> slot1 { mac.id, 1 };
-    EXPECT_EQ(actions.viewersOpened, (QList<QPair<QUuid, int>> { slot1, slot1 }));
+    const QPair<QUuid, int> slot1 {mac.id, 1};
+    EXPECT_EQ(actions.viewersOpened, (QList<QPair<QUuid, int>> {slot1, slot1}));
 }
 
 TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
 {
     const Mac mac = with(makeMac("Studio", "127.0.0.1"), [](Mac& m) { m.pinnedScreens = 2; });
-    MacRow row(storeWith({ mac }), mac, actions);
+    MacRow row(storeWith({mac}), mac, actions);
     row.setFixedWidth(322);
     row.show();
     QCoreApplication::processEvents();
@@ -195,7 +203,8 @@ TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
     EXPECT_NEAR(row.findChild<QPushButton*>("service-ssh")->width(), screen, 1);
     EXPECT_NEAR(row.findChild<QPushButton*>("service-files")->width(), screen, 1);
     EXPECT_GT(screen * 3, 322 - 2 * 10 - 2 * 6 - 3); // they fill the row
-    EXPECT_NEAR(row.findChild<QPushButton*>("pinned-0")->width(), row.findChild<QPushButton*>("pinned-1")->width(), 1);
+    EXPECT_NEAR(row.findChild<QPushButton*>("pinned-0")->width(),
+        row.findChild<QPushButton*>("pinned-1")->width(), 1);
 }
 
 TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)
@@ -207,8 +216,8 @@ TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)
         bool shrunk;
         bool truncated;
     };
-    for (const Case c : { Case { full + 10, false, false }, Case { full - full / 12, true, false },
-                          Case { full / 2, true, true } }) {
+    for (const Case c :
+        {Case {full + 10, false, false}, Case {full - full / 12, true, false}, Case {full / 2, true, true}}) {
         SCOPED_TRACE(c.width);
         button.resize(c.width, button.sizeHint().height());
         const RowButton::Fit fit = button.fit();

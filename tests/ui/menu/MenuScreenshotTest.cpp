@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +32,10 @@ QPalette darkPalette()
     return dark;
 }
 
-double luminance(const QColor& c) { return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF(); }
+double luminance(const QColor& c)
+{
+    return 0.2126 * c.redF() + 0.7152 * c.greenF() + 0.0722 * c.blueF();
+}
 
 QImage grab(MacStore& store, const QString& name)
 {
@@ -56,7 +60,7 @@ QImage grab(MacStore& store, const QString& name)
 TEST(MenuScreenshotTest, EmptyAndFilledInLightAndDark)
 {
     const QPalette light = QApplication::palette();
-    for (const bool dark : { false, true }) {
+    for (const bool dark : {false, true}) {
         QApplication::setPalette(dark ? darkPalette() : light);
         const QString theme = dark ? "dark" : "light";
 
@@ -75,10 +79,11 @@ TEST(MenuScreenshotTest, EmptyAndFilledInLightAndDark)
         laptop.symbol = "laptopcomputer";
         laptop.files.enabled = false;
         TemporaryListFile file;
-        file.write(writeMacList({ studio, laptop, Mac::makeNew() }));
+        file.write(writeMacList({studio, laptop, Mac::makeNew()}));
         MacStore store(file.options());
-        store.setHint("Studio did not answer on the Screen Sharing port. Check that Screen Sharing is on in its "
-                      "Sharing settings and that both Macs are online.");
+        store.setHint(
+            "Studio did not answer on the Screen Sharing port. Check that Screen Sharing is on in its "
+            "Sharing settings and that both Macs are online.");
         QTest::qWaitFor([&] { return store.availability().size() == 2; }, 5000);
         grab(store, "menu-rows-" + theme + ".png");
     }

@@ -1,18 +1,21 @@
 // The tray panel's content: rows or the empty state, the hint line, the footer's actions, and the
 // fast-polling switch.
+#include "ui/menu/MenuView.h"
+
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
 #include "support/fakes/FakeUrlOpener.h"
 #include "support/fakes/RecordingMenuActions.h"
 #include "ui/menu/MacRow.h"
-#include "ui/menu/MenuView.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
 #include <QWindow>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,14 +97,14 @@ TEST_F(MenuViewTest, RowsFollowTheListInItsOrder)
 {
     const Mac a = loopbackMac("A"), b = loopbackMac("B"), c = loopbackMac("C");
     menu->show();
-    store->setMacs({ b, a });
+    store->setMacs({b, a});
     settle();
     ASSERT_EQ(rows().size(), 2);
     EXPECT_EQ(rows()[0]->mac(), b);
     EXPECT_EQ(rows()[1]->mac(), a);
     const int twoRows = menu->sizeHint().height();
 
-    store->setMacs({ b, a, c, loopbackMac("D"), loopbackMac("E") });
+    store->setMacs({b, a, c, loopbackMac("D"), loopbackMac("E")});
     settle();
     EXPECT_EQ(rows().size(), 5);
     // It grows with the list and never scrolls.
@@ -122,7 +125,7 @@ TEST_F(MenuViewTest, SetupGuideAndSettingsOpenTheSettingsWindow)
     EXPECT_EQ(actions.settingsOpened, 1);
 
     const Mac mac = loopbackMac("Studio");
-    store->setMacs({ mac });
+    store->setMacs({mac});
     store->setSettingsSelection(SettingsItem::mac(mac.id));
     click("settings");
     EXPECT_EQ(actions.settingsOpened, 2);
@@ -178,4 +181,28 @@ TEST_F(MenuViewTest, FastPollingWhileShownOrWhileAnyWindowIsActive)
     EXPECT_TRUE(store->isFastPolling());
     // The offscreen platform never leaves the program without an active window; losing the focus to
     // another program is covered under a real X server (TrayScreenshotTest).
+}
+
+TEST_F(MenuViewTest, SymbolsFollowAPaletteSwitchWhileOpen)
+{
+    store->setMacs({loopbackMac("Studio")});
+    menu->show();
+    const auto iconInk = [&] {
+        settle(); // the palette change arrives as an event, and the rows it replaces go later still
+        settle();
+        const QImage image = menu->findChild<QLabel*>("rowIcon")->pixmap().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() == 255)
+                    return image.pixelColor(x, y).rgb();
+        return QRgb(0);
+    };
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    QApplication::setPalette(dark);
+    EXPECT_EQ(iconInk(), QColor(0xF0, 0xF0, 0xF0).rgb());
+    QApplication::setPalette(original);
+    EXPECT_EQ(iconInk(), original.color(QPalette::WindowText).rgb());
 }
