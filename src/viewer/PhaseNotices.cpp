@@ -1,8 +1,8 @@
 #include "viewer/PhaseNotices.h"
 
+#include "platform/Spinner.h"
 #include "platform/SymbolIcons.h"
 #include "platform/TextStyle.h"
-#include "viewer/BusyIndicator.h"
 #include "viewer/RoundedPanel.h"
 
 #include <QHBoxLayout>
@@ -32,7 +32,7 @@ QWidget* makeConnectingNotice(QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
-    layout->addWidget(new BusyIndicator, 0, Qt::AlignHCenter);
+    layout->addWidget(new Spinner(Spinner::Size::regular), 0, Qt::AlignHCenter);
     layout->addWidget(label);
     return panel;
 }

@@ -1,11 +1,11 @@
 #include "ui/settings/ConnectionTestSection.h"
 
 #include "model/AddressRules.h"
+#include "platform/Spinner.h"
 #include "platform/SymbolIcons.h"
 #include "platform/TextStyle.h"
 #include "store/ProbeMac.h"
 #include "ui/settings/ServiceRow.h"
-#include "ui/settings/Spinner.h"
 #include "ui/settings/TintedIcon.h"
 
 #include <QHBoxLayout>
