@@ -53,3 +53,16 @@ QString serviceDisplayName(Service service)
     }
     Q_UNREACHABLE();
 }
+
+QString serviceShortLabel(Service service)
+{
+    switch (service) {
+    case Service::screen:
+        return QCoreApplication::translate("Service", "Screen");
+    case Service::ssh:
+        return QCoreApplication::translate("Service", "SSH");
+    case Service::files:
+        return QCoreApplication::translate("Service", "Files");
+    }
+    Q_UNREACHABLE();
+}

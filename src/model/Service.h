@@ -13,6 +13,7 @@ QString serviceString(Service service);      // "screen", "ssh", "files"
 int defaultPort(Service service);            // 5900, 22, 445
 QString urlScheme(Service service);          // "vnc", "ssh", "smb"
 QString serviceDisplayName(Service service); // "Screen Sharing", "Remote Login", "File Sharing" (translated)
+QString serviceShortLabel(Service service);  // "Screen", "SSH", "Files" (translated)
 
 inline size_t qHash(Service service, size_t seed = 0) noexcept
 {

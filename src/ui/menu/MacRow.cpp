@@ -17,19 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString serviceTitle(Service service)
-{
-    switch (service) {
-    case Service::screen:
-        return MacRow::tr("Screen");
-    case Service::ssh:
-        return MacRow::tr("SSH");
-    case Service::files:
-        return MacRow::tr("Files");
-    }
-    return {};
-}
-
 QString serviceSymbol(Service service)
 {
     switch (service) {
@@ -152,7 +139,7 @@ QWidget* MacRow::makeServiceButtons()
     holder->setObjectName("serviceButtons");
     auto* layout = buttonLayout(holder);
     for (const Service service : m_mac.enabledServices()) {
-        auto* button = new RowButton(serviceTitle(service), serviceSymbol(service), holder);
+        auto* button = new RowButton(serviceShortLabel(service), serviceSymbol(service), holder);
         button->setObjectName("service-" + serviceString(service));
         button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
         connect(

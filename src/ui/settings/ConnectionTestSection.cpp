@@ -5,7 +5,6 @@
 #include "platform/SymbolIcons.h"
 #include "platform/TextStyle.h"
 #include "store/ProbeMac.h"
-#include "ui/settings/ServiceRow.h"
 #include "ui/settings/TintedIcon.h"
 
 #include <QHBoxLayout>
@@ -36,7 +35,7 @@ ConnectionTestSection::ConnectionTestSection(QWidget* parent)
         rowLayout->setContentsMargins(0, 0, 0, 0);
         auto* mark = new QLabel;
         rowLayout->addWidget(mark);
-        rowLayout->addWidget(new QLabel(ServiceRow::shortLabel(service)));
+        rowLayout->addWidget(new QLabel(serviceShortLabel(service)));
         rowLayout->addStretch();
         m_resultRows.insert(service, {addRow(content), content, mark});
     }

@@ -7,22 +7,9 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-QString ServiceRow::shortLabel(Service service)
-{
-    switch (service) {
-    case Service::screen:
-        return tr("Screen");
-    case Service::ssh:
-        return tr("SSH");
-    case Service::files:
-        return tr("Files");
-    }
-    return {};
-}
-
 ServiceRow::ServiceRow(Service service, QWidget* parent)
     : QWidget(parent)
-    , m_toggle(new QCheckBox(shortLabel(service), this))
+    , m_toggle(new QCheckBox(serviceShortLabel(service), this))
     , m_port(new QLineEdit(this))
 {
     const QString key = serviceString(service);

@@ -17,8 +17,6 @@ public:
     // is replaced only when it differs from what the rule makes of it.
     void setConfig(const ServiceConfig& config);
 
-    static QString shortLabel(Service service); // "Screen", "SSH", "Files"
-
 signals:
     void enabledToggled(bool enabled);
     void portEdited(std::optional<qint64> port);
