@@ -12,13 +12,7 @@ namespace {
 
 TEST(ViewerCredentials, RunAgainstAPrivateKeyring)
 {
-    if (privatekeyring::inside())
-        GTEST_SKIP() << "this is the inner run";
-    QByteArray output;
-    const int rc = privatekeyring::rerunInside("ViewerCredentialsInKeyring.*", &output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[       OK ] ViewerCredentialsInKeyring.")) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    privatekeyring::expectInnerRunPasses("ViewerCredentialsInKeyring.*", "ViewerCredentialsInKeyring");
 }
 
 TEST(KeychainAccount, IsTheUserAndTheBareHost)
@@ -31,23 +25,11 @@ TEST(KeychainAccount, IsTheUserAndTheBareHost)
     EXPECT_EQ(keychainAccount("", mac), "@mini.local");
 }
 
-class ViewerCredentialsInKeyring : public ::testing::Test {
+class ViewerCredentialsInKeyring : public privatekeyring::Suite {
 protected:
-    static void SetUpTestSuite()
-    {
-        daemon = new privatekeyring::Daemon;
-        started = daemon->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete daemon;
-        daemon = nullptr;
-    }
     void SetUp() override
     {
-        if (!privatekeyring::inside())
-            GTEST_SKIP() << "needs the private keyring session";
-        ASSERT_TRUE(started) << daemon->output().toStdString();
+        privatekeyring::Suite::SetUp();
         mac = Mac::makeNew();
         mac.address = "vnc://someone@mini.local/path"; // the account takes the bare host
         mac.user = "admin";
@@ -74,8 +56,6 @@ protected:
         return items;
     }
 
-    static inline privatekeyring::Daemon* daemon = nullptr;
-    static inline bool started = false;
     LibsecretStore secrets;
     RecordingSystemLog log;
     ScriptedServer server;

@@ -9,13 +9,7 @@ const QString service = QStringLiteral("com.cobaltreed.Tidewell.viewer");
 
 TEST(LibsecretStore, RunsAgainstAPrivateKeyring)
 {
-    if (privatekeyring::inside())
-        GTEST_SKIP() << "this is the inner run";
-    QByteArray output;
-    const int rc = privatekeyring::rerunInside("LibsecretStoreWithout*:LibsecretStoreWith.*", &output);
-    EXPECT_EQ(rc, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[       OK ] LibsecretStoreWith.")) << output.toStdString();
-    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+    privatekeyring::expectInnerRunPasses("LibsecretStoreWithout*:LibsecretStoreWith.*", "LibsecretStoreWith");
 }
 
 // Runs first: the private bus has no secret service yet, and every call must fail quietly.
@@ -29,29 +23,8 @@ TEST(LibsecretStoreWithoutService, FailsSilently)
     store.remove(service, "admin@mini.local");
 }
 
-class LibsecretStoreWith : public ::testing::Test {
+class LibsecretStoreWith : public privatekeyring::Suite {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!privatekeyring::inside())
-            return;
-        daemon = new privatekeyring::Daemon;
-        started = daemon->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete daemon;
-        daemon = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!privatekeyring::inside())
-            GTEST_SKIP() << "needs the private keyring session";
-        ASSERT_TRUE(started) << daemon->output().toStdString();
-    }
-
-    static inline privatekeyring::Daemon* daemon = nullptr;
-    static inline bool started = false;
     LibsecretStore store;
 };
 

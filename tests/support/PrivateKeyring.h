@@ -90,4 +90,45 @@ private:
     TestProcess m_process;
 };
 
+// The outer half of a keyring test: reruns the tests matching `filter` inside the private session and
+// expects the suite `innerSuite` to have passed there, with nothing skipped.
+inline void expectInnerRunPasses(const QString& filter, const QString& innerSuite)
+{
+    if (inside())
+        GTEST_SKIP() << "this is the inner run";
+    QByteArray output;
+    const int rc = rerunInside(filter, &output);
+    EXPECT_EQ(rc, 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(("[       OK ] " + innerSuite + ".").toUtf8())) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+// A fixture for the inner half: one daemon for the whole suite, started only inside the private
+// session; outside it every test skips.
+class Suite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!inside())
+            return;
+        daemon = new Daemon;
+        started = daemon->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete daemon;
+        daemon = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!inside())
+            GTEST_SKIP() << "needs the private keyring session";
+        ASSERT_TRUE(started) << daemon->output().toStdString();
+    }
+
+private:
+    static inline Daemon* daemon = nullptr;
+    static inline bool started = false;
+};
+
 } // namespace privatekeyring
