@@ -1,12 +1,12 @@
 #include "support/XvncServer.h"
 
+#include "support/DisplayFd.h"
 #include "support/TestProcess.h"
 
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpSocket>
 #include <QThread>
-#include <unistd.h>
 
 namespace {
 
@@ -53,30 +53,13 @@ XvncServer::XvncServer(const Options& options)
             return;
         args << "-SecurityTypes" << "VncAuth" << "-PasswordFile" << file;
     }
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        m_error = "pipe failed";
-        return;
-    }
-    // The write end is inherited by Xvnc, which writes its display number there once it is ready.
     const QString log = m_dir.filePath("xvnc.log");
-    const bool started = m_process.start(xvnc, QStringList { "-displayfd", QString::number(fds[1]) } + args, {}, log);
-    ::close(fds[1]);
-    if (!started) {
-        ::close(fds[0]);
-        m_error = "Xvnc did not start";
+    m_display = startOnFreeDisplay(
+        "Xvnc",
+        [&](const QString& fd) { return m_process.start(xvnc, QStringList {"-displayfd", fd} + args, {}, log); },
+        [&] { return logText(log); }, m_error);
+    if (m_display.isEmpty())
         return;
-    }
-    QByteArray number;
-    char c;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n')
-        number.append(c);
-    ::close(fds[0]);
-    if (number.isEmpty()) {
-        m_error = "Xvnc reported no display: " + logText(log);
-        return;
-    }
-    m_display = ":" + QString::fromLatin1(number);
     for (int i = 0; i < 50 && !listening(uint16_t(port)); ++i)
         QThread::msleep(100);
     if (!listening(uint16_t(port))) {
