@@ -2,8 +2,8 @@
 #include "platform/XdgAppFinder.h"
 
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,17 +13,6 @@
 namespace {
 
 const QString identifier = QStringLiteral("io.tailscale.ipn.macos");
-
-void writeFile(const QString& path, const QByteArray& text, bool executable = false)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
-}
 
 // Sets an environment variable for the test's lifetime.
 class ScopedEnv {

@@ -2,9 +2,9 @@
 // desktop's own tools (desktop-file-validate, and gio launching what the entry names).
 #include "platform/XdgAutostartLoginItems.h"
 
+#include "support/TestFiles.h"
 #include "support/TestProcess.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,14 +19,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 class XdgAutostartLoginItemsTest : public ::testing::Test {
