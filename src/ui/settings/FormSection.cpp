@@ -3,6 +3,7 @@
 #include "ui/settings/StyledLabel.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -123,6 +124,16 @@ QWidget* FormSection::addRow(QWidget* content)
     layout->addWidget(content);
     m_cardLayout->addWidget(row);
     return row;
+}
+
+QWidget* FormSection::addLeadingRow(QWidget* content)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    layout->addStretch();
+    return addRow(holder);
 }
 
 void FormSection::alignLabels()

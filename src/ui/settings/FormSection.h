@@ -30,6 +30,7 @@ public:
     void setFooter(const QString& text);
     FormRow* addRow(const QString& label, QWidget* field);
     QWidget* addRow(QWidget* content); // fills the card's width; returns the row, to hide it
+    QWidget* addLeadingRow(QWidget* content); // keeps its natural width at the leading edge
 
 private:
     void alignLabels();

@@ -2,12 +2,12 @@
 
 #include "store/MacStore.h"
 #include "ui/settings/FormSection.h"
+#include "ui/settings/ScrollingPane.h"
 #include "ui/settings/StyledLabel.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -19,14 +19,10 @@ GeneralView::GeneralView(MacStore& store, QWidget* parent)
     , m_message(new StyledLabel({}, TextStyle::caption, StyledLabel::Tone::orange))
 {
     setObjectName("generalView");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeScrollingPane(this);
 
-    auto* form = new QWidget;
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(18);
+    QVBoxLayout* layout = makeSectionColumn();
+    QWidget* form = layout->parentWidget();
 
     auto* loginSection = new FormSection({}, form);
     m_openAtLogin->setObjectName("openAtLoginToggle");
@@ -52,12 +48,7 @@ GeneralView::GeneralView(MacStore& store, QWidget* parent)
     reachSection->addRow(explanation);
     auto* guideButton = new QPushButton(tr("Open the setup guide"));
     guideButton->setObjectName("openGuideButton");
-    auto* guideRow = new QWidget;
-    auto* guideLayout = new QHBoxLayout(guideRow);
-    guideLayout->setContentsMargins(0, 0, 0, 0);
-    guideLayout->addWidget(guideButton);
-    guideLayout->addStretch();
-    reachSection->addRow(guideRow);
+    reachSection->addLeadingRow(guideButton);
     layout->addWidget(reachSection);
     connect(guideButton, &QPushButton::clicked, this,
         [this] { m_store.setSettingsSelection(SettingsItem::guide()); });

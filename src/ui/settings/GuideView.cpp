@@ -5,6 +5,7 @@
 #include "store/MacStore.h"
 #include "ui/settings/GuideStep.h"
 #include "ui/settings/LinkButton.h"
+#include "ui/settings/ScrollingPane.h"
 #include "ui/settings/StyledLabel.h"
 
 #include <QHBoxLayout>
@@ -36,9 +37,7 @@ GuideView::GuideView(MacStore& store, SettingsDependencies dependencies, QWidget
     , m_dependencies(std::move(dependencies))
 {
     setObjectName("guideView");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeScrollingPane(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     // The column keeps to the leading edge and narrows with the window; the texts wrap inside it.

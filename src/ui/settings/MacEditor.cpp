@@ -3,6 +3,7 @@
 #include "model/AddressRules.h"
 #include "ui/settings/ConnectionTestSection.h"
 #include "ui/settings/FormSection.h"
+#include "ui/settings/ScrollingPane.h"
 #include "ui/settings/ServiceRow.h"
 #include "ui/settings/StyledLabel.h"
 #include "ui/settings/SymbolPicker.h"
@@ -43,14 +44,10 @@ MacEditor::MacEditor(MacBinding mac, std::function<void()> onDelete, QWidget* pa
     , m_onDelete(std::move(onDelete))
 {
     setObjectName("macEditor");
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    makeScrollingPane(this);
 
-    auto* form = new QWidget;
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(20, 20, 20, 20);
-    layout->setSpacing(18);
+    QVBoxLayout* layout = makeSectionColumn();
+    QWidget* form = layout->parentWidget();
     buildMacSection(form);
     buildServicesSection(form);
     buildViewerSection(form);
@@ -150,12 +147,7 @@ void MacEditor::buildRemoveSection(QWidget* form)
     QPalette palette; // only the text is red; the button itself follows the theme
     palette.setColor(QPalette::ButtonText, namedColor(NamedColor::red));
     remove->setPalette(palette);
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(remove);
-    layout->addStretch();
-    section->addRow(row);
+    section->addLeadingRow(remove);
     connect(remove, &QPushButton::clicked, this, &MacEditor::confirmDelete);
 }
 
