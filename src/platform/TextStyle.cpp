@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QWidget>
 
 QFont textStyleFont(TextStyle style)
 {
@@ -51,3 +52,10 @@ QColor namedColor(NamedColor color)
 }
 
 QColor secondaryTextColor() { return QApplication::palette().color(QPalette::PlaceholderText); }
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}

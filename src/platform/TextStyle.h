@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QFont>
 
+class QWidget;
+
 enum class TextStyle { largeTitle, title2, title3, headline, body, callout, caption };
 
 QFont textStyleFont(TextStyle style);
@@ -13,3 +15,5 @@ enum class NamedColor { green, orange, red, gray };
 QColor namedColor(NamedColor color);
 // The palette's secondary text colour (placeholder text).
 QColor secondaryTextColor();
+// Gives `widget` (and the children that follow its palette) text in `color`.
+void setTextColor(QWidget* widget, const QColor& color);

@@ -15,13 +15,6 @@ namespace {
 
 constexpr int standardPadding = 16;
 
-void setTextColour(QLabel* label, const QColor& colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
 } // namespace
 
 QWidget* makeConnectingNotice(QWidget* parent)
@@ -48,7 +41,7 @@ QWidget* makeWaitingNotice(int slot, QWidget* parent)
                         .pixmap(QSize(side, side), panel->devicePixelRatioF()));
     auto* label = new QLabel(QObject::tr("Waiting for screen %1…").arg(slot + 1));
     label->setObjectName(QStringLiteral("waitingText"));
-    setTextColour(label, secondary);
+    setTextColor(label, secondary);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->addWidget(icon);
@@ -66,7 +59,7 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setMaximumWidth(480);
-    setTextColour(m_message, Qt::white);
+    setTextColor(m_message, Qt::white);
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closedClose"));
     m_close = close;

@@ -25,9 +25,7 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     m_rejected->setObjectName(QStringLiteral("signInRejected"));
     m_rejected->setFont(textStyleFont(TextStyle::callout));
     m_rejected->setWordWrap(true);
-    QPalette rejectedPalette = m_rejected->palette();
-    rejectedPalette.setColor(QPalette::WindowText, namedColor(NamedColor::orange));
-    m_rejected->setPalette(rejectedPalette);
+    setTextColor(m_rejected, namedColor(NamedColor::orange));
     m_rejected->hide();
 
     m_user = new QLineEdit(user);

@@ -32,9 +32,7 @@ void HintLine::applyColours()
 {
     const int iconSize = m_text->fontMetrics().height();
     m_icon->setPixmap(symbolPixmap("info.circle", iconSize, devicePixelRatioF(), secondaryTextColor()));
-    QPalette secondary = m_text->palette();
-    secondary.setColor(QPalette::WindowText, secondaryTextColor());
-    m_text->setPalette(secondary);
+    setTextColor(m_text, secondaryTextColor());
 }
 
 void HintLine::changeEvent(QEvent* event)

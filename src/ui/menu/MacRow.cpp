@@ -46,13 +46,6 @@ QHBoxLayout* buttonLayout(QWidget* holder)
     layout->setSpacing(6);
     return layout;
 }
-
-void setSecondary(QWidget* widget)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, secondaryTextColor());
-    widget->setPalette(palette);
-}
 } // namespace
 
 QString rowTitle(const Mac& mac)
@@ -87,7 +80,7 @@ void MacRow::applyColours()
     const int iconSize = qRound(QFontInfo(textStyleFont(TextStyle::title3)).pixelSize() * 1.4);
     m_icon->setPixmap(
         symbolPixmap(m_mac.symbol, iconSize, devicePixelRatioF(), palette().color(QPalette::WindowText)));
-    setSecondary(m_statusWord);
+    setTextColor(m_statusWord, secondaryTextColor());
 }
 
 void MacRow::changeEvent(QEvent* event)
