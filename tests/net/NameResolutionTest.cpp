@@ -3,38 +3,19 @@
 // namespace is made by re-running this program under `unshare`; the PrivateNetwork tests run inside.
 #include "net/Reachability.h"
 #include "support/LoopbackPorts.h"
+#include "support/ProbeAndWait.h"
 #include "support/TestProcess.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <future>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 
 namespace {
 
 constexpr char insideMarker[] = "TIDEWELL_PRIVATE_NETWORK";
-
-struct Outcome {
-    bool reachable = false;
-    double seconds = 0; // from the call to the answer
-    double callSeconds = 0; // how long the call itself took
-};
-
-Outcome probeAndWait(const QString& host, int port, double timeout)
-{
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> future = answer->get_future();
-    QElapsedTimer clock;
-    clock.start();
-    Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
-    const double callSeconds = clock.nsecsElapsed() / 1e9;
-    EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
-    return {future.get(), clock.nsecsElapsed() / 1e9, callSeconds};
-}
 
 // True when this process sees no network interface but loopback.
 bool onlyLoopback()
@@ -115,7 +96,7 @@ TEST(NameResolution, probesByNameInAPrivateNetwork)
 
 TEST_F(PrivateNetwork, aNameFromTheHostsFileIsProbed)
 {
-    const Outcome outcome = probeAndWait("studio.test", listening.port(), 2.5);
+    const ProbeOutcome outcome = probeAndWait("studio.test", listening.port(), 2.5);
     EXPECT_TRUE(outcome.reachable);
     EXPECT_LT(outcome.seconds, 2.0);
 }
@@ -123,7 +104,7 @@ TEST_F(PrivateNetwork, aNameFromTheHostsFileIsProbed)
 TEST_F(PrivateNetwork, aNameNoResolverKnowsAnswersFalse)
 {
     // Nothing listens on the configured DNS port: the lookup fails outright.
-    const Outcome outcome = probeAndWait("nowhere.test", listening.port(), 2.5);
+    const ProbeOutcome outcome = probeAndWait("nowhere.test", listening.port(), 2.5);
     EXPECT_FALSE(outcome.reachable);
     EXPECT_LT(outcome.seconds, 3.0);
 }
@@ -132,14 +113,14 @@ TEST_F(PrivateNetwork, aResolverThatHangsStillGivesFalseAtTheDeadline)
 {
     SilentResolver resolver;
     ASSERT_TRUE(resolver.ok());
-    const Outcome outcome = probeAndWait("silent.test", listening.port(), 2.5);
+    const ProbeOutcome outcome = probeAndWait("silent.test", listening.port(), 2.5);
     EXPECT_FALSE(outcome.reachable);
     EXPECT_GE(outcome.seconds, 2.4);
     EXPECT_LT(outcome.seconds, 3.5);
     EXPECT_LT(outcome.callSeconds, 0.05) << "the caller waited for the resolver";
 
     // The lookup is still stuck in the resolver; numeric probes are not held up by it.
-    const Outcome numeric = probeAndWait("127.0.0.1", listening.port(), 2.5);
+    const ProbeOutcome numeric = probeAndWait("127.0.0.1", listening.port(), 2.5);
     EXPECT_TRUE(numeric.reachable);
     EXPECT_LT(numeric.seconds, 1.0);
 }

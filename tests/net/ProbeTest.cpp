@@ -2,6 +2,7 @@
 #include "net/ProbeLoop.h"
 #include "net/Reachability.h"
 #include "support/LoopbackPorts.h"
+#include "support/ProbeAndWait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -20,22 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-struct Outcome {
-    bool reachable = false;
-    double seconds = 0; // from the call to the answer
-};
-
-Outcome probeAndWait(const QString& host, qint64 port, double timeout)
-{
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> future = answer->get_future();
-    QElapsedTimer clock;
-    clock.start();
-    Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
-    EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
-    return {future.get(), clock.nsecsElapsed() / 1e9};
-}
 
 int openDescriptors()
 {
@@ -70,7 +54,7 @@ TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndClosesTheConnection)
             continue;
         ListeningPort listener(address);
         ASSERT_TRUE(listener.ok());
-        const Outcome outcome = probeAndWait(address, listener.port(), 2.5);
+        const ProbeOutcome outcome = probeAndWait(address, listener.port(), 2.5);
         EXPECT_TRUE(outcome.reachable);
         EXPECT_LT(outcome.seconds, 1.5);
 
@@ -88,7 +72,7 @@ TEST(Probe, RefusedPortAnswersFalseWithoutWaitingForTheDeadline)
 {
     RefusingPort refusing;
     ASSERT_TRUE(refusing.ok());
-    const Outcome outcome = probeAndWait("127.0.0.1", refusing.port(), 2.5);
+    const ProbeOutcome outcome = probeAndWait("127.0.0.1", refusing.port(), 2.5);
     EXPECT_FALSE(outcome.reachable);
     EXPECT_LT(outcome.seconds, 1.5);
 }
@@ -97,7 +81,7 @@ TEST(Probe, DroppedSynsAnswerFalseAtTheDeadlineNotBefore)
 {
     DroppingPort dropping;
     ASSERT_TRUE(dropping.ok());
-    const Outcome outcome = probeAndWait("127.0.0.1", dropping.port(), 1.0);
+    const ProbeOutcome outcome = probeAndWait("127.0.0.1", dropping.port(), 1.0);
     EXPECT_FALSE(outcome.reachable);
     EXPECT_GE(outcome.seconds, 0.95);
     EXPECT_LT(outcome.seconds, 2.5);
@@ -113,7 +97,7 @@ TEST(Probe, PortsOutsideTheRangeAnswerFalseAndNeverConnect)
         {qint64(0), qint64(-1), qint64(65536), port + 65536, port - 65536, port + (qint64(1) << 32),
             std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()}) {
         SCOPED_TRACE(bad);
-        const Outcome outcome = probeAndWait("127.0.0.1", bad, 2.5);
+        const ProbeOutcome outcome = probeAndWait("127.0.0.1", bad, 2.5);
         EXPECT_FALSE(outcome.reachable);
         EXPECT_LT(outcome.seconds, 1.0);
     }
