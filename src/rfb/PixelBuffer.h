@@ -2,6 +2,7 @@
 // The client's copy of the remote framebuffer: 32-bit pixels 0xFFRRGGBB (the pixel format the client
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -44,11 +45,11 @@ public:
 
     void fill(const Rect& r, uint32_t pixel)
     {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            uint32_t* p = row(y) + r.x;
-            for (int x = 0; x < r.w; ++x)
-                p[x] = pixel;
-        }
+        // A copy of the rectangle: `r` could alias the pixels as far as the compiler knows, which
+        // would keep it from vectorising the stores.
+        const Rect area = r;
+        for (int y = area.y; y < area.y + area.h; ++y)
+            std::fill_n(row(y) + area.x, area.w, pixel);
     }
 
 private:

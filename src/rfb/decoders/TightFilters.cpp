@@ -31,11 +31,19 @@ void decodeTightCopy(ByteSource& in, PixelBuffer& fb, const Rect& r)
 void decodeTightPalette(ByteSource& in, const TightPalette& palette, PixelBuffer& fb, const Rect& r)
 {
     if (palette.size == 2) {
+        // One byte is eight pixels, most significant bit first; the last byte of a row may be partial.
+        const uint32_t colours[2] = { palette.colours[0], palette.colours[1] };
+        const int whole = r.w / 8, rest = r.w % 8;
         for (int y = 0; y < r.h; ++y) {
             const uint8_t* bits = in.take((size_t(r.w) + 7) / 8);
             uint32_t* out = fb.row(r.y + y) + r.x;
-            for (int x = 0; x < r.w; ++x)
-                out[x] = palette.colours[bits[x / 8] >> (7 - x % 8) & 1];
+            for (int i = 0; i < whole; ++i, out += 8) {
+                const unsigned byte = bits[i];
+                for (int b = 0; b < 8; ++b)
+                    out[b] = colours[byte >> (7 - b) & 1];
+            }
+            for (int b = 0; b < rest; ++b)
+                out[b] = colours[bits[whole] >> (7 - b) & 1];
         }
         return;
     }
