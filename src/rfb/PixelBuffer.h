@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rfb {
@@ -45,11 +46,17 @@ public:
 
     void fill(const Rect& r, uint32_t pixel)
     {
-        // A copy of the rectangle: `r` could alias the pixels as far as the compiler knows, which
-        // would keep it from vectorising the stores.
-        const Rect area = r;
-        for (int y = area.y; y < area.y + area.h; ++y)
-            std::fill_n(row(y) + area.x, area.w, pixel);
+        // Eight pixels at a time: gcc at -O2 leaves a plain store loop scalar, at a quarter of the speed.
+        uint32_t block[8];
+        std::fill_n(block, 8, pixel);
+        const Rect area = r; // `r` might alias the pixels as far as the compiler knows
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            uint32_t* p = row(y) + area.x;
+            int x = 0;
+            for (; x + 8 <= area.w; x += 8)
+                std::memcpy(p + x, block, sizeof block);
+            std::fill(p + x, p + area.w, pixel);
+        }
     }
 
 private:
