@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -33,9 +34,12 @@ public:
     {
         view->installEventFilter(this);
         connect(&m_timer, &QTimer::timeout, this, [this] {
-            QFile file(m_path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            // Replaced whole, so the driver never reads a file truncated but not yet written.
+            QSaveFile file(m_path);
+            if (file.open(QIODevice::WriteOnly)) {
                 file.write(QByteArray::number(m_frames));
+                file.commit();
+            }
         });
         m_timer.start(100);
     }

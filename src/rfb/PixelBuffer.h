@@ -2,8 +2,10 @@
 // The client's copy of the remote framebuffer: 32-bit pixels 0xFFRRGGBB (the pixel format the client
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace rfb {
@@ -44,10 +46,16 @@ public:
 
     void fill(const Rect& r, uint32_t pixel)
     {
-        for (int y = r.y; y < r.y + r.h; ++y) {
-            uint32_t* p = row(y) + r.x;
-            for (int x = 0; x < r.w; ++x)
-                p[x] = pixel;
+        // Eight pixels at a time: gcc at -O2 leaves a plain store loop scalar, at a quarter of the speed.
+        uint32_t block[8];
+        std::fill_n(block, 8, pixel);
+        const Rect area = r; // `r` might alias the pixels as far as the compiler knows
+        for (int y = area.y; y < area.y + area.h; ++y) {
+            uint32_t* p = row(y) + area.x;
+            int x = 0;
+            for (; x + 8 <= area.w; x += 8)
+                std::memcpy(p + x, block, sizeof block);
+            std::fill(p + x, p + area.w, pixel);
         }
     }
 

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cmath>
+
 ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     : QWidget(parent)
     , m_session(session)
@@ -87,11 +89,19 @@ void ViewerView::layoutApplied()
 void ViewerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_image.isNull() || !m_session)
+    if (m_image.isNull() || !m_session) {
+        painter.fillRect(rect(), Qt::black);
         return;
+    }
+    const QRectF target = fitRect(size(), m_session->current());
+    // Black only around the picture: filling under it too would touch every pixel twice a frame. The
+    // pixels the picture covers only in part stay in the black, drawn over where it reaches them.
+    const QRect inside(QPoint(int(std::ceil(target.left())), int(std::ceil(target.top()))),
+        QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
+    for (const QRect& bar : QRegion(rect()).subtracted(QRegion(inside)))
+        painter.fillRect(bar, Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fitRect(size(), m_session->current()), m_image);
+    painter.drawImage(target, m_image);
 }
 
 // --- focus ---

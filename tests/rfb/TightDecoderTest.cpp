@@ -68,6 +68,25 @@ TEST(TightDecoder, FillAndShortDataUseRedFirstPixelsUncompressed)
             b, b, b, b, b, b, b, b, b, b}));
 }
 
+TEST(TightDecoder, TwoColourRowsOfEveryWidthRoundTrip)
+{
+    // Widths around whole bytes, at an offset that is not one, with every bit pattern in a byte.
+    for (const int width : {1, 7, 8, 9, 15, 16, 17, 64, 259}) {
+        rfb::PixelBuffer image(width + 3, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < width + 3; ++x)
+                image.row(y)[x] = ((x * 37 + y * 101) * 2654435761u >> 13 & 1) ? opaque(0x123456) : opaque(0xFEDCBA);
+        image.row(0)[3] = opaque(0x123456); // both colours, even in one pixel's width
+        image.row(1)[3] = opaque(0xFEDCBA);
+        const Rect r {3, 0, width, 8};
+        TightStreams streams;
+        WireWriter wire;
+        encodeTight(wire, streams, image, r);
+        const auto fb = decodeBothWays(rfb::encoding::tight, rfb::PixelBuffer(width + 3, 8), {r}, wire.bytes);
+        EXPECT_EQ(pixelsOf(fb, r), pixelsOf(image, r)) << "width " << width;
+    }
+}
+
 TEST(TightDecoder, TwelveBytesOfDataAreCompressedElevenAreNot)
 {
     Deflater stream0;

@@ -86,6 +86,27 @@ TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
         ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
 }
 
+TEST_F(ViewerViewTest, EveryPixelIsPaintedWhenThePictureEndsPartWayThroughAPixel)
+{
+    // The view is opaque: whatever a frame leaves unpainted would show the frame before. Sizes whose
+    // picture edges fall inside a pixel, across and along the letter-box.
+    showPicture({red, green});
+    for (const QSize size : {QSize(1000, 1000), QSize(1001, 777), QSize(1280, 719), QSize(777, 1001)}) {
+        view->resize(size);
+        QImage device(size, QImage::Format_RGB32);
+        device.fill(Qt::magenta);
+        view->render(&device);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x : {0, size.width() / 2, size.width() - 1})
+                ASSERT_NE(device.pixel(x, y), qRgb(255, 0, 255)) << size.width() << "x" << size.height()
+                                                                  << " left unpainted at " << x << ", " << y;
+        for (int x = 0; x < size.width(); ++x)
+            for (int y : {0, size.height() / 2, size.height() - 1})
+                ASSERT_NE(device.pixel(x, y), qRgb(255, 0, 255)) << size.width() << "x" << size.height()
+                                                                  << " left unpainted at " << x << ", " << y;
+    }
+}
+
 TEST_F(ViewerViewTest, IsSharpOnHighDensityScreens)
 {
     // Slot 1 holds one-pixel columns, alternately white and black. A 960 × 540 view on a screen of

@@ -4,6 +4,7 @@
 #include "rfb/decoders/WirePixels.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace rfb {
 
@@ -31,11 +32,22 @@ void decodeTightCopy(ByteSource& in, PixelBuffer& fb, const Rect& r)
 void decodeTightPalette(ByteSource& in, const TightPalette& palette, PixelBuffer& fb, const Rect& r)
 {
     if (palette.size == 2) {
+        // One byte is eight pixels, most significant bit first; the last byte of a row may be partial.
+        // Each half byte picks four ready-made pixels, which is several times faster than bit by bit.
+        uint32_t nibbles[16][4];
+        for (int n = 0; n < 16; ++n)
+            for (int b = 0; b < 4; ++b)
+                nibbles[n][b] = palette.colours[n >> (3 - b) & 1];
+        const int whole = r.w / 8, rest = r.w % 8;
         for (int y = 0; y < r.h; ++y) {
             const uint8_t* bits = in.take((size_t(r.w) + 7) / 8);
             uint32_t* out = fb.row(r.y + y) + r.x;
-            for (int x = 0; x < r.w; ++x)
-                out[x] = palette.colours[bits[x / 8] >> (7 - x % 8) & 1];
+            for (int i = 0; i < whole; ++i, out += 8) {
+                std::memcpy(out, nibbles[bits[i] >> 4], sizeof nibbles[0]);
+                std::memcpy(out + 4, nibbles[bits[i] & 15], sizeof nibbles[0]);
+            }
+            for (int b = 0; b < rest; ++b)
+                out[b] = palette.colours[bits[whole] >> (7 - b) & 1];
         }
         return;
     }
