@@ -16,7 +16,7 @@ static void loadIconResources()
 }
 
 namespace {
-// Our symbol names and the freedesktop icon that means the same, where the naming specification or the
+// Our symbol names and the freedesktop icon that means the same, where the icon naming standard or the
 // common themes have one. Symbols without a faithful theme counterpart always use our own drawing.
 const QHash<QString, QString>& themeNames()
 {
