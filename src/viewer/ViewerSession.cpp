@@ -5,32 +5,10 @@
 #include "viewer/LayoutLog.h"
 #include "viewer/ViewerCredentials.h"
 
-#include <QCoreApplication>
-#include <QEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// Work handed from the connection's thread to the session on the main thread. Posting an event
-// hands it over whole under Qt's event-queue lock; the event is owned and deleted by the receiver,
-// so the two threads share nothing afterwards. Pending events die with the session.
-class PostedWork final : public QEvent {
-public:
-    static QEvent::Type type()
-    {
-        static const auto registered = QEvent::Type(QEvent::registerEventType());
-        return registered;
-    }
-    explicit PostedWork(std::function<void()> work)
-        : QEvent(type())
-        , work(std::move(work))
-    { }
-    const std::function<void()> work;
-};
-
-} // namespace
 
 // The events of one connection, tagged with its generation, so that work it posted is dropped once
 // the session has moved on to another connection or disconnected.
@@ -38,6 +16,7 @@ class ViewerSession::Events final : public SessionConnection::Events {
 public:
     Events(ViewerSession& session, quint64 generation)
         : m_session(session)
+        , m_guard(&session)
         , m_generation(generation)
     { }
 
@@ -72,17 +51,18 @@ public:
     }
 
 private:
+    // The work runs on the main thread, and only while the session lives and still listens to this
+    // connection.
     template <typename Work> void post(Work work)
     {
-        ViewerSession* session = &m_session;
-        const quint64 generation = m_generation;
-        QCoreApplication::postEvent(session, new PostedWork([session, generation, work] {
-            if (session->isCurrent(generation))
-                work(*session);
-        }));
+        m_session.m_poster.post([guard = m_guard, generation = m_generation, work] {
+            if (guard && guard->isCurrent(generation))
+                work(*guard);
+        });
     }
 
     ViewerSession& m_session;
+    const QPointer<ViewerSession> m_guard; // made on the main thread, read there only
     const quint64 m_generation;
 };
 
@@ -92,6 +72,7 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     , m_slot(slot)
     , m_deps(std::move(deps))
     , m_username(mac.user)
+    , m_poster(MainThreadPoster::forMainThread())
 {
     m_pinned.slot = std::max(slot, 0);
     m_password = loadPassword(*m_deps.secretStore, keychainAccount(m_mac.user, m_mac));
@@ -107,14 +88,6 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
 ViewerSession::~ViewerSession()
 {
     disconnect();
-}
-
-bool ViewerSession::event(QEvent* event)
-{
-    if (event->type() != PostedWork::type())
-        return QObject::event(event);
-    static_cast<PostedWork*>(event)->work();
-    return true;
 }
 
 void ViewerSession::setPhase(const Phase& phase)

@@ -7,6 +7,7 @@
 // credential requests are answered there, the layout is pinned and logged there, and everything else
 // (state, `current`, updates) is handed to the main thread, so `current` is only ever touched there.
 #include "model/Mac.h"
+#include "store/MainThreadPoster.h"
 #include "viewer/Phase.h"
 #include "viewer/PinnedScreen.h"
 #include "viewer/SessionConnection.h"
@@ -41,9 +42,6 @@ public:
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnect();
 
-protected:
-    bool event(QEvent* event) override;
-
 signals:
     void phaseChanged();
     // A new layout was applied: the view drops its picture until the next update.
@@ -75,6 +73,9 @@ private:
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
+    // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
+    // sees the hand-over (Qt's own event-queue lock is invisible to it).
+    MainThreadPoster m_poster;
     std::unique_ptr<Events> m_events;
     std::unique_ptr<SessionConnection> m_connection;
     quint64 m_generation = 0; // which connection posted work belongs to
