@@ -152,12 +152,22 @@ rfb::MouseButton remoteButton(Qt::MouseButton button)
 
 } // namespace
 
+SessionConnection* ViewerView::connection() const
+{
+    return m_session ? m_session->connection() : nullptr;
+}
+
+std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) const
+{
+    return remotePoint(position, size(), m_session->current());
+}
+
 void ViewerView::sendButton(QMouseEvent* event, bool down)
 {
-    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current());
+    const std::optional<RemotePoint> point = remotePointAt(event->position());
     if (!point)
         return;
     if (down)
@@ -185,20 +195,20 @@ void ViewerView::mouseMoveEvent(QMouseEvent* event)
     const bool dragging = buttons & (Qt::LeftButton | Qt::RightButton);
     if (!dragging && (buttons != Qt::NoButton || !window()->isActiveWindow()))
         return;
-    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    if (const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current()))
+    if (const std::optional<RemotePoint> point = remotePointAt(event->position()))
         connection->pointerMove(point->x, point->y);
 }
 
 void ViewerView::wheelEvent(QWheelEvent* event)
 {
     event->accept();
-    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    const std::optional<RemotePoint> point = remotePoint(event->position(), size(), m_session->current());
+    const std::optional<RemotePoint> point = remotePointAt(event->position());
     if (!point)
         return;
     for (const WheelStep& step : m_wheel.take(event->pixelDelta(), event->angleDelta()))
@@ -209,7 +219,7 @@ void ViewerView::wheelEvent(QWheelEvent* event)
 
 void ViewerView::syncModifiers(Qt::KeyboardModifiers now)
 {
-    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    SessionConnection* connection = this->connection();
     if (!connection)
         return;
     for (const ModifierKeyEvent& change :
@@ -247,7 +257,7 @@ std::string typedText(const QKeyEvent& event)
 
 void ViewerView::sendKeys(QKeyEvent* event, bool down)
 {
-    SessionConnection* connection = m_session ? m_session->connection() : nullptr;
+    SessionConnection* connection = this->connection();
     if (!connection)
         return;
     for (const uint32_t code :

@@ -5,6 +5,7 @@
 // Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included.
 #include "rfb/Connection.h"
 #include "viewer/RenderThrottle.h"
+#include "viewer/ViewerGeometry.h"
 #include "viewer/WheelSteps.h"
 
 #include <QImage>
@@ -12,7 +13,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class SessionConnection;
 class ViewerSession;
 
 class ViewerView final : public QWidget {
@@ -48,6 +51,10 @@ private:
     void render(const rfb::Framebuffer& framebuffer);
     void layoutApplied();
 
+    // The session's connection, or nullptr while there is none; input goes nowhere then.
+    SessionConnection* connection() const;
+    // Where a position in the view lands on the pinned monitor, or nothing before one is chosen.
+    std::optional<RemotePoint> remotePointAt(const QPointF& position) const;
     void sendButton(QMouseEvent* event, bool down);
     void sendKeys(QKeyEvent* event, bool down);
     void syncModifiers(Qt::KeyboardModifiers now);
