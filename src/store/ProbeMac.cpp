@@ -2,7 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "net/Reachability.h"
-#include "store/MainThreadPoster.h"
+#include "platform/MainThreadPoster.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 // credential requests are answered there, the layout is pinned and logged there, and everything else
 // (state, `current`, updates) is handed to the main thread, so `current` is only ever touched there.
 #include "model/Mac.h"
-#include "store/MainThreadPoster.h"
+#include "platform/MainThreadPoster.h"
 #include "viewer/Phase.h"
 #include "viewer/PinnedScreen.h"
 #include "viewer/SessionConnection.h"

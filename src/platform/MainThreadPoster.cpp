@@ -1,4 +1,4 @@
-#include "store/MainThreadPoster.h"
+#include "platform/MainThreadPoster.h"
 
 #include <QCoreApplication>
 #include <QPointer>
