@@ -1,6 +1,6 @@
 #include "app/TidewellApp.h"
 
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 #include "ui/menu/MenuView.h"
 
 #include <QApplication>

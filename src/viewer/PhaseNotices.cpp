@@ -1,8 +1,8 @@
 #include "viewer/PhaseNotices.h"
 
-#include "platform/Spinner.h"
-#include "platform/SymbolIcons.h"
-#include "platform/TextStyle.h"
+#include "ui/common/Spinner.h"
+#include "ui/common/SymbolIcons.h"
+#include "ui/common/TextStyle.h"
 #include "viewer/RoundedPanel.h"
 
 #include <QHBoxLayout>

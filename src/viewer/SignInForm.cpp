@@ -1,6 +1,6 @@
 #include "viewer/SignInForm.h"
 
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app/TidewellApp.h"
 
 #include "model/ListFile.h"
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 #include "support/fakes/FakeUrlOpener.h"

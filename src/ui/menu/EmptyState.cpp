@@ -1,7 +1,7 @@
 #include "ui/menu/EmptyState.h"
 
-#include "platform/SymbolIcons.h"
-#include "platform/TextStyle.h"
+#include "ui/common/SymbolIcons.h"
+#include "ui/common/TextStyle.h"
 
 #include <QEvent>
 #include <QLabel>

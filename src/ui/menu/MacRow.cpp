@@ -1,8 +1,8 @@
 #include "ui/menu/MacRow.h"
 
 #include "model/AddressRules.h"
-#include "platform/SymbolIcons.h"
-#include "platform/TextStyle.h"
+#include "ui/common/SymbolIcons.h"
+#include "ui/common/TextStyle.h"
 #include "store/MacStore.h"
 #include "ui/menu/ElidedLabel.h"
 #include "ui/menu/MenuActions.h"

@@ -1,6 +1,6 @@
 #include "ui/menu/RowButton.h"
 
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,9 +1,9 @@
 #include "ui/settings/ConnectionTestSection.h"
 
 #include "model/AddressRules.h"
-#include "platform/Spinner.h"
-#include "platform/SymbolIcons.h"
-#include "platform/TextStyle.h"
+#include "ui/common/Spinner.h"
+#include "ui/common/SymbolIcons.h"
+#include "ui/common/TextStyle.h"
 #include "store/ProbeMac.h"
 #include "ui/settings/TintedIcon.h"
 

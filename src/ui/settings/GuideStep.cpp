@@ -1,6 +1,6 @@
 #include "ui/settings/GuideStep.h"
 
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 #include "ui/settings/StyledLabel.h"
 
 #include <QHBoxLayout>

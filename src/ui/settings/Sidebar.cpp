@@ -1,6 +1,6 @@
 #include "ui/settings/Sidebar.h"
 
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 #include "store/MacStore.h"
 #include "ui/settings/SidebarDelegate.h"
 #include "ui/settings/SidebarModel.h"

@@ -1,6 +1,6 @@
 #include "ui/settings/SidebarDelegate.h"
 
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 #include "ui/settings/SidebarModel.h"
 
 #include <QPainter>

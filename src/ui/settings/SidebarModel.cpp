@@ -1,7 +1,7 @@
 #include "ui/settings/SidebarModel.h"
 
 #include "model/AddressRules.h"
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 #include "store/MacStore.h"
 
 #include <QMimeData>

@@ -1,7 +1,7 @@
 #pragma once
 // A label in one of the program's text-style roles and colour roles. It re-applies both when the theme
 // or the application font changes, so secondary and caption texts stay right after a live switch.
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 
 #include <QLabel>
 

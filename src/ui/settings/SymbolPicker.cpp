@@ -1,6 +1,6 @@
 #include "ui/settings/SymbolPicker.h"
 
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 
 #include "model/AddressRules.h"
 #include "model/ListFile.h"
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"

@@ -3,7 +3,7 @@
 #include "ui/settings/GeneralView.h"
 
 #include "SettingsFixture.h"
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 #include "platform/XdgAutostartLoginItems.h"
 #include "ui/settings/GuideView.h"
 

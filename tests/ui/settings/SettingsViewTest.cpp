@@ -1,7 +1,7 @@
 // The settings window's sidebar and its detail area on a real store: rows and titles, the selection in
 // both directions, adding, reordering by drag, removing, and the editor's identity.
 #include "SettingsFixture.h"
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 #include "support/TestProcess.h"
 #include "support/XvfbDisplay.h"
 #include "ui/settings/GeneralView.h"

@@ -1,4 +1,4 @@
-#include "platform/TextStyle.h"
+#include "ui/common/TextStyle.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,4 +1,4 @@
-#include "platform/Spinner.h"
+#include "ui/common/Spinner.h"
 
 #include <QPainter>
 

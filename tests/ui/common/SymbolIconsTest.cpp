@@ -1,6 +1,6 @@
 // Every symbol the program names has a drawing of its own, drawn in the palette's text colour, and the
 // tray's two forms differ.
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 
 #include <QApplication>
 #include <QPalette>

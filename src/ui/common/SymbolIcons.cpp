@@ -1,6 +1,6 @@
-#include "platform/SymbolIcons.h"
+#include "ui/common/SymbolIcons.h"
 
-#include "platform/TintedIconEngine.h"
+#include "ui/common/TintedIconEngine.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "platform/TintedIconEngine.h"
+#include "ui/common/TintedIconEngine.h"
 
 #include <QGuiApplication>
 #include <QPainter>
