@@ -1,10 +1,11 @@
 #include "platform/XdgAutostartLoginItems.h"
 
+#include "sys/AtomicFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -146,12 +147,9 @@ std::optional<QString> XdgAutostartLoginItems::writeUserEntry(bool hidden) const
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return tr("Couldn't create the folder %1.").arg(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tr("Couldn't write %1: %2").arg(path, file.errorString());
-    file.write(entryText(hidden));
-    if (!file.commit())
-        return tr("Couldn't write %1: %2").arg(path, file.errorString());
+    if (const std::error_code error
+        = sys::writeFileAtomically(QFile::encodeName(path).toStdString(), entryText(hidden).toStdString()))
+        return tr("Couldn't write %1: %2").arg(path, qt_error_string(error.value()));
     return std::nullopt;
 }
 

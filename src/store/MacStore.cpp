@@ -1,11 +1,11 @@
 #include "store/MacStore.h"
 
 #include "model/ListFile.h"
+#include "sys/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -13,18 +13,9 @@
 
 namespace {
 
-// A buffered QSaveFile commits a file cut short by a full disk as a success, because the flush
-// takes a short write for a finished one. Unbuffered, each short write shows, and writing the rest
-// brings out the system's reason (ENOSPC, EFBIG) in errorString().
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
+std::string localPath(const QString& path)
 {
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -196,13 +187,12 @@ void MacStore::saveNow()
 {
     m_saveTimer.stop();
     const QString failure = tr("Couldn't save your list of Macs: ");
-    QSaveFile file(m_fileURL);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
-        && file.commit()) {
-        // Once a save works again, an earlier save failure no longer holds; other hints stay.
-        if (m_hint && m_hint->startsWith(failure))
-            setHint(std::nullopt);
+    if (const std::error_code error
+        = sys::writeFileAtomically(localPath(m_fileURL), writeMacList(m_macs).toStdString())) {
+        setHint(failure + qt_error_string(error.value()));
         return;
     }
-    setHint(failure + file.errorString());
+    // Once a save works again, an earlier save failure no longer holds; other hints stay.
+    if (m_hint && m_hint->startsWith(failure))
+        setHint(std::nullopt);
 }

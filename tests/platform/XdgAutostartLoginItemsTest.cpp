@@ -5,11 +5,16 @@
 #include "support/TestFiles.h"
 #include "support/TestProcess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -94,6 +99,30 @@ TEST_F(XdgAutostartLoginItemsTest, ASystemWideEntryCountsAndIsMaskedWhenSwitched
     EXPECT_EQ(items.registerItem(), std::nullopt);
     EXPECT_EQ(items.status(), Status::enabled);
     EXPECT_FALSE(readAll(userEntry()).contains("Hidden"));
+}
+
+// A file-size limit cuts the write short as a full disk does; the child process takes the limit. The
+// entry that was there stays whole and the failure is reported.
+TEST_F(XdgAutostartLoginItemsTest, AWriteCutShortKeepsThePreviousEntryAndSaysSo)
+{
+    ASSERT_EQ(XdgAutostartLoginItems(binary()).registerItem(), std::nullopt);
+    const QByteArray previous = readAll(userEntry());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {rlim_t(previous.size() / 2), rlim_t(previous.size() / 2)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(100);
+        const std::optional<QString> error = XdgAutostartLoginItems(binary() + "-moved").registerItem();
+        ::_exit(error && error->contains(qt_error_string(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported: " << status;
+    EXPECT_EQ(readAll(userEntry()), previous);
+    EXPECT_EQ(QDir(configHome() + "/autostart").entryList(QDir::Files | QDir::Hidden),
+        QStringList {"com.cobaltreed.Tidewell.desktop"});
 }
 
 TEST_F(XdgAutostartLoginItemsTest, AFolderThatCannotBeCreatedIsReported)
