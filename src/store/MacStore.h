@@ -61,11 +61,11 @@ public:
     const std::optional<SettingsItem>& settingsSelection() const { return m_settingsSelection; }
     void setSettingsSelection(const std::optional<SettingsItem>& selection);
 
-    QString listFilePath() const { return m_fileURL; }
+    QString listFilePath() const { return m_listFilePath; }
+    QString backupFilePath() const { return m_listFilePath + QStringLiteral(".bak"); }
     static QString defaultListFilePath(); // creates the Tidewell folder (failure ignored)
 
     // --- list operations and persistence ---
-    static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
     Mac addMac();
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
@@ -105,9 +105,16 @@ signals:
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
+    QList<Mac> loadList();
+    void keepUnreadableFile(const QString& reason);
+    int moveUnreadableFileAside();
 
     MacStoreOptions m_options;
-    QString m_fileURL;
+    QString m_listFilePath;
+    // A list file that could not be read is never written over: the store starts empty and leaves it
+    // alone until the list changes, and that change first moves it to the backup path.
+    bool m_keepingUnreadableFile = false;
+    bool m_changedSinceLoad = false;
     QList<Mac> m_macs;
     AvailabilityMap m_availability;
     std::optional<QString> m_hint;
