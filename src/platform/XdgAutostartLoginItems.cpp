@@ -1,6 +1,7 @@
 #include "platform/XdgAutostartLoginItems.h"
 
 #include "sys/AtomicFile.h"
+#include "sys/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,24 +36,10 @@ QStringList configDirs()
     return dirs;
 }
 
-// True when the entry's [Desktop Entry] group says Hidden=true (the entry is then treated as deleted).
+// Hidden=true makes an entry count as deleted, and so does one the session cannot read.
 bool isHiddenEntry(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bool inMainGroup = false;
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == "Hidden")
-            return line.mid(equals + 1).trimmed() == "true";
-    }
-    return false;
+    return sys::desktopEntryCountsAsDeleted(QFile::encodeName(path).toStdString());
 }
 
 } // namespace

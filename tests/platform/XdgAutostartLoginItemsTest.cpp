@@ -4,6 +4,7 @@
 
 #include "support/TestFiles.h"
 #include "support/TestProcess.h"
+#include "support/WithoutAccessOverride.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +13,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -99,6 +102,32 @@ TEST_F(XdgAutostartLoginItemsTest, ASystemWideEntryCountsAndIsMaskedWhenSwitched
     EXPECT_EQ(items.registerItem(), std::nullopt);
     EXPECT_EQ(items.status(), Status::enabled);
     EXPECT_FALSE(readAll(userEntry()).contains("Hidden"));
+}
+
+// The session's autostart cannot start what it cannot read, so such an entry of ours is not "on" (and
+// masks a system-wide one, as a hidden entry does). The app finder follows the same rule.
+TEST_F(XdgAutostartLoginItemsTest, AHiddenOrUnreadableUserEntryIsNotRegistered)
+{
+    writeFile(systemEntry(), "[Desktop Entry]\nType=Application\nName=Tidewell\nExec=/usr/bin/tidewell\n");
+    const QByteArray shown = "[Desktop Entry]\nType=Application\nName=Tidewell\nExec=tidewell\n";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Hidden with spaces", [&] { writeFile(userEntry(), shown + "Hidden = true\n"); }},
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(userEntry()), 0600); }},
+        {"no read permission", [&] {
+             writeFile(userEntry(), shown);
+             QFile::setPermissions(userEntry(), QFileDevice::WriteOwner);
+         }},
+    };
+    QDir().mkpath(configHome() + "/autostart");
+    XdgAutostartLoginItems items(binary());
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        const WithoutAccessOverride asUser;
+        ASSERT_TRUE(asUser.ok());
+        EXPECT_EQ(items.status(), Status::notRegistered);
+        QFile::remove(userEntry());
+    }
 }
 
 // A file-size limit cuts the write short as a full disk does; the child process takes the limit. The
