@@ -30,7 +30,7 @@ using AvailabilityMap = QHash<QUuid, Availability>;
 struct MacStoreOptions {
     UrlOpener* urlOpener = nullptr;   // not owned; required by openService
     LoginItems* loginItems = nullptr; // not owned; required by isOpenAtLogin/setOpenAtLogin
-    AppFinder* appFinder = nullptr;   // not owned; required by vpnAppURL
+    AppFinder* appFinder = nullptr;   // not owned; required by vpnAppLocation
     std::optional<QString> listFile;  // default: $XDG_DATA_HOME/Tidewell/macs.json
     std::chrono::milliseconds saveDelay { 300 };
     std::chrono::milliseconds pollInterval { 30000 };
@@ -85,7 +85,7 @@ public:
     // --- opening services ---
     void openService(Service service, const Mac& mac);
     // The installed VPN client, looked up by its two identifiers in order, or nothing.
-    std::optional<QString> vpnAppURL() const;
+    std::optional<QString> vpnAppLocation() const;
 
     // --- login item ---
     bool isOpenAtLogin() const;

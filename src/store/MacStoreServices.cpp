@@ -41,7 +41,7 @@ void MacStore::openService(Service service, const Mac& mac)
         m_options.urlOpener->open(*url);
 }
 
-std::optional<QString> MacStore::vpnAppURL() const
+std::optional<QString> MacStore::vpnAppLocation() const
 {
     if (!m_options.appFinder)
         return std::nullopt;
