@@ -1,6 +1,7 @@
 #include "store/MacStore.h"
 
 #include "model/ListFile.h"
+#include "platform/WakeUpTimer.h"
 #include "sys/AtomicFile.h"
 #include "sys/RegularFile.h"
 
@@ -56,6 +57,9 @@ MacStore::~MacStore()
     // change rather than dropping a pending save.
     if (m_saveTimer.isActive())
         saveNow();
+    // A timer shared with the caller must not wake a store that is gone.
+    if (m_pollTimer)
+        m_pollTimer->cancel();
 }
 
 QString MacStore::defaultListFilePath()

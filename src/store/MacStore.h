@@ -10,18 +10,19 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppFinder;
 class LoginItems;
 class UrlOpener;
+class WakeUpTimer;
 
 using AvailabilityMap = QHash<QUuid, Availability>;
 
@@ -35,6 +36,7 @@ struct MacStoreOptions {
     std::chrono::milliseconds saveDelay { 300 };
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
+    std::shared_ptr<WakeUpTimer> pollTimer; // the poll loop's sleep between passes; default: a QTimer
     double probeTimeoutSeconds = 2.5;
 };
 
@@ -107,6 +109,7 @@ private:
     void setLoginItemMessage(const std::optional<QString>& message);
     QList<Mac> loadList();
     void keepUnreadableFile(const QString& reason);
+    void runPollPass();
     int moveUnreadableFileAside();
 
     MacStoreOptions m_options;
@@ -122,7 +125,9 @@ private:
     std::optional<SettingsItem> m_settingsSelection = SettingsItem::general();
 
     QTimer m_saveTimer;          // the pending debounced save (single shot)
-    QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
+    std::shared_ptr<WakeUpTimer> m_pollTimer;
+    bool m_polling = false;
+    unsigned m_pollLoop = 0; // counts restarts, so a pass of an earlier loop schedules nothing
     bool m_fast = false;
     bool m_refreshing = false;
 };
