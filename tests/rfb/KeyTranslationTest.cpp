@@ -45,8 +45,9 @@ TEST(ErrorText, isOneSentenceAndOnlyAPlainEndIsHidden)
             EXPECT_EQ(text.back(), '.') << text;
             EXPECT_EQ(e.isAuthenticationError(), kind == Error::Kind::authentication);
             EXPECT_EQ(e.shouldDisplayToUser(), kind != Error::Kind::closed || !detail.empty()) << text;
-            if (!detail.empty() && kind != Error::Kind::connectionRefused && kind != Error::Kind::timeout)
+            if (!detail.empty() && kind != Error::Kind::connectionRefused && kind != Error::Kind::timeout) {
                 EXPECT_NE(text.find(detail), std::string::npos) << text;
+            }
         }
     }
 }
