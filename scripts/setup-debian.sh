@@ -3,7 +3,8 @@
 # apt for what is missing, and runs `apt-get update` at most once.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/debian-packages.txt")
+mapfile -t wanted < <(cat "$here"/debian-packages.txt "$here"/debian-test-packages.txt 2>/dev/null |
+  sed -E 's/#.*//; s/[[:space:]]+$//' | grep -v '^$')
 
 missing=()
 for pkg in "${wanted[@]}"; do
