@@ -3,13 +3,16 @@
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
+#include "app/Translations.h"
 #include "platform/UnixSignalQuit.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    installTranslations(application, QLocale::system());
     QApplication::setApplicationName(QStringLiteral("Tidewell"));
     // No display name: Qt would append it to every window title ("Tidewell Settings — Tidewell").
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
