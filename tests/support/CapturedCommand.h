@@ -7,6 +7,7 @@
 
 struct CapturedCommand {
     int code = -1; // the exit code; -1 when it could not start, crashed or ran past the time limit
+    bool timedOut = false; // it ran past the time limit and was killed
     QString out;
     QString err;
     QString all() const { return out + err; }
@@ -30,6 +31,7 @@ inline CapturedCommand runCaptured(const QString& program, const QStringList& ar
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished(3000);
+        result.timedOut = true;
     } else if (process.exitStatus() == QProcess::NormalExit) {
         result.code = process.exitCode();
     }

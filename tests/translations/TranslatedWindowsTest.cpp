@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -60,12 +61,13 @@ protected:
         app = std::make_unique<TidewellApp>(file.options(), defaultWindowContent(services));
     }
 
-    // The settings window showing `item`, with everything it reads.
-    QStringList settingsTexts(const SettingsItem& item)
+    // The settings window showing `item`, with everything it reads; a picture of it goes to the artifacts.
+    QStringList settingsTexts(const SettingsItem& item, const QString& picture)
     {
         app->store().setSettingsSelection(item);
         QWidget* window = app->windows().openSettings();
         QCoreApplication::processEvents();
+        save(window, picture);
         return shownTexts(window);
     }
 
@@ -73,7 +75,15 @@ protected:
     {
         app->panel().open(std::nullopt, QPoint(40, 40));
         QCoreApplication::processEvents();
+        save(&app->panel(), "panel");
         return shownTexts(&app->panel());
+    }
+
+    static void save(QWidget* window, const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("TIDEWELL_ARTIFACT_DIR", QDir::tempPath());
+        QDir().mkpath(folder);
+        window->grab().save(folder + "/translated-" + QLocale::system().name() + "-" + name + ".png");
     }
 
     // The locale Qt derived from the environment is the one LANG names, also where the C library has
@@ -96,17 +106,17 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
     expectLocaleFromLang();
     ASSERT_EQ(QLocale::system().language(), QLocale::German);
 
-    const QStringList general = settingsTexts(SettingsItem::general());
+    const QStringList general = settingsTexts(SettingsItem::general(), "general");
     EXPECT_EQ(app->windows().settingsWindow()->windowTitle(), "Tidewell-Einstellungen");
     for (const char* text : {"Allgemein", "Einrichtungsanleitung", "Tidewell bei der Anmeldung öffnen",
              "Einrichtungsanleitung öffnen", "Mac hinzufügen"})
         EXPECT_TRUE(general.contains(QString::fromUtf8(text))) << text << "\n"
                                                                << general.join('\n').toStdString();
 
-    const QStringList one = settingsTexts(SettingsItem::mac(macs[0].id));
+    const QStringList one = settingsTexts(SettingsItem::mac(macs[0].id), "one-screen");
     EXPECT_TRUE(one.contains(QString::fromUtf8("Einzelbildschirm-Betrachter: 1 Bildschirm")));
     EXPECT_TRUE(one.contains("Verbindung testen"));
-    const QStringList two = settingsTexts(SettingsItem::mac(macs[1].id));
+    const QStringList two = settingsTexts(SettingsItem::mac(macs[1].id), "two-screens");
     EXPECT_TRUE(two.contains(QString::fromUtf8("Einzelbildschirm-Betrachter: 2 Bildschirme")));
 
     // Qt's own texts come in the same language: the standard Cancel button of the confirmation.
@@ -139,11 +149,13 @@ TEST_F(TranslatedWindows, EnglishSettingsWindowAndPanel)
     expectLocaleFromLang();
     ASSERT_NE(QLocale::system().language(), QLocale::German);
 
-    const QStringList general = settingsTexts(SettingsItem::general());
+    const QStringList general = settingsTexts(SettingsItem::general(), "general");
     EXPECT_EQ(app->windows().settingsWindow()->windowTitle(), "Tidewell Settings");
     EXPECT_TRUE(general.contains("Open Tidewell at login"));
-    EXPECT_TRUE(settingsTexts(SettingsItem::mac(macs[0].id)).contains("Fixed-screen viewer: 1 screen"));
-    EXPECT_TRUE(settingsTexts(SettingsItem::mac(macs[1].id)).contains("Fixed-screen viewer: 2 screens"));
+    EXPECT_TRUE(
+        settingsTexts(SettingsItem::mac(macs[0].id), "one-screen").contains("Fixed-screen viewer: 1 screen"));
+    EXPECT_TRUE(settingsTexts(SettingsItem::mac(macs[1].id), "two-screens")
+                    .contains("Fixed-screen viewer: 2 screens"));
 
     const QStringList panel = panelTexts();
     for (const char* text : {"Settings…", "Quit Tidewell", "Screen 1", "Screen 2"})
