@@ -118,6 +118,9 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
     EXPECT_TRUE(one.contains("Verbindung testen"));
     const QStringList two = settingsTexts(SettingsItem::mac(macs[1].id), "two-screens");
     EXPECT_TRUE(two.contains(QString::fromUtf8("Einzelbildschirm-Betrachter: 2 Bildschirme")));
+    const QStringList guide = settingsTexts(SettingsItem::guide(), "guide");
+    EXPECT_TRUE(
+        guide.contains(QString::fromUtf8("Tailscale auf diesem Computer und auf Ihrem Mac installieren")));
 
     // Qt's own texts come in the same language: the standard Cancel button of the confirmation.
     QWidget* settings = app->windows().settingsWindow();
@@ -140,7 +143,7 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
             english.insert(message.source);
     }
     ASSERT_FALSE(english.isEmpty());
-    for (const QString& text : general + one + two + panel)
+    for (const QString& text : general + one + two + guide + panel)
         EXPECT_FALSE(english.contains(text)) << "untranslated: " << text.toStdString();
 }
 
