@@ -131,7 +131,7 @@ QByteArray XdgAutostartLoginItems::entryText(bool hidden) const
     QString text = QStringLiteral("[Desktop Entry]\n"
                                   "Type=Application\n"
                                   "Name=Tidewell\n"
-                                  "Comment=Reach your Macs from the tray\n");
+                                  "Comment=Reach your other Macs from the tray\n");
     text += QStringLiteral("Exec=") + desktopExecArgument(m_executable) + '\n';
     // TryExec names a file, not a command line: string escapes only, no quotes.
     text += QStringLiteral("TryExec=") + desktopStringValue(m_executable) + '\n';
