@@ -7,12 +7,10 @@
 #include "platform/UnixSignalQuit.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    installTranslations(application, QLocale::system());
     QApplication::setApplicationName(QStringLiteral("Tidewell"));
     // No display name: Qt would append it to every window title ("Tidewell Settings — Tidewell").
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
@@ -20,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
     // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
     quitOnTerminationSignals(application);
+    installTranslations(application);
 
     SingleInstance instance(SingleInstance::defaultPath());
     if (!instance.claim()) {

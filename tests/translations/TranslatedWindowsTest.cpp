@@ -44,7 +44,7 @@ QStringList shownTexts(const QWidget* root)
 
 class TranslatedWindows : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { installTranslations(*qApp, QLocale::system()); }
+    static void SetUpTestSuite() { installTranslations(*qApp); }
 
     TranslatedWindows()
     {
