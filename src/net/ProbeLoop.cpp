@@ -1,12 +1,16 @@
 #include "net/ProbeLoop.h"
 
+#include "net/NetLog.h"
+#include "sys/EventFd.h"
+
 #include <cerrno>
-#include <fcntl.h>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
@@ -18,13 +22,18 @@ uint64_t socketTag(uint64_t id, size_t slot)
     return id << 1 | slot;
 }
 
-void closeAbortively(int fd)
+void closeAbortively(sys::FileDescriptor& fd)
 {
     // A probe sends nothing: reset instead of the FIN handshake, so frequent passes leave no sockets
     // behind in TIME_WAIT on either side.
     const linger reset {1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(fd);
+    setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    fd.reset();
+}
+
+std::string systemError(const char* call)
+{
+    return std::string(call) + ": " + std::strerror(errno);
 }
 
 } // namespace
@@ -36,28 +45,37 @@ struct ProbeLoop::Inbox {
     std::deque<std::pair<Request, Clock::time_point>> requests; // with the time of their submit()
     std::deque<Resolved> resolved;
     bool stopping = false;
-    int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::optional<sys::EventFd> event;  // wakes the epoll loop; empty when the kernel gave none
+    std::condition_variable changed;    // wakes the loop once epoll has failed
 
-    ~Inbox() { close(wakeFd); }
     // Only the push into an empty inbox wakes the loop: a non-empty one has a wake-up on its way,
     // since the loop empties the inbox in one go.
     bool isEmpty() const { return requests.empty() && resolved.empty(); }
-    void wake() const
+    void wake()
     {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+        changed.notify_one();
+        if (event)
+            event->signal();
     }
 };
 
 ProbeLoop::ProbeLoop(int socketBudget)
     : m_inbox(std::make_shared<Inbox>())
-    , m_epoll(epoll_create1(EPOLL_CLOEXEC))
     , m_socketBudget(std::max(maxAddressesPerName, socketBudget))
 {
-    epoll_event event {};
-    event.events = EPOLLIN;
-    event.data.u64 = wakeTag;
-    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_inbox->wakeFd, &event);
+    try {
+        m_inbox->event.emplace();
+        m_epoll.reset(epoll_create1(EPOLL_CLOEXEC));
+        if (!m_epoll)
+            throw std::system_error(errno, std::generic_category(), "epoll_create1");
+        epoll_event event {};
+        event.events = EPOLLIN;
+        event.data.u64 = wakeTag;
+        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, m_inbox->event->fd(), &event) != 0)
+            throw std::system_error(errno, std::generic_category(), "epoll_ctl");
+    } catch (const std::system_error& error) {
+        m_failure = error.what();
+    }
     m_thread = std::thread(&ProbeLoop::run, this);
 }
 
@@ -69,7 +87,6 @@ ProbeLoop::~ProbeLoop()
     }
     m_inbox->wake();
     m_thread.join();
-    close(m_epoll);
 }
 
 void ProbeLoop::submit(Request request)
@@ -86,28 +103,59 @@ void ProbeLoop::submit(Request request)
 
 void ProbeLoop::run()
 {
-    constexpr int batch = 256;
-    epoll_event events[batch];
-    bool stopping = false;
-    while (!stopping) {
-        const int count = epoll_wait(m_epoll, events, batch, waitMilliseconds());
-        for (int i = 0; i < count; ++i) {
-            if (events[i].data.u64 == wakeTag) {
-                uint64_t ignored;
-                [[maybe_unused]] const ssize_t read = ::read(m_inbox->wakeFd, &ignored, sizeof ignored);
-            } else {
-                onSocketEvent(events[i].data.u64, events[i].events);
-            }
-        }
-        takeInbox(stopping);
-        expireDeadlines();
-        admitWaiting();
-    }
+    const bool stopped = m_failure.empty() && runEpoll();
     while (!m_probes.empty())
         finish(m_probes.begin()->first, false);
     for (Waiting& waiting : m_waiting)
         waiting.request.done(false);
     m_waiting.clear();
+    if (!stopped) {
+        qCWarning(netLog, "Reachability checks cannot run (%s); every service counts as not answering.",
+            m_failure.c_str());
+        answerFalseUntilStopped();
+    }
+}
+
+bool ProbeLoop::runEpoll()
+{
+    constexpr int batch = 256;
+    epoll_event events[batch];
+    bool stopping = false;
+    while (!stopping) {
+        const int count = epoll_wait(m_epoll.get(), events, batch, waitMilliseconds());
+        if (count < 0 && errno != EINTR) {
+            m_failure = systemError("epoll_wait");
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            if (events[i].data.u64 == wakeTag)
+                m_inbox->event->drain();
+            else
+                onSocketEvent(events[i].data.u64, events[i].events);
+        }
+        takeInbox(stopping);
+        expireDeadlines();
+        admitWaiting();
+    }
+    return true;
+}
+
+// Without a working epoll set nothing can be probed, but every caller still gets its one answer.
+void ProbeLoop::answerFalseUntilStopped()
+{
+    std::unique_lock lock(m_inbox->mutex);
+    for (;;) {
+        m_inbox->changed.wait(lock, [&] { return m_inbox->stopping || !m_inbox->requests.empty(); });
+        auto requests = std::exchange(m_inbox->requests, {});
+        m_inbox->resolved.clear();
+        const bool stopping = m_inbox->stopping;
+        lock.unlock();
+        for (auto& [request, submitted] : requests)
+            request.done(false);
+        if (stopping)
+            return;
+        lock.lock();
+    }
 }
 
 void ProbeLoop::takeInbox(bool& stopping)
@@ -203,23 +251,23 @@ void ProbeLoop::connectTo(uint64_t id, Probe& probe, const std::vector<SocketAdd
     for (int slot = 0; slot < needed; ++slot) {
         SocketAddress address = addresses[slot];
         address.setPort(probe.port);
-        const int fd = socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-        if (fd < 0)
+        sys::FileDescriptor fd(socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+        if (!fd)
             continue;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
-            probe.sockets.push_back(fd);
+        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
+            probe.sockets.push_back(std::move(fd));
             finish(id, true);
             return;
         }
-        if (errno != EINPROGRESS) {
-            close(fd);
+        if (errno != EINPROGRESS)
             continue;
-        }
         epoll_event event {};
         event.events = EPOLLOUT;
         event.data.u64 = socketTag(id, probe.sockets.size());
-        probe.sockets.push_back(fd);
-        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+        // An attempt the epoll set cannot watch (out of kernel memory or watches) counts as failed.
+        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd.get(), &event) != 0)
+            continue;
+        probe.sockets.push_back(std::move(fd));
         ++probe.attemptsLeft;
     }
     if (probe.attemptsLeft == 0)
@@ -233,7 +281,7 @@ void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
     if (it == m_probes.end())
         return;
     Probe& probe = it->second;
-    const int fd = probe.sockets.at(tag & 1);
+    const int fd = probe.sockets.at(tag & 1).get();
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
@@ -242,7 +290,7 @@ void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
         finish(id, true);
         return;
     }
-    epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, fd, nullptr);
     attemptFailed(id, probe);
 }
 
@@ -265,7 +313,7 @@ void ProbeLoop::finish(uint64_t id, bool reachable)
     Probe probe = std::move(it->second);
     m_probes.erase(it);
     m_deadlines.erase(probe.deadline);
-    for (int fd : probe.sockets)
+    for (sys::FileDescriptor& fd : probe.sockets)
         closeAbortively(fd); // closing also takes it out of the epoll set
     m_socketsInUse -= probe.reservedSockets;
     probe.done(reachable);

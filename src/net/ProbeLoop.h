@@ -4,8 +4,11 @@
 // sockets are closed. At most `socketBudget` sockets are open at a time; probes beyond that wait their
 // turn, and their time limit starts when they get their sockets, so a low open-file limit slows a pass
 // down instead of failing probes. Every other probe's time limit counts from its submit().
+// When the kernel refuses the loop its epoll set or wake-up eventfd, or epoll_wait fails for good, the
+// loop logs why and from then on answers every probe false at once.
 #include "net/HostResolver.h"
 #include "net/SocketAddress.h"
+#include "sys/FileDescriptor.h"
 
 #include <chrono>
 #include <cstdint>
@@ -46,7 +49,7 @@ private:
         int reservedSockets = 0;
         int attemptsLeft = 0; // connects in flight
         bool resolving = false;
-        std::vector<int> sockets;
+        std::vector<sys::FileDescriptor> sockets;
         std::multimap<Clock::time_point, uint64_t>::iterator deadline;
     };
     struct Resolved {
@@ -55,6 +58,8 @@ private:
     };
 
     void run();
+    bool runEpoll(); // false when epoll failed for good
+    void answerFalseUntilStopped();
     void takeInbox(bool& stopping);
     void admitWaiting();
     void startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start);
@@ -67,7 +72,8 @@ private:
 
     std::shared_ptr<Inbox> m_inbox;
     HostResolver m_resolver;
-    int m_epoll = -1;
+    sys::FileDescriptor m_epoll;
+    std::string m_failure; // why the loop could not be set up, or empty
     // Everything below is touched by the loop thread only.
     int m_socketBudget;
     int m_socketsInUse = 0;

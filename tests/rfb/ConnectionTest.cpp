@@ -3,6 +3,7 @@
 #include "LoopbackServer.h"
 #include "support/rfb/RecordingDelegate.h"
 #include "ProtocolHarness.h"
+#include "support/NoFreeDescriptors.h"
 
 #include "rfb/Connection.h"
 #include "rfb/VncAuthentication.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 
 using namespace rfb;
 using namespace rfbtest;
@@ -257,6 +259,25 @@ TEST(Connection, disconnectDuringConnectIsPrompt)
     EXPECT_FALSE(delegate.endError()) << "a disconnect we asked for is no error";
     for (int fd : fillers)
         close(fd);
+}
+
+TEST(Connection, withoutAWakeUpDescriptorItEndsAtOnceAndSaysWhy)
+{
+    // A server that would keep a connection waiting for a minute: only an end at once passes.
+    LoopbackServer silent([](const LoopbackClient& c) { c.closedByPeer(60s); });
+    std::optional<Connection> connection;
+    {
+        NoFreeDescriptors none;
+        connection.emplace(settingsFor(silent.port(), 60000));
+    }
+    RecordingDelegate delegate;
+    connection->setDelegate(&delegate);
+    connection->connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::network);
+    EXPECT_NE(delegate.endError()->detail.find("eventfd"), std::string::npos) << delegate.endError()->detail;
+    connection.reset();
 }
 
 TEST(Connection, disconnectAndDestructionInsideACallback)

@@ -1,0 +1,60 @@
+// A probe loop the kernel refuses its epoll set and wake-up eventfd: it says why, once, and answers
+// every probe false at once instead of spinning or leaving probes unanswered.
+#include "net/ProbeLoop.h"
+#include "support/LoopbackPorts.h"
+#include "support/NoFreeDescriptors.h"
+
+#include <QStringList>
+
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::mutex warningsMutex;
+QStringList warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtWarningMsg)
+        return;
+    std::lock_guard lock(warningsMutex);
+    warnings << message;
+}
+
+} // namespace
+
+TEST(ProbeLoopWithoutDescriptors, answersEveryProbeFalseAtOnceAndSaysWhy)
+{
+    ListeningPort listening;
+    ASSERT_TRUE(listening.ok());
+    qInstallMessageHandler(collectWarnings);
+    std::optional<ProbeLoop> loop;
+    {
+        NoFreeDescriptors none;
+        loop.emplace(16);
+    }
+    // Descriptors are free again, but the loop has no epoll set. An hour's time limit: only an answer
+    // that comes at once passes.
+    std::vector<std::future<bool>> answers;
+    for (int i = 0; i < 3; ++i) {
+        auto answer = std::make_shared<std::promise<bool>>();
+        answers.push_back(answer->get_future());
+        loop->submit({"127.0.0.1", listening.port(), 1h, [answer](bool reachable) { answer->set_value(reachable); }});
+    }
+    for (std::future<bool>& answer : answers) {
+        ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);
+        EXPECT_FALSE(answer.get());
+    }
+    loop.reset(); // must not hang
+    qInstallMessageHandler(nullptr);
+
+    std::lock_guard lock(warningsMutex);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains("Too many open files")) << warnings.first().toStdString();
+}
