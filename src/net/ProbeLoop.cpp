@@ -59,8 +59,9 @@ struct ProbeLoop::Inbox {
     }
 };
 
-ProbeLoop::ProbeLoop(int socketBudget)
-    : m_inbox(std::make_shared<Inbox>())
+ProbeLoop::ProbeLoop(int socketBudget, Now now)
+    : m_now(std::move(now))
+    , m_inbox(std::make_shared<Inbox>())
     , m_socketBudget(std::max(maxAddressesPerName, socketBudget))
 {
     try {
@@ -95,10 +96,15 @@ void ProbeLoop::submit(Request request)
     {
         std::lock_guard lock(m_inbox->mutex);
         wasEmpty = m_inbox->isEmpty();
-        m_inbox->requests.emplace_back(std::move(request), Clock::now());
+        m_inbox->requests.emplace_back(std::move(request), m_now());
     }
     if (wasEmpty)
         m_inbox->wake();
+}
+
+void ProbeLoop::clockMoved()
+{
+    m_inbox->wake();
 }
 
 void ProbeLoop::run()
@@ -204,7 +210,7 @@ void ProbeLoop::admitWaiting()
         }
         Waiting waiting = std::move(m_waiting.front());
         m_waiting.pop_front();
-        const Clock::time_point start = waiting.waitedForSockets ? Clock::now() : waiting.submitted;
+        const Clock::time_point start = waiting.waitedForSockets ? m_now() : waiting.submitted;
         startProbe(std::move(waiting.request), std::move(waiting.numeric), start);
     }
 }
@@ -302,7 +308,7 @@ void ProbeLoop::attemptFailed(uint64_t id, Probe& probe)
 
 void ProbeLoop::expireDeadlines()
 {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = m_now();
     while (!m_deadlines.empty() && m_deadlines.begin()->first <= now)
         finish(m_deadlines.begin()->second, false);
 }
@@ -323,7 +329,7 @@ int ProbeLoop::waitMilliseconds() const
 {
     if (m_deadlines.empty())
         return -1;
-    const auto left = m_deadlines.begin()->first - Clock::now();
+    const auto left = m_deadlines.begin()->first - m_now();
     if (left <= Clock::duration::zero())
         return 0;
     // Round up, so the loop never wakes just before a deadline and spins.

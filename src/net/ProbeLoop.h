@@ -24,6 +24,8 @@
 class ProbeLoop {
 public:
     using Clock = std::chrono::steady_clock;
+    // Where every time limit is read; any thread may call it.
+    using Now = std::function<Clock::time_point()>;
 
     struct Request {
         std::string host;
@@ -32,7 +34,7 @@ public:
         std::function<void(bool)> done;
     };
 
-    explicit ProbeLoop(int socketBudget);
+    explicit ProbeLoop(int socketBudget, Now now = Clock::now);
     // Answers every probe still waiting or running with false, then stops the thread.
     ~ProbeLoop();
     ProbeLoop(const ProbeLoop&) = delete;
@@ -40,6 +42,9 @@ public:
 
     // Thread-safe; `done` runs later on the loop's thread, never inside submit().
     void submit(Request request);
+    // Makes the loop read its clock again at once: for a clock that moves by other means than the
+    // passing of time. Thread-safe.
+    void clockMoved();
 
 private:
     struct Inbox;
@@ -70,6 +75,7 @@ private:
     void finish(uint64_t id, bool reachable);
     int waitMilliseconds() const;
 
+    const Now m_now;
     std::shared_ptr<Inbox> m_inbox;
     HostResolver m_resolver;
     sys::FileDescriptor m_epoll;

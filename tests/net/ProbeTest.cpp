@@ -2,6 +2,7 @@
 #include "net/ProbeLoop.h"
 #include "net/Reachability.h"
 #include "support/LoopbackPorts.h"
+#include "support/ManualSteadyClock.h"
 #include "support/ProbeAndWait.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <poll.h>
@@ -77,14 +79,33 @@ TEST(Probe, RefusedPortAnswersFalseWithoutWaitingForTheDeadline)
     EXPECT_LT(outcome.seconds, 1.5);
 }
 
-TEST(Probe, DroppedSynsAnswerFalseAtTheDeadlineNotBefore)
+// The deadline is read from the loop's clock: a dropped connection is answered false when that clock
+// passes the deadline, and not a moment before, whatever the wall clock does meanwhile.
+TEST(ProbeLoopClock, DroppedSynsAnswerFalseWhenTheClockPassesTheDeadlineNotBefore)
 {
     DroppingPort dropping;
-    ASSERT_TRUE(dropping.ok());
-    const ProbeOutcome outcome = probeAndWait("127.0.0.1", dropping.port(), 1.0);
-    EXPECT_FALSE(outcome.reachable);
-    EXPECT_GE(outcome.seconds, 0.95);
-    EXPECT_LT(outcome.seconds, 2.5);
+    ListeningPort listening;
+    ASSERT_TRUE(dropping.ok() && listening.ok());
+    ManualSteadyClock clock;
+    ProbeLoop loop(16, clock.function());
+    std::promise<bool> dropped;
+    std::future<bool> droppedAnswer = dropped.get_future();
+    loop.submit({"127.0.0.1", dropping.port(), 1s, [&](bool reachable) { dropped.set_value(reachable); }});
+
+    clock.advance(999ms);
+    loop.clockMoved();
+    // The loop reads the moved clock before it answers a probe submitted after the move.
+    std::promise<bool> heard;
+    std::future<bool> heardAnswer = heard.get_future();
+    loop.submit({"127.0.0.1", listening.port(), 1s, [&](bool reachable) { heard.set_value(reachable); }});
+    ASSERT_EQ(heardAnswer.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(heardAnswer.get());
+    EXPECT_EQ(droppedAnswer.wait_for(0s), std::future_status::timeout) << "answered before its deadline";
+
+    clock.advance(1ms);
+    loop.clockMoved();
+    ASSERT_EQ(droppedAnswer.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(droppedAnswer.get());
 }
 
 // Ports outside 1..65535 must not be cut down to 16 bits: each of these would land on the listener.
