@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <netinet/in.h>
 #include <optional>
@@ -112,9 +113,6 @@ void ProbeLoop::run()
     const bool stopped = m_failure.empty() && runEpoll();
     while (!m_probes.empty())
         finish(m_probes.begin()->first, false);
-    for (Waiting& waiting : m_waiting)
-        waiting.request.done(false);
-    m_waiting.clear();
     if (!stopped) {
         qCWarning(netLog, "Reachability checks cannot run (%s); every service counts as not answering.",
             m_failure.c_str());
@@ -181,10 +179,18 @@ void ProbeLoop::takeInbox(bool& stopping)
         // A text with ":" that is no IPv6 literal is no host name either: no resolver is asked.
         const bool hopeless = request.port < 1 || request.port > 65535 || request.host.empty()
             || (numeric.empty() && request.host.find(':') != std::string::npos);
-        if (hopeless)
+        if (hopeless) {
             request.done(false);
-        else
-            m_waiting.push_back({std::move(request), submitted, std::move(numeric)});
+            continue;
+        }
+        const uint64_t id = m_nextId++;
+        Probe& probe = m_probes[id];
+        probe.done = std::move(request.done);
+        probe.host = std::move(request.host);
+        probe.numeric = std::move(numeric);
+        probe.port = static_cast<int>(request.port);
+        probe.deadline = m_deadlines.emplace(submitted + request.timeout, id);
+        m_waiting.insert(m_waiting.end(), id);
     }
     for (Resolved& answer : resolved) {
         const auto it = m_probes.find(answer.id);
@@ -201,38 +207,30 @@ void ProbeLoop::takeInbox(bool& stopping)
 void ProbeLoop::admitWaiting()
 {
     while (!m_waiting.empty()) {
-        const int needed = m_waiting.front().numeric.empty() ? maxAddressesPerName : 1;
-        if (m_socketsInUse + needed > m_socketBudget) {
-            // Those that arrived since the last time the budget ran out now wait, too.
-            for (auto it = m_waiting.rbegin(); it != m_waiting.rend() && !it->waitedForSockets; ++it)
-                it->waitedForSockets = true;
+        const uint64_t id = *m_waiting.begin();
+        Probe& probe = m_probes.at(id);
+        const int needed = probe.numeric.empty() ? maxAddressesPerName : 1;
+        if (m_socketsInUse + needed > m_socketBudget)
             return;
-        }
-        Waiting waiting = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        const Clock::time_point start = waiting.waitedForSockets ? m_now() : waiting.submitted;
-        startProbe(std::move(waiting.request), std::move(waiting.numeric), start);
+        m_waiting.erase(m_waiting.begin());
+        probe.waitingForSockets = false;
+        startProbe(id, probe);
     }
+    m_saidWhyProbesStarve = false;
 }
 
 // A name reserves sockets for its first addresses until the resolver says how many it has.
-void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start)
+void ProbeLoop::startProbe(uint64_t id, Probe& probe)
 {
-    const uint64_t id = m_nextId++;
-    Probe& probe = m_probes[id];
-    probe.done = std::move(request.done);
-    probe.port = static_cast<int>(request.port);
-    probe.reservedSockets = numeric.empty() ? maxAddressesPerName : 1;
+    probe.reservedSockets = probe.numeric.empty() ? maxAddressesPerName : 1;
     m_socketsInUse += probe.reservedSockets;
-    probe.deadline = m_deadlines.emplace(start + request.timeout, id);
-
-    if (!numeric.empty()) {
-        connectTo(id, probe, numeric);
+    if (!probe.numeric.empty()) {
+        connectTo(id, probe, probe.numeric);
         return;
     }
     probe.resolving = true;
     std::weak_ptr<Inbox> inbox = m_inbox;
-    m_resolver.resolve(request.host, [inbox, id](std::vector<SocketAddress> resolved) {
+    m_resolver.resolve(probe.host, [inbox, id](std::vector<SocketAddress> resolved) {
         const std::shared_ptr<Inbox> target = inbox.lock();
         if (!target)
             return;
@@ -309,8 +307,17 @@ void ProbeLoop::attemptFailed(uint64_t id, Probe& probe)
 void ProbeLoop::expireDeadlines()
 {
     const Clock::time_point now = m_now();
-    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now)
-        finish(m_deadlines.begin()->second, false);
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        const uint64_t id = m_deadlines.begin()->second;
+        if (m_probes.at(id).waitingForSockets && !m_saidWhyProbesStarve) {
+            qCWarning(netLog,
+                "Only %d reachability probes can be open at once under the open-file limit; those that "
+                "found no free socket within their time limit count as not answering.",
+                m_socketBudget);
+            m_saidWhyProbesStarve = true;
+        }
+        finish(id, false);
+    }
 }
 
 void ProbeLoop::finish(uint64_t id, bool reachable)
@@ -319,6 +326,7 @@ void ProbeLoop::finish(uint64_t id, bool reachable)
     Probe probe = std::move(it->second);
     m_probes.erase(it);
     m_deadlines.erase(probe.deadline);
+    m_waiting.erase(id);
     for (sys::FileDescriptor& fd : probe.sockets)
         closeAbortively(fd); // closing also takes it out of the epoll set
     m_socketsInUse -= probe.reservedSockets;

@@ -1,9 +1,10 @@
 #pragma once
 // Runs many TCP connection probes at once on one thread: non-blocking connects watched by epoll, every
 // deadline on one ordered timer list. Each probe is answered exactly once, from this thread, after its
-// sockets are closed. At most `socketBudget` sockets are open at a time; probes beyond that wait their
-// turn, and their time limit starts when they get their sockets, so a low open-file limit slows a pass
-// down instead of failing probes. Every other probe's time limit counts from its submit().
+// sockets are closed. Every time limit counts from submit(). At most `socketBudget` sockets are open at
+// a time; probes beyond that wait their turn within their own time limit, so a low open-file limit
+// slows a pass down but never makes it outlast its time limit: a probe that got no socket in time
+// counts as not answering, and the loop logs once why.
 // When the kernel refuses the loop its epoll set or wake-up eventfd, or epoll_wait fails for good, the
 // loop logs why and from then on answers every probe false at once.
 #include "net/HostResolver.h"
@@ -12,9 +13,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -50,7 +51,10 @@ private:
     struct Inbox;
     struct Probe {
         std::function<void(bool)> done;
+        std::string host;
+        std::vector<SocketAddress> numeric; // the host's address when it is a numeric literal
         int port = 0;
+        bool waitingForSockets = true;
         int reservedSockets = 0;
         int attemptsLeft = 0; // connects in flight
         bool resolving = false;
@@ -67,7 +71,7 @@ private:
     void answerFalseUntilStopped();
     void takeInbox(bool& stopping);
     void admitWaiting();
-    void startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start);
+    void startProbe(uint64_t id, Probe& probe);
     void connectTo(uint64_t id, Probe& probe, const std::vector<SocketAddress>& addresses);
     void onSocketEvent(uint64_t tag, uint32_t events);
     void attemptFailed(uint64_t id, Probe& probe);
@@ -84,13 +88,8 @@ private:
     int m_socketBudget;
     int m_socketsInUse = 0;
     uint64_t m_nextId = 1;
-    struct Waiting {
-        Request request;
-        Clock::time_point submitted;
-        std::vector<SocketAddress> numeric; // the host's address when it is a numeric literal
-        bool waitedForSockets = false; // then its time limit starts when it gets them
-    };
-    std::deque<Waiting> m_waiting;
+    std::set<uint64_t> m_waiting; // probes waiting for sockets, oldest first
+    bool m_saidWhyProbesStarve = false; // since the last time none was waiting
     std::unordered_map<uint64_t, Probe> m_probes;
     std::multimap<Clock::time_point, uint64_t> m_deadlines;
     std::thread m_thread;

@@ -1,6 +1,6 @@
 // Under an open-file limit far below what a large pass needs, probes wait for a socket instead of
-// failing, and the program says once why checks are slow. The limit is set on a child copy of this
-// program with prlimit, so the rest of the suite keeps its own.
+// failing, and the program says once why checks are slow; a pass still ends with its time limit. The
+// limit is set on a child copy of this program with prlimit, so the rest of the suite keeps its own.
 #include "net/Reachability.h"
 #include "support/LoopbackPorts.h"
 #include "support/TestProcess.h"
@@ -9,23 +9,30 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <mutex>
 #include <sys/resource.h>
 #include <thread>
 
 namespace {
 
 constexpr char childMarker[] = "TIDEWELL_LOW_FILE_LIMIT";
-constexpr rlim_t lowLimit = 200;
+constexpr rlim_t lowLimit = 256;
 
+std::mutex warningsMutex;
 QStringList warnings;
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type == QtWarningMsg)
-        warnings << message;
+    if (type != QtWarningMsg)
+        return;
+    std::lock_guard lock(warningsMutex);
+    warnings << message;
 }
 
 } // namespace
@@ -42,7 +49,7 @@ TEST(ProbeFileLimit, aLowLimitSlowsProbesDownInsteadOfFailingThem)
             "--gtest_filter=LowFileLimit.*"},
         &output, 120000, {QString(childMarker) + "=1"});
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 TEST(LowFileLimit, everyProbeIsAnsweredTruthfully)
@@ -74,4 +81,40 @@ TEST(LowFileLimit, everyProbeIsAnsweredTruthfully)
     EXPECT_EQ(reachable.load(), count);
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings.first().contains("open-file limit")) << warnings.first().toStdString();
+}
+
+// Every probe waits for a host that drops packets, so sockets come free only as time limits pass:
+// waiting for a turn would make a pass last (probes / sockets) time limits. It lasts one.
+TEST(LowFileLimit, aPassToHostsThatDropEndsWithItsTimeLimit)
+{
+    if (!qEnvironmentVariableIsSet(childMarker))
+        GTEST_SKIP() << "runs only under prlimit, as the child of ProbeFileLimit";
+    DroppingPort dropping;
+    ASSERT_TRUE(dropping.ok());
+    {
+        std::lock_guard lock(warningsMutex);
+        warnings.clear();
+    }
+    qInstallMessageHandler(collectWarnings);
+    constexpr int count = 1000; // a socket budget of 16 would need over a minute taking turns
+    std::atomic<int> reachable = 0;
+    std::atomic<int> answered = 0;
+    QElapsedTimer pass;
+    pass.start();
+    for (int i = 0; i < count; ++i) {
+        Reachability::probe("127.0.0.1", dropping.port(), 1.0, [&](bool yes) {
+            reachable += yes;
+            ++answered;
+        });
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (answered < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    qInstallMessageHandler(nullptr);
+    std::cout << "a pass of " << count << " probes took " << pass.elapsed() << " ms\n";
+
+    EXPECT_EQ(answered.load(), count);
+    EXPECT_EQ(reachable.load(), 0);
+    std::lock_guard lock(warningsMutex);
+    EXPECT_EQ(warnings.filter("open at once").size(), 1) << warnings.join('\n').toStdString();
 }
