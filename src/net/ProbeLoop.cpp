@@ -193,14 +193,18 @@ void ProbeLoop::takeInbox(bool& stopping)
         m_waiting.insert(m_waiting.end(), id);
     }
     for (Resolved& answer : resolved) {
-        const auto it = m_probes.find(answer.id);
-        if (it == m_probes.end())
-            continue; // its deadline passed while the resolver was busy
-        Probe& probe = it->second;
-        probe.resolving = false;
+        const auto lookup = m_lookups.find(answer.host);
+        if (lookup == m_lookups.end())
+            continue;
+        const std::vector<uint64_t> ids = std::move(lookup->second);
+        m_lookups.erase(lookup);
         if (answer.addresses.size() > maxAddressesPerName)
             answer.addresses.resize(maxAddressesPerName);
-        connectTo(answer.id, probe, answer.addresses);
+        for (const uint64_t id : ids) {
+            Probe& probe = m_probes.at(id);
+            probe.resolving = false;
+            connectTo(id, probe, answer.addresses);
+        }
     }
 }
 
@@ -229,8 +233,12 @@ void ProbeLoop::startProbe(uint64_t id, Probe& probe)
         return;
     }
     probe.resolving = true;
+    auto [lookup, fresh] = m_lookups.try_emplace(probe.host);
+    lookup->second.push_back(id);
+    if (!fresh)
+        return;
     std::weak_ptr<Inbox> inbox = m_inbox;
-    m_resolver.resolve(probe.host, [inbox, id](std::vector<SocketAddress> resolved) {
+    m_resolver.resolve(probe.host, [inbox, host = probe.host](std::vector<SocketAddress> resolved) {
         const std::shared_ptr<Inbox> target = inbox.lock();
         if (!target)
             return;
@@ -238,7 +246,7 @@ void ProbeLoop::startProbe(uint64_t id, Probe& probe)
         {
             std::lock_guard lock(target->mutex);
             wasEmpty = target->isEmpty();
-            target->resolved.push_back({id, std::move(resolved)});
+            target->resolved.push_back({host, std::move(resolved)});
         }
         if (wasEmpty)
             target->wake();
@@ -327,6 +335,10 @@ void ProbeLoop::finish(uint64_t id, bool reachable)
     m_probes.erase(it);
     m_deadlines.erase(probe.deadline);
     m_waiting.erase(id);
+    if (probe.resolving) {
+        const auto lookup = m_lookups.find(probe.host);
+        std::erase(lookup->second, id); // the lookup itself goes on, for the next probe of the name
+    }
     for (sys::FileDescriptor& fd : probe.sockets)
         closeAbortively(fd); // closing also takes it out of the epoll set
     m_socketsInUse -= probe.reservedSockets;

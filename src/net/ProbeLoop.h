@@ -62,7 +62,7 @@ private:
         std::multimap<Clock::time_point, uint64_t>::iterator deadline;
     };
     struct Resolved {
-        uint64_t id;
+        std::string host;
         std::vector<SocketAddress> addresses;
     };
 
@@ -89,6 +89,9 @@ private:
     int m_socketsInUse = 0;
     uint64_t m_nextId = 1;
     std::set<uint64_t> m_waiting; // probes waiting for sockets, oldest first
+    // Names being looked up, with the probes still waiting for each: one lookup per name however
+    // often it is probed, and a probe leaves its list when it ends.
+    std::unordered_map<std::string, std::vector<uint64_t>> m_lookups;
     bool m_saidWhyProbesStarve = false; // since the last time none was waiting
     std::unordered_map<uint64_t, Probe> m_probes;
     std::multimap<Clock::time_point, uint64_t> m_deadlines;
