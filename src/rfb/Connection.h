@@ -20,7 +20,9 @@ struct ConnectionSettings {
     bool shared = true;               // other viewers stay connected
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
+    // The longest the TCP connect may take, the server's share of the whole handshake, and the longest
+    // the server may pause inside a message.
+    int connectTimeoutMs = 15000;
     // Update requests at least this far apart: a viewer that draws at most so often need not decode
     // more. 0: the next update is asked for the moment one ends.
     int minUpdateIntervalMs = 0;

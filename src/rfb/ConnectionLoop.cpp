@@ -71,10 +71,15 @@ private:
             d->stateChanged(m_shared.owner, state);
     }
 
-    // Runs the protocol until it fails, the server goes away or we are told to stop.
+    // Runs the protocol until it fails, the server goes away or we are told to stop. The server may
+    // pause for at most the connect timeout, and until the framebuffer exists the time spent waiting
+    // for it adds up against that limit too (time spent waiting for the user's credentials does not).
     std::optional<Error> exchange()
     {
+        const auto limit = std::chrono::milliseconds(m_shared.settings.connectTimeoutMs);
         auto lastHeard = Clock::now();
+        auto waitingSince = lastHeard;
+        Clock::duration handshakeWaited {}; // before the current wait
         bool wasWaiting = true;
         while (!m_shared.stopRequested()) {
             for (auto& action : m_shared.takeActions())
@@ -89,16 +94,20 @@ private:
                 return Error { Error::Kind::network, "the computer stopped receiving" };
 
             const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
+            const auto now = Clock::now();
             if (waitingForServer && !wasWaiting)
-                lastHeard = Clock::now(); // the stall clock starts when we begin to expect bytes
+                lastHeard = waitingSince = now; // the clocks run while we expect bytes
+            if (!waitingForServer && wasWaiting)
+                handshakeWaited += now - waitingSince;
             wasWaiting = waitingForServer;
             int timeout = -1;
             if (waitingForServer) {
-                const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastHeard);
-                const auto left = m_shared.settings.connectTimeoutMs - silent.count();
-                if (left <= 0)
+                auto left = limit - (now - lastHeard);
+                if (!m_handshakeDone)
+                    left = std::min(left, limit - handshakeWaited - (now - waitingSince));
+                if (left <= Clock::duration::zero())
                     return Error { Error::Kind::timeout, {} };
-                timeout = int(left);
+                timeout = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
             }
             if (untilRequest >= 0 && (timeout < 0 || untilRequest < timeout))
                 timeout = untilRequest;
@@ -220,6 +229,7 @@ private:
 
     void handle(const event::FramebufferCreated& e)
     {
+        m_handshakeDone = true;
         m_lastPacedRequest = Clock::now(); // the first request went out with the set-up
         auto framebuffer = std::make_shared<SharedFramebuffer>();
         framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
@@ -282,6 +292,7 @@ private:
     ConnectionShared& m_shared;
     ClientProtocol m_protocol;
     sys::FileDescriptor m_fd;
+    bool m_handshakeDone = false;
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;

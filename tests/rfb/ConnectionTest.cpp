@@ -198,6 +198,35 @@ TEST(Connection, aServerThatStopsMidMessageTimesOut)
     EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
 }
 
+TEST(Connection, aServerThatTricklesTheHandshakeTimesOutAsAWhole)
+{
+    // Every pause is far shorter than the limit; the handshake as a whole takes several times it.
+    LoopbackServer server([&](const LoopbackClient& c) {
+        const auto trickle = [&](const Bytes& bytes) {
+            for (const uint8_t byte : bytes) {
+                c.send({ byte });
+                std::this_thread::sleep_for(100ms);
+            }
+        };
+        trickle(bytesOf("RFB 003.008\n"));
+        c.receive(12);
+        trickle({ 1, 1 });
+        c.receive(1);
+        trickle({ 0, 0, 0, 0 });
+        c.receive(1);
+        trickle(Wire().serverInit(4, 2).bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port(), 1000));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd(20s));
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::timeout);
+    EXPECT_EQ(delegate.created, 0) << "the trickled handshake was let through";
+}
+
 TEST(Connection, aServerThatHangsUpMidMessageIsShown)
 {
     LoopbackServer server([&](const LoopbackClient& c) {
