@@ -1,10 +1,10 @@
 #include "rfb/TcpConnect.h"
 
+#include "rfb/AddressRace.h"
 #include "sys/EventFd.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
@@ -125,18 +125,6 @@ std::variant<std::unique_ptr<AddressList>, Error, std::monostate> resolve(const 
     return result;
 }
 
-Error connectError(int error)
-{
-    switch (error) {
-    case ECONNREFUSED:
-        return { Error::Kind::connectionRefused, {} };
-    case ETIMEDOUT:
-        return { Error::Kind::timeout, {} };
-    default:
-        return { Error::Kind::network, std::strerror(error) };
-    }
-}
-
 } // namespace
 
 TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono::milliseconds timeout, int wakeFd)
@@ -153,40 +141,12 @@ TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono:
         return { {}, *error };
     const auto& addresses = *std::get<std::unique_ptr<AddressList>>(resolved);
 
-    Error last { Error::Kind::hostNotFound, {} };
-    for (const addrinfo* a = addresses.list; a; a = a->ai_next) {
-        sys::FileDescriptor fd(socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol));
-        if (!fd) {
-            last = connectError(errno);
-            continue;
-        }
-        int error = 0;
-        if (::connect(fd.get(), a->ai_addr, a->ai_addrlen) != 0) {
-            error = errno;
-            if (error == EINPROGRESS) {
-                switch (waitFor(fd.get(), POLLOUT, wakeFd, deadline)) {
-                case Wait::woken:
-                    return {};
-                case Wait::timedOut:
-                    return { {}, Error { Error::Kind::timeout, {} } };
-                case Wait::failed:
-                    return { {}, Error { Error::Kind::network, std::string("poll: ") + std::strerror(errno) } };
-                case Wait::ready:
-                    break;
-                }
-                socklen_t length = sizeof error;
-                if (getsockopt(fd.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-                    error = errno;
-            }
-        }
-        if (error == 0) {
-            const int on = 1;
-            setsockopt(fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // input events are small and urgent
-            return { std::move(fd), std::nullopt };
-        }
-        last = connectError(error);
+    auto connected = raceConnections(interleavedByFamily(addresses.list), wakeFd, deadline);
+    if (connected.fd) {
+        const int on = 1;
+        setsockopt(connected.fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // input events are small and urgent
     }
-    return { {}, last };
+    return connected;
 }
 
 } // namespace rfb

@@ -1,6 +1,7 @@
 #pragma once
 // Opening the TCP connection, abandonable at any moment: name resolution runs on a helper thread that
-// may outlive the attempt (a hanging resolver cannot hold us), and every wait also watches `wakeFd`.
+// may outlive the attempt (a hanging resolver cannot hold us), the name's addresses are raced (see
+// AddressRace.h), and every wait also watches `wakeFd`.
 #include "rfb/Connection.h"
 #include "sys/FileDescriptor.h"
 
