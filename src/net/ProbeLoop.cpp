@@ -17,6 +17,8 @@ namespace {
 
 constexpr uint64_t wakeTag = 0;
 constexpr int maxAddressesPerName = 2; // e.g. one IPv6 and one IPv4 address, tried at once
+// Passes every few seconds that all run short of sockets say so in one line, not one each.
+constexpr std::chrono::minutes starvationLogInterval {10};
 
 uint64_t socketTag(uint64_t id, size_t slot)
 {
@@ -220,7 +222,6 @@ void ProbeLoop::admitWaiting()
         probe.waitingForSockets = false;
         startProbe(id, probe);
     }
-    m_saidWhyProbesStarve = false;
 }
 
 // A name reserves sockets for its first addresses until the resolver says how many it has.
@@ -317,12 +318,13 @@ void ProbeLoop::expireDeadlines()
     const Clock::time_point now = m_now();
     while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
         const uint64_t id = m_deadlines.begin()->second;
-        if (m_probes.at(id).waitingForSockets && !m_saidWhyProbesStarve) {
+        const bool saidLately = m_saidWhyProbesStarve && now - *m_saidWhyProbesStarve < starvationLogInterval;
+        if (m_probes.at(id).waitingForSockets && !saidLately) {
             qCWarning(netLog,
                 "Only %d reachability probes can be open at once under the open-file limit; those that "
                 "found no free socket within their time limit count as not answering.",
                 m_socketBudget);
-            m_saidWhyProbesStarve = true;
+            m_saidWhyProbesStarve = now;
         }
         finish(id, false);
     }

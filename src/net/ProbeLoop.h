@@ -4,7 +4,7 @@
 // sockets are closed. Every time limit counts from submit(). At most `socketBudget` sockets are open at
 // a time; probes beyond that wait their turn within their own time limit, so a low open-file limit
 // slows a pass down but never makes it outlast its time limit: a probe that got no socket in time
-// counts as not answering, and the loop logs once why.
+// counts as not answering, and the loop logs why (at most every ten minutes).
 // When the kernel refuses the loop its epoll set or wake-up eventfd, or epoll_wait fails for good, the
 // loop logs why and from then on answers every probe false at once.
 #include "net/HostResolver.h"
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <memory>
 #include <string>
@@ -92,7 +93,7 @@ private:
     // Names being looked up, with the probes still waiting for each: one lookup per name however
     // often it is probed, and a probe leaves its list when it ends.
     std::unordered_map<std::string, std::vector<uint64_t>> m_lookups;
-    bool m_saidWhyProbesStarve = false; // since the last time none was waiting
+    std::optional<Clock::time_point> m_saidWhyProbesStarve; // when the loop last logged it
     std::unordered_map<uint64_t, Probe> m_probes;
     std::multimap<Clock::time_point, uint64_t> m_deadlines;
     std::thread m_thread;
