@@ -1,39 +1,22 @@
 // A probe loop the kernel refuses its epoll set and wake-up eventfd: it says why, once, and answers
 // every probe false at once instead of spinning or leaving probes unanswered.
 #include "net/ProbeLoop.h"
+#include "support/CollectedWarnings.h"
 #include "support/LoopbackPorts.h"
 #include "support/NoFreeDescriptors.h"
-
-#include <QStringList>
 
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
 
 using namespace std::chrono_literals;
-
-namespace {
-
-std::mutex warningsMutex;
-QStringList warnings;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtWarningMsg)
-        return;
-    std::lock_guard lock(warningsMutex);
-    warnings << message;
-}
-
-} // namespace
 
 TEST(ProbeLoopWithoutDescriptors, answersEveryProbeFalseAtOnceAndSaysWhy)
 {
     ListeningPort listening;
     ASSERT_TRUE(listening.ok());
-    qInstallMessageHandler(collectWarnings);
+    const CollectedWarnings warnings;
     std::optional<ProbeLoop> loop;
     {
         NoFreeDescriptors none;
@@ -52,9 +35,8 @@ TEST(ProbeLoopWithoutDescriptors, answersEveryProbeFalseAtOnceAndSaysWhy)
         EXPECT_FALSE(answer.get());
     }
     loop.reset(); // must not hang
-    qInstallMessageHandler(nullptr);
 
-    std::lock_guard lock(warningsMutex);
-    ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
-    EXPECT_TRUE(warnings.first().contains("Too many open files")) << warnings.first().toStdString();
+    const QStringList logged = warnings.all();
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().contains("Too many open files")) << logged.first().toStdString();
 }

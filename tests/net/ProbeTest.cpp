@@ -1,12 +1,12 @@
 // The reachability probe against real loopback ports that accept, refuse and drop SYNs.
 #include "net/ProbeLoop.h"
 #include "net/Reachability.h"
+#include "support/CollectedWarnings.h"
 #include "support/LoopbackPorts.h"
 #include "support/ManualSteadyClock.h"
 #include "support/ProbeAndWait.h"
 
 #include <QDir>
-#include <QStringList>
 
 #include <atomic>
 #include <chrono>
@@ -39,32 +39,6 @@ template <typename Condition> bool waitUntil(Condition condition, std::chrono::m
         std::this_thread::sleep_for(5ms);
     }
     return true;
-}
-
-std::mutex warningsMutex;
-QStringList collected;
-
-void collectWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type != QtWarningMsg)
-        return;
-    std::lock_guard lock(warningsMutex);
-    collected << message;
-}
-
-// Collects the warnings logged from any thread until stopCollectingWarnings() hands them over.
-void startCollectingWarnings()
-{
-    std::lock_guard lock(warningsMutex);
-    collected.clear();
-    qInstallMessageHandler(collectWarning);
-}
-
-QStringList stopCollectingWarnings()
-{
-    qInstallMessageHandler(nullptr);
-    std::lock_guard lock(warningsMutex);
-    return std::exchange(collected, {});
 }
 
 bool hasIPv6Loopback()
@@ -263,7 +237,7 @@ TEST(ProbeLoopBudget, ProbesThatGetNoSocketBeforeTheirDeadlineAnswerFalseAndTheL
     ASSERT_TRUE(dropping.ok());
     ManualSteadyClock clock;
     ProbeLoop loop(4, clock.function());
-    startCollectingWarnings();
+    const CollectedWarnings warnings;
     constexpr int count = 40;
     std::atomic<int> falses = 0;
     std::atomic<int> answered = 0;
@@ -276,7 +250,7 @@ TEST(ProbeLoopBudget, ProbesThatGetNoSocketBeforeTheirDeadlineAnswerFalseAndTheL
     loop.clockMoved();
     EXPECT_TRUE(waitUntil([&] { return answered.load() == count; })) << answered.load() << " answered";
     EXPECT_EQ(falses.load(), answered.load());
-    const QStringList logged = stopCollectingWarnings();
+    const QStringList logged = warnings.all();
     ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
     EXPECT_TRUE(logged.first().contains("open at once")) << logged.first().toStdString();
 }
