@@ -27,9 +27,9 @@ namespace {
 // Lives on the main thread as a child of the application and runs what the queue holds.
 class Drain : public QObject {
 public:
-    explicit Drain(QObject* parent)
+    Drain(QObject* parent, std::shared_ptr<MainThreadPoster::Queue> tasks)
         : QObject(parent)
-        , queue(std::make_shared<MainThreadPoster::Queue>())
+        , queue(std::move(tasks))
         , m_notifier(queue->wake.fd(), QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -49,8 +49,8 @@ private:
 MainThreadPoster MainThreadPoster::forMainThread()
 {
     static QPointer<Drain> drain; // main thread only
-    if (!drain)
-        drain = new Drain(QCoreApplication::instance());
+    if (!drain) // the queue first: when the kernel refuses its eventfd, nothing else has been made
+        drain = new Drain(QCoreApplication::instance(), std::make_shared<Queue>());
     return MainThreadPoster(drain->queue);
 }
 

@@ -14,6 +14,8 @@ using namespace std::chrono_literals;
 
 TEST(ProbeLoopWithoutDescriptors, answersEveryProbeFalseAtOnceAndSaysWhy)
 {
+    if (!NoFreeDescriptors::possibleHere())
+        GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
     ListeningPort listening;
     ASSERT_TRUE(listening.ok());
     const CollectedWarnings warnings;

@@ -15,6 +15,8 @@
 // Runs first: no poster exists in this process yet.
 TEST(MainThreadPoster, withoutAnEventfdTheFirstCallThrows)
 {
+    if (!NoFreeDescriptors::possibleHere())
+        GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
     NoFreeDescriptors none;
     EXPECT_THROW(MainThreadPoster::forMainThread(), std::system_error);
 }

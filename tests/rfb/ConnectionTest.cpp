@@ -292,6 +292,8 @@ TEST(Connection, disconnectDuringConnectIsPrompt)
 
 TEST(Connection, withoutAWakeUpDescriptorItEndsAtOnceAndSaysWhy)
 {
+    if (!NoFreeDescriptors::possibleHere())
+        GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
     // A server that would keep a connection waiting for a minute: only an end at once passes.
     LoopbackServer silent([](const LoopbackClient& c) { c.closedByPeer(60s); });
     std::optional<Connection> connection;

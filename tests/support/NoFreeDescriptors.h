@@ -7,6 +7,17 @@
 
 class NoFreeDescriptors {
 public:
+    // False in the sanitizer build: UndefinedBehaviorSanitizer checks a vtable's memory through a pipe,
+    // so without a free descriptor it reports every object it had not checked before as invalid.
+    static constexpr bool possibleHere()
+    {
+#ifdef __SANITIZE_ADDRESS__ // the address sanitizer build always includes the undefined-behaviour one
+        return false;
+#else
+        return true;
+#endif
+    }
+
     NoFreeDescriptors()
     {
         EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &m_saved), 0);
