@@ -130,9 +130,14 @@ void MacStore::setLoginItemMessage(const std::optional<QString>& message)
 Mac MacStore::addMac()
 {
     const Mac mac = Mac::makeNew();
+    addMac(mac);
+    return mac;
+}
+
+void MacStore::addMac(const Mac& mac)
+{
     setMacs(m_macs + QList<Mac> {mac});
     setSettingsSelection(SettingsItem::mac(mac.id));
-    return mac;
 }
 
 void MacStore::removeMac(const QUuid& id)

@@ -67,6 +67,7 @@ public:
     // --- list operations and persistence ---
     static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
     Mac addMac();
+    void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
     void updateMac(const Mac& mac);
