@@ -72,9 +72,9 @@ int nearbyCount(const QMenu& menu)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("TIDEWELL_BENCH_INSIDE")) {
-        setenv("TIDEWELL_BENCH_INSIDE", "1", 1);
-        execlp("unshare", "unshare", "-r", "-n", "sh", "-c", "ip link set lo up && exec \"$0\" \"$@\"", argv[0],
+    if (!inPrivateNetworkNamespace()) {
+        execlp("unshare", "unshare", "-r", "-n", "sh", "-c",
+            "ip link set lo up && export TIDEWELL_PRIVATE_NETNS=1 && exec \"$0\" \"$@\"", argv[0],
             static_cast<char*>(nullptr));
         std::perror("unshare");
         return 1;

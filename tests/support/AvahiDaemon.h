@@ -4,11 +4,13 @@
 // no multicast reaches a real network. The daemon insists on a runtime folder owned by its "avahi"
 // user; in a user namespace only root is mapped, so it runs in a mount namespace of its own where
 // /run is a fresh tmpfs and the "avahi" user and group are root. Everything is stopped by its own pid.
+#include "support/NetworkNamespace.h"
 #include "support/TestFiles.h"
 #include "support/TestProcess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,12 +34,7 @@ inline void pointSystemBusHere()
 // Why these tests cannot run here, or empty when they can.
 inline QString unsupportedReason()
 {
-    // /proc/net/dev lists the interfaces of this process's own network namespace.
-    QFile devices("/proc/net/dev");
-    if (!devices.open(QIODevice::ReadOnly))
-        return "cannot list network interfaces";
-    const QList<QByteArray> lines = devices.readAll().trimmed().split('\n');
-    if (lines.size() != 3 || !lines.last().trimmed().startsWith("lo:"))
+    if (!inPrivateNetworkNamespace())
         return "not in a loopback-only network namespace (run through scripts/test)";
     for (const char* tool : {"avahi-daemon", "avahi-publish", "dbus-daemon", "unshare"})
         if (runCommand("sh", {"-c", QStringLiteral("command -v %1").arg(tool)}) != 0)
