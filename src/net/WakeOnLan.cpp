@@ -33,27 +33,51 @@ MagicPacket magicPacket(const HardwareAddress& address)
     return packet;
 }
 
-std::optional<Subnet> localSubnetOf(in_addr address)
+namespace {
+
+// Calls `each(own address, netmask, subnet)` for every IPv4 interface that is up and reaches other
+// hosts at the link layer (not loopback, not point-to-point such as VPN tunnels).
+template <typename Each> void forEachSubnet(Each each)
 {
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
-        return std::nullopt;
-    std::optional<Subnet> found;
-    for (const ifaddrs* entry = interfaces; entry && !found; entry = entry->ifa_next) {
+        return;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != AF_INET
-            || !(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK))
+            || !(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)))
             continue;
         const in_addr own = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
         const in_addr mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr;
-        if ((own.s_addr & mask.s_addr) != (address.s_addr & mask.s_addr) || own.s_addr == address.s_addr)
-            continue;
         Subnet subnet;
         subnet.broadcast.s_addr = own.s_addr | ~mask.s_addr;
         subnet.interface = entry->ifa_name;
-        found = subnet;
+        if (!each(own, mask, subnet))
+            break;
     }
     freeifaddrs(interfaces);
+}
+
+} // namespace
+
+std::optional<Subnet> localSubnetOf(in_addr address)
+{
+    std::optional<Subnet> found;
+    forEachSubnet([&](in_addr own, in_addr mask, const Subnet& subnet) {
+        if ((own.s_addr & mask.s_addr) == (address.s_addr & mask.s_addr) && own.s_addr != address.s_addr)
+            found = subnet;
+        return !found;
+    });
     return found;
+}
+
+std::vector<Subnet> localSubnets()
+{
+    std::vector<Subnet> subnets;
+    forEachSubnet([&](in_addr, in_addr, const Subnet& subnet) {
+        subnets.push_back(subnet);
+        return true;
+    });
+    return subnets;
 }
 
 std::optional<HardwareAddress> neighbourAddress(in_addr address)

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace WakeOnLan {
 
@@ -24,6 +25,9 @@ struct Subnet {
 
 // The subnet of one of this computer's IPv4 interfaces (up, not loopback) that holds `address`.
 std::optional<Subnet> localSubnetOf(in_addr address);
+
+// Every such subnet of this computer.
+std::vector<Subnet> localSubnets();
 
 // The neighbour table's complete entry for `address`, if the kernel has one.
 std::optional<HardwareAddress> neighbourAddress(in_addr address);

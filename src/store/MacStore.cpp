@@ -116,6 +116,7 @@ void MacStore::setSettingsSelection(const std::optional<SettingsItem>& selection
 void MacStore::setAvailability(AvailabilityMap availability)
 {
     m_availability = std::move(availability);
+    afterAvailabilityChanged();
     emit availabilityChanged();
 }
 
