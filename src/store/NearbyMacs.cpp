@@ -56,11 +56,14 @@ QList<NearbyMac> NearbyMacs::macs() const
         if (!service || advertised.hostName.isEmpty())
             continue;
         NearbyMac& mac = hosts[hostKey(advertised.hostName)];
-        if (mac.hostName.isEmpty())
+        // Names and letter case are taken from the first service in the order screen, ssh, files:
+        // Screen Sharing's name is the computer's own, the others may carry suffixes.
+        const bool firstSoFar = std::none_of(mac.services.begin(), mac.services.end(),
+            [&](Service seen) { return seen <= *service; });
+        if (firstSoFar) {
             mac.hostName = advertised.hostName;
-        // Screen Sharing's name is the computer's own name; the others may carry suffixes.
-        if (mac.name.isEmpty() || *service == Service::screen)
             mac.name = advertised.name;
+        }
         if (!mac.services.contains(*service))
             mac.services.append(*service);
         mac.ports.insert(*service, advertised.port);

@@ -27,7 +27,7 @@ TEST(NearbyMacs, GroupsServicesByHostAndTakesTheModelFromDeviceInfo)
     EXPECT_EQ(macs[0].name, "Attic");
     EXPECT_EQ(macs[0].symbol, "desktopcomputer");
     EXPECT_EQ(macs[1].name, "Studio");
-    EXPECT_EQ(macs[1].hostName, "Studio.local");
+    EXPECT_EQ(macs[1].hostName, "studio.local") << "as Screen Sharing spells it";
     EXPECT_EQ(macs[1].services, (QList<Service> {Service::screen, Service::files}));
     EXPECT_EQ(macs[1].symbol, "macmini");
 
