@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
@@ -38,6 +40,7 @@ struct MacStoreOptions {
     std::chrono::milliseconds fastPollInterval { 5000 };
     std::shared_ptr<WakeUpTimer> pollTimer; // the poll loop's sleep between passes; default: a QTimer
     double probeTimeoutSeconds = 2.5;
+    std::chrono::milliseconds wakeDuration { 60000 }; // fast polling after "Wake", at most this long
 };
 
 class MacStore : public QObject {
@@ -69,6 +72,7 @@ public:
 
     // --- list operations and persistence ---
     Mac addMac();
+    void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
     void updateMac(const Mac& mac);
@@ -83,6 +87,15 @@ public:
     QString statusWord(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
+
+    // --- waking a sleeping Mac ---
+    // A wake address is known and the latest pass found nothing open.
+    bool canWake(const Mac& mac) const;
+    // "Wake" was sent and the Mac has not answered since, for at most wakeDuration.
+    bool isWaking(const QUuid& id) const;
+    // Sends the magic packet in the background; then polls fast until the Mac answers or the time is
+    // over. A failure to send is said in the hint.
+    void wake(const Mac& mac);
 
     // --- opening services ---
     void openService(Service service, const Mac& mac);
@@ -109,8 +122,14 @@ private:
     void setLoginItemMessage(const std::optional<QString>& message);
     QList<Mac> loadList();
     void keepUnreadableFile(const QString& reason);
-    void runPollPass();
     int moveUnreadableFileAside();
+    void runPollPass();
+    void restartPolling(); // a pass at once (or an answer from the running one), then the chosen sleep
+    void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
+    void learnWakeAddress(const Mac& mac);
+    void startWaking(const QUuid& id);
+    void stopWaking(const QUuid& id);
+    bool pollsFast() const;
 
     MacStoreOptions m_options;
     QString m_listFilePath;
@@ -130,6 +149,8 @@ private:
     unsigned m_pollLoop = 0; // counts restarts, so a pass of an earlier loop schedules nothing
     bool m_fast = false;
     bool m_refreshing = false;
+    QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
+    QSet<QUuid> m_learning;                  // wake-address lookups in flight
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)

@@ -37,8 +37,17 @@ void MacStore::runPollPass()
     refreshAvailability([this, loop = m_pollLoop] {
         if (loop == m_pollLoop)
             m_pollTimer->start(
-                m_fast ? m_options.fastPollInterval : m_options.pollInterval, [this] { runPollPass(); });
+                pollsFast() ? m_options.fastPollInterval : m_options.pollInterval, [this] { runPollPass(); });
     });
+}
+
+void MacStore::restartPolling()
+{
+    if (!m_polling)
+        return;
+    ++m_pollLoop;
+    m_pollTimer->cancel();
+    runPollPass();
 }
 
 void MacStore::setFastPolling(bool on)
@@ -46,11 +55,7 @@ void MacStore::setFastPolling(bool on)
     if (m_fast == on)
         return;
     m_fast = on;
-    if (!m_polling)
-        return;
-    ++m_pollLoop;
-    m_pollTimer->cancel();
-    runPollPass();
+    restartPolling();
 }
 
 void MacStore::refreshAvailability(std::function<void()> done)
@@ -111,7 +116,10 @@ QString MacStore::statusWord(const Mac& mac) const
     if (mac.enabledServices().isEmpty())
         return tr("No services enabled");
     const auto entry = m_availability.constFind(mac.id);
+    const bool online = entry != m_availability.constEnd() && !entry->open.isEmpty();
+    if (!online && isWaking(mac.id))
+        return tr("Waking…");
     if (entry == m_availability.constEnd())
         return tr("Checking…");
-    return entry->open.isEmpty() ? tr("Not reachable") : tr("Online");
+    return online ? tr("Online") : tr("Not reachable");
 }
