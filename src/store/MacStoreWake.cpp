@@ -6,10 +6,13 @@
 #include "model/WakeAddress.h"
 #include "net/SocketAddress.h"
 #include "net/WakeOnLan.h"
+#include "platform/MainThreadPoster.h"
 #include "store/MacStore.h"
 
 #include <QPointer>
 #include <QThreadPool>
+
+#include <memory>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -31,16 +34,16 @@ std::vector<in_addr> ipv4Addresses(const QString& host)
 }
 
 // Runs `work` on the thread pool and `done` with its result on the main thread, unless `context` is
-// gone by then.
+// gone by then. The guard is read only on the main thread, where the context lives and dies, and the
+// result crosses over through the main-thread poster's queue, which ThreadSanitizer can see.
 template <typename Work, typename Done> void offMainThread(QObject* context, Work work, Done done)
 {
-    QThreadPool::globalInstance()->start([guard = QPointer<QObject>(context), work, done] {
-        auto result = work();
-        if (guard)
-            QMetaObject::invokeMethod(guard, [guard, done, result] {
-                if (guard)
-                    done(result);
-            }, Qt::QueuedConnection);
+    auto guard = std::make_shared<QPointer<QObject>>(context);
+    QThreadPool::globalInstance()->start([poster = MainThreadPoster::forMainThread(), guard, work, done] {
+        poster.post([guard, done, result = work()] {
+            if (*guard)
+                done(result);
+        });
     });
 }
 
