@@ -111,10 +111,10 @@ void ClientProtocol::readVersion(ByteReader& in)
                            [](char c) { return c >= '0' && c <= '9'; });
     };
     if (text.compare(0, 4, "RFB ") != 0 || !digits(4) || text[7] != '.' || !digits(8) || text[11] != '\n')
-        throw ProtocolError("the peer is not a screen-sharing (RFB) server");
+        throw ProtocolError("it does not speak the screen-sharing protocol (RFB)");
     const int major = std::stoi(text.substr(4, 3)), minor = std::stoi(text.substr(8, 3));
     if (major < 3)
-        throw ProtocolError("the server speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
+        throw ProtocolError("it speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
                             + ", which is too old");
     m_appleServer = major == 3 && minor == 889;
     m_minorVersion = (major > 3 || minor >= 8) ? 8 : minor >= 7 ? 7 : 3;
@@ -129,8 +129,7 @@ void ClientProtocol::readSecurityTypes(ByteReader& in)
 {
     const uint8_t count = in.u8();
     if (count == 0) {
-        const std::string reason = readReason(in);
-        fail({ Error::Kind::serverRefused, reason });
+        fail({ Error::Kind::serverRefused, {}, readReason(in) });
         return;
     }
     const auto types = in.bytes(count);
@@ -147,7 +146,7 @@ void ClientProtocol::readSecurityTypes(ByteReader& in)
     std::string offered;
     for (uint8_t t : m_offeredTypes)
         offered += (offered.empty() ? "" : ", ") + std::to_string(t);
-    fail({ Error::Kind::unsupportedSecurity, "offered: " + offered });
+    fail({ Error::Kind::unsupportedSecurity, "it offers types " + offered });
 }
 
 // Security (3.3): the server decides, U32; 0 is followed by the failure reason.
@@ -155,8 +154,7 @@ void ClientProtocol::readSecurityType33(ByteReader& in)
 {
     const uint32_t type = in.u32();
     if (type == 0) {
-        const std::string reason = readReason(in);
-        fail({ Error::Kind::serverRefused, reason });
+        fail({ Error::Kind::serverRefused, {}, readReason(in) });
         return;
     }
     if (type == security::none) {
@@ -166,7 +164,7 @@ void ClientProtocol::readSecurityType33(ByteReader& in)
         m_stage = Stage::awaitingCredential;
         emit(event::CredentialsNeeded { AuthenticationType::vncPassword });
     } else {
-        fail({ Error::Kind::unsupportedSecurity, "chosen by the server: " + std::to_string(type) });
+        fail({ Error::Kind::unsupportedSecurity, "it chose type " + std::to_string(type) });
     }
 }
 
@@ -236,7 +234,7 @@ void ClientProtocol::readAppleDiffieHellman(ByteReader& in)
     parameters.generator = in.u16();
     const uint16_t length = in.u16();
     if (length == 0 || length > limits::maxDiffieHellmanKeyBytes)
-        throw ProtocolError("Diffie-Hellman key length of " + std::to_string(length) + " bytes");
+        throw ProtocolError("a Diffie-Hellman key length of " + std::to_string(length) + " bytes");
     const auto prime = in.bytes(length);
     const auto serverPublic = in.bytes(length);
     parameters.prime.assign(prime.begin(), prime.end());
@@ -258,7 +256,7 @@ void ClientProtocol::readSecurityResult(ByteReader& in)
     }
     const std::string reason = m_minorVersion >= 8 ? readReason(in) : std::string();
     // 1 is "failed"; some servers use 2 for "too many attempts", which a new password will not fix.
-    fail({ result == 1 ? Error::Kind::authentication : Error::Kind::serverRefused, reason });
+    fail({ result == 1 ? Error::Kind::authentication : Error::Kind::serverRefused, {}, reason });
 }
 
 void ClientProtocol::finishSecurity()
@@ -275,7 +273,7 @@ void ClientProtocol::readServerInit(ByteReader& in)
     in.skip(16);
     const uint32_t nameLength = in.u32();
     if (nameLength > limits::maxDesktopNameLength)
-        throw ProtocolError("desktop name of " + std::to_string(nameLength) + " bytes");
+        throw ProtocolError("a desktop name of " + std::to_string(nameLength) + " bytes");
     const auto name = in.bytes(nameLength);
     checkFramebufferSize(width, height);
 
@@ -317,7 +315,7 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
         return true;
     }
     default:
-        throw ProtocolError("unknown server message type " + std::to_string(type));
+        throw ProtocolError("a message of unknown type " + std::to_string(type));
     }
 }
 
@@ -346,7 +344,7 @@ std::string ClientProtocol::readReason(ByteReader& in)
 {
     const uint32_t length = in.u32();
     if (length > limits::maxReasonLength)
-        throw ProtocolError("failure reason of " + std::to_string(length) + " bytes");
+        throw ProtocolError("a failure reason of " + std::to_string(length) + " bytes");
     return text::fromServer(in.bytes(length));
 }
 

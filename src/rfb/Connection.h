@@ -45,8 +45,15 @@ struct Error {
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
     };
+    Error(Kind k, std::string d = {}, std::string reason = {})
+        : kind(k)
+        , detail(std::move(d))
+        , serverReason(std::move(reason))
+    { }
+
     Kind kind;
-    std::string detail; // server reason or system error text, may be empty
+    std::string detail;       // our own or the system's words, a lower-case clause; may be empty
+    std::string serverReason; // the server's own words, shown quoted; may be empty
 
     bool isAuthenticationError() const { return kind == Kind::authentication; }
     bool shouldDisplayToUser() const; // false only for a plain end of the connection

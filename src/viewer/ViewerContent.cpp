@@ -67,7 +67,7 @@ void ViewerContent::showPhase()
     m_closed->setVisible(phase.kind() == Kind::closed);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
-        m_signIn->setFailed(phase.failed());
+        m_signIn->setFailed(phase.failed(), phase.message());
         m_signIn->focusFirstEmptyField();
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());

@@ -202,7 +202,13 @@ void ViewerSession::handleState(const rfb::State& state)
     if (state.error && state.error->isAuthenticationError()) {
         deletePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac));
         m_password.reset();
-        setPhase(Phase::needsPassword(true));
+        // The form's own line says it plainly; a reason beyond that (the server's words, a length
+        // limit) replaces it.
+        const rfb::Error& e = *state.error;
+        std::optional<QString> reason;
+        if (!e.serverReason.empty() || !e.detail.empty())
+            reason = QString::fromStdString(e.localizedDescription());
+        setPhase(Phase::needsPassword(true, reason));
         return;
     }
     std::optional<QString> message;

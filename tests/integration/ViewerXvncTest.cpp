@@ -242,10 +242,13 @@ TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)
 
     password->setText("wrong-one");
     QTest::mouseClick(connect, Qt::LeftButton);
-    ASSERT_TRUE(waitForPhase(Phase::needsPassword(true)));
+    // Xvnc gives a reason of its own, which the line quotes as the computer's.
+    const QString expected = QString::fromUtf8(
+        "The user name or password was not accepted. The computer said \u201CAuthentication failure\u201D.");
+    ASSERT_TRUE(waitForPhase(Phase::needsPassword(true, expected))) << session()->phase().message().value_or("").toStdString();
     auto* rejected = topLevel->findChild<QLabel*>("signInRejected");
     EXPECT_TRUE(rejected->isVisible());
-    EXPECT_EQ(rejected->text(), "The user name or password was not accepted.");
+    EXPECT_EQ(rejected->text(), expected);
     EXPECT_TRUE(password->text().isEmpty());
 
     password->setText("secret123456");

@@ -149,6 +149,22 @@ TEST_F(ViewerWindowTest, RejectionBringsTheFormBackWithTheLineAndAnEmptyPassword
     (void)window;
 }
 
+TEST_F(ViewerWindowTest, TheRejectionLineQuotesTheServersReasonAsPlainText)
+{
+    open();
+    find<QLineEdit>("signInPassword")->setText("wrong");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    server.live()->sendState(
+        Status::disconnected, Error {Error::Kind::authentication, {}, "<b>password check failed!</b>"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("signInForm"); }, 5000));
+    auto* line = find<QLabel>("signInRejected");
+    EXPECT_TRUE(visible("signInRejected"));
+    EXPECT_EQ(line->text(),
+        QString::fromUtf8("The user name or password was not accepted. The computer said "
+                          "\u201C<b>password check failed!</b>\u201D."));
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+}
+
 TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThenLive)
 {
     secrets.save(viewerSecretService, "admin@mini.local", "pw");
