@@ -1,6 +1,7 @@
 #include "viewer/ViewerContent.h"
 
 #include "model/AddressRules.h"
+#include "viewer/PasswordNotKeptNotice.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
 #include "viewer/ViewerSession.h"
@@ -21,6 +22,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_connecting = makeConnectingNotice(this);
     m_waiting = makeWaitingNotice(slot, this);
     m_closed = new ClosedNotice(this);
+    m_notKept = new PasswordNotKeptNotice(this);
 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
@@ -29,8 +31,10 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
+    layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
+    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, &PasswordNotKeptNotice::say);
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);

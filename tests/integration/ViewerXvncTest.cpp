@@ -93,7 +93,7 @@ protected:
         mac.screen.port = xvnc->port();
         store->updateMac(mac);
         if (withStoredPassword)
-            savePassword(secrets, keychainAccount(mac.user, mac), "unused");
+            savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
         topLevel = std::make_unique<QWidget>();
         topLevel->resize(1280, 720);
         topLevel->move(0, 0);

@@ -149,6 +149,20 @@ TEST_F(ViewerWindowTest, RejectionBringsTheFormBackWithTheLineAndAnEmptyPassword
     (void)window;
 }
 
+TEST_F(ViewerWindowTest, APasswordTheKeyringCouldNotSaveIsSaidInTheWindowWhileTheConnectionGoesOn)
+{
+    secrets.failSaves = true;
+    open();
+    EXPECT_FALSE(visible("passwordNotKeptNotice"));
+    find<QLineEdit>("signInPassword")->setText("pw");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    EXPECT_TRUE(visible("connectingNotice"));
+    EXPECT_EQ(server.created, 1);
+    ASSERT_TRUE(visible("passwordNotKeptNotice"));
+    EXPECT_EQ(find<QLabel>("passwordNotKeptText")->text(),
+        "The password could not be saved in the keyring, so you will be asked for it next time.");
+}
+
 TEST_F(ViewerWindowTest, TheRejectionLineQuotesTheServersReasonAsPlainText)
 {
     open();
@@ -167,7 +181,7 @@ TEST_F(ViewerWindowTest, TheRejectionLineQuotesTheServersReasonAsPlainText)
 
 TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThenLive)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     open(1);
     EXPECT_TRUE(visible("connectingNotice"));
     EXPECT_FALSE(visible("signInForm"));
@@ -187,7 +201,7 @@ TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThe
 TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksToClose)
 {
     for (const bool withMessage : {true, false}) {
-        secrets.save(viewerSecretService, "admin@mini.local", "pw");
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
         ViewerWindow* window = open();
         QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
         const Error refused {Error::Kind::connectionRefused, {}};
@@ -215,7 +229,7 @@ TEST_F(ViewerWindowTest, CancelAndSuperWAskToClose)
 
 TEST_F(ViewerWindowTest, RemovingTheMacReplacesTheContentAndDisconnects)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     ViewerWindow* window = open();
     ASSERT_NE(server.live(), nullptr);
     store->removeMac(macID);
@@ -235,7 +249,7 @@ TEST_F(ViewerWindowTest, AnUnknownMacShowsTheMessageAndConnectsNothing)
 
 TEST_F(ViewerWindowTest, ClosingTheWindowDisconnects)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     open();
     ASSERT_NE(server.live(), nullptr);
     topLevel.reset();
