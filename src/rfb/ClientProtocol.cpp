@@ -1,5 +1,6 @@
 #include "rfb/ClientProtocol.h"
 
+#include "rfb/ExtendedClipboard.h"
 #include "rfb/Limits.h"
 #include "rfb/PseudoEncodings.h"
 #include "rfb/SecurityChoice.h"
@@ -280,7 +281,13 @@ void ClientProtocol::readServerInit(ByteReader& in)
     m_fb.pixels.resize(width, height);
     m_stage = Stage::normal;
     message::setPixelFormat(m_out);
-    message::setEncodings(m_out, m_options.encodings);
+    // Without clipboard redirection the Extended Clipboard is not asked for, whatever the list says.
+    std::vector<int32_t> encodings = m_options.encodings;
+    if (!m_options.clipboardRedirection)
+        std::erase(encodings, clipboard::pseudoEncoding);
+    m_clipboard.announced
+        = std::find(encodings.begin(), encodings.end(), clipboard::pseudoEncoding) != encodings.end();
+    message::setEncodings(m_out, encodings);
     requestUpdate(false);
     emit(event::FramebufferCreated { width, height, text::fromServer(name) });
 }
@@ -307,6 +314,10 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
     case serverMessage::serverCutText: {
         in.skip(3);
         const uint32_t length = in.u32();
+        if (int32_t(length) < 0) {
+            readExtendedClipboard(in, uint32_t(-int64_t(int32_t(length))));
+            return true;
+        }
         if (length > limits::maxCutTextLength)
             throw ProtocolError("clipboard text of " + std::to_string(length) + " bytes");
         const auto latin1 = in.bytes(length);
@@ -338,6 +349,33 @@ bool ClientProtocol::continueUpdate(ByteReader& in)
         return true;
     }
     return false;
+}
+
+// ServerCutText with a negative length: an Extended Clipboard message of `size` bytes.
+void ClientProtocol::readExtendedClipboard(ByteReader& in, uint32_t size)
+{
+    if (!m_clipboard.announced)
+        throw ProtocolError("extended clipboard data that was not asked for");
+    if (size > limits::maxCutTextLength)
+        throw ProtocolError("clipboard data of " + std::to_string(size) + " bytes");
+    const clipboard::Message m = clipboard::read(in.bytes(size), limits::maxCutTextLength);
+    if (m.has(clipboard::caps)) {
+        m_clipboard.serverFlags = m.flags;
+        m_clipboard.serverTextLimit = m.textLimit;
+        clipboard::writeCaps(m_out, limits::maxCutTextLength);
+    } else if (m.has(clipboard::request)) {
+        if (m.has(clipboard::textFormat))
+            clipboard::writeProvide(m_out, m_clipboard.local);
+    } else if (m.has(clipboard::peek)) {
+        clipboard::writeNotify(m_out, m_clipboard.local.has_value());
+    } else if (m.has(clipboard::notify)) {
+        // Fetched at once: the server's text becomes the local clipboard.
+        if (m.has(clipboard::textFormat))
+            clipboard::writeRequest(m_out);
+    } else if (m.has(clipboard::provide)) {
+        if (m.text)
+            emit(event::ServerCutText { *m.text });
+    }
 }
 
 std::string ClientProtocol::readReason(ByteReader& in)
@@ -425,8 +463,22 @@ void ClientProtocol::wheelSteps(int bit, uint16_t x, uint16_t y, uint32_t steps)
 
 void ClientProtocol::clientCutText(const std::string& utf8)
 {
-    if (m_stage == Stage::normal && m_options.clipboardRedirection)
+    if (m_stage != Stage::normal || !m_options.clipboardRedirection)
+        return;
+    const uint32_t serverFlags = m_clipboard.serverFlags;
+    if (!(serverFlags & clipboard::caps)) {
         message::clientCutText(m_out, text::utf8ToLatin1(utf8));
+        return;
+    }
+    // Text larger than either side takes is not offered at all rather than cut short.
+    const size_t size = clipboard::wireSize(utf8);
+    const bool fits = size <= limits::maxCutTextLength
+        && (m_clipboard.serverTextLimit == 0 || size <= m_clipboard.serverTextLimit);
+    m_clipboard.local = fits ? std::optional(text::validUtf8(utf8)) : std::nullopt;
+    if (serverFlags & clipboard::notify)
+        clipboard::writeNotify(m_out, m_clipboard.local.has_value());
+    else if (serverFlags & clipboard::provide)
+        clipboard::writeProvide(m_out, m_clipboard.local);
 }
 
 void ClientProtocol::setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens)

@@ -181,7 +181,8 @@ public:
     void wheel(WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps);
 
     // Clipboard redirection: text the server cut arrives here (on the connection's thread), and
-    // sendClipboardText hands local text to the server (Latin-1 on the wire; other characters dropped).
+    // sendClipboardText hands local text to the server: UTF-8 when the server speaks the Extended
+    // Clipboard, else Latin-1 with other characters replaced by "?".
     void setClipboardHandler(std::function<void(const std::string& utf8)> handler);
     void sendClipboardText(const std::string& utf8);
 
