@@ -1,6 +1,7 @@
 #include "viewer/ViewerContent.h"
 
 #include "model/AddressRules.h"
+#include "viewer/ClipboardBridge.h"
 #include "viewer/PasswordNotKeptNotice.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
@@ -17,6 +18,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     setMinimumSize(640, 360);
 
     m_session = new ViewerSession(mac, slot, std::move(deps), this);
+    new ClipboardBridge(m_session, this);
     m_view = new ViewerView(m_session, this);
     m_signIn = new SignInForm(displayName(mac), mac.user, this);
     m_connecting = makeConnectingNotice(this);

@@ -52,6 +52,11 @@ public:
         });
     }
 
+    void clipboardReceived(const std::string& utf8) override
+    {
+        post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
+    }
+
 private:
     // The work runs on the main thread, and only while the session lives and still listens to this
     // connection.
@@ -186,6 +191,12 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
 void ViewerSession::disconnect()
 {
     releaseConnection();
+}
+
+void ViewerSession::sendClipboard(const QString& text)
+{
+    if (m_connection)
+        m_connection->sendClipboardText(text.toStdString());
 }
 
 std::optional<rfb::Credential> ViewerSession::credential(rfb::AuthenticationType type) const

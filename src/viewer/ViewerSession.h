@@ -42,6 +42,8 @@ public:
     void signIn(const QString& user, const QString& password, bool remember);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnect();
+    // Hands local clipboard text to the current connection, if there is one.
+    void sendClipboard(const QString& text);
 
 signals:
     void phaseChanged();
@@ -49,6 +51,8 @@ signals:
     void layoutApplied();
     // A password the user asked to remember could not be saved; the connection goes on regardless.
     void passwordNotKept();
+    // The remote Mac's clipboard text.
+    void remoteClipboardChanged(const QString& text);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
 
 private:

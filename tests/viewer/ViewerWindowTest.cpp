@@ -11,6 +11,8 @@
 #include "viewer/ViewerSession.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -266,6 +268,62 @@ TEST_F(ViewerWindowTest, LaterEditsOfTheMacDoNotReachTheOpenWindow)
     QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
     EXPECT_EQ(server.settings.back().hostName, "mini.local");
     EXPECT_NE(window->content(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ViewerClipboardTest : public ViewerWindowTest {
+protected:
+    // A live window on slot 0, active.
+    ScriptedConnection* openLive()
+    {
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+        open(0);
+        ScriptedConnection* c = server.live();
+        c->framebufferPtr
+            = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
+        c->sendLayout();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session(viewer())->phase() == Phase::live(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
+        return c;
+    }
+    ViewerWindow* viewer() const { return topLevel->findChild<ViewerWindow*>(); }
+    static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+};
+
+TEST_F(ViewerClipboardTest, TheServersTextBecomesTheLocalClipboardAndIsNotSentBack)
+{
+    clipboard()->setText("before");
+    ScriptedConnection* c = openLive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->clipboardSent.empty(); }, 5000)); // offered on going live
+    EXPECT_EQ(c->clipboardSent, std::vector<std::string> {"before"});
+    c->sendClipboard("Gr\u00FC\u00DFe \u2713");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard()->text() == QString::fromUtf8("Gr\u00FC\u00DFe \u2713"); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->clipboardSent.size(), 1u);
+}
+
+TEST_F(ViewerClipboardTest, LocalChangesGoWhileActiveAndOnReturnOtherwise)
+{
+    clipboard()->clear(); // nothing to offer when the connection goes live
+    ScriptedConnection* c = openLive();
+    clipboard()->setText("copied here");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->clipboardSent.empty(); }, 5000));
+    EXPECT_EQ(c->clipboardSent.back(), "copied here");
+
+    // Another window takes the focus; what is copied there waits until the viewer is active again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+    clipboard()->setText("copied elsewhere");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->clipboardSent.size(), 1u);
+    topLevel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->clipboardSent.size() == 2; }, 5000));
+    EXPECT_EQ(c->clipboardSent.back(), "copied elsewhere");
 }
 
 } // namespace
