@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // glib names a struct field "signals", which Qt defines as a keyword.
@@ -105,16 +106,31 @@ struct LibsecretStore::Worker {
     }
 
 private:
+    // The work crosses to the store's thread through a std::mutex queue, so ThreadSanitizer sees the
+    // hand-over (GLib's own locks are invisible to it); the main context only wakes the thread.
     void invoke(std::function<void()> work)
     {
-        g_main_context_invoke_full(
-            context, G_PRIORITY_DEFAULT,
-            [](gpointer data) -> gboolean {
-                (*static_cast<std::function<void()>*>(data))();
+        {
+            std::lock_guard lock(m_inboxMutex);
+            m_inbox.push_back(std::move(work));
+        }
+        g_main_context_invoke(
+            context,
+            [](gpointer self) -> gboolean {
+                static_cast<Worker*>(self)->drainInbox();
                 return G_SOURCE_REMOVE;
             },
-            new std::function<void()>(std::move(work)),
-            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+            this);
+    }
+    void drainInbox()
+    {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            work.swap(m_inbox);
+        }
+        for (std::function<void()>& w : work)
+            w();
     }
 
     void startNext()
@@ -140,6 +156,8 @@ public:
     const MainThreadPoster poster;
 
 private:
+    std::mutex m_inboxMutex;
+    std::deque<std::function<void()>> m_inbox;
     std::deque<Start> queue; // store's thread only, as are the two flags
     bool busy = false;
     bool stopping = false;

@@ -106,7 +106,7 @@ Message read(std::span<const uint8_t> body, uint32_t maxTextBytes)
             }
         }
     } catch (const NeedMoreData&) {
-        throw ProtocolError("clipboard capabilities that end early");
+        throw ProtocolError("a clipboard message that ends early");
     }
     // A caps message names every action the sender takes; only a provide carries data.
     if (!m.has(caps) && m.has(provide) && m.has(textFormat)) {

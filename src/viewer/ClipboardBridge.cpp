@@ -27,7 +27,8 @@ void ClipboardBridge::takeRemote(const QString& text)
 
 void ClipboardBridge::offerLocal()
 {
-    if (!m_window->isActiveWindow() || m_session->phase().kind() != Phase::Kind::live)
+    const Phase::Kind phase = m_session->phase().kind();
+    if (!m_window->isActiveWindow() || (phase != Phase::Kind::live && phase != Phase::Kind::waitingForScreen))
         return;
     const QString text = QGuiApplication::clipboard()->text();
     // An empty clipboard leaves the remote one as it is.
@@ -44,6 +45,7 @@ void ClipboardBridge::followPhase()
         m_shared.reset(); // a new connection: the server knows nothing of ours yet
         break;
     case Phase::Kind::live:
+    case Phase::Kind::waitingForScreen:
         offerLocal();
         break;
     default:

@@ -1,7 +1,7 @@
 #pragma once
 // Carries clipboard text between this desktop and the remote Mac for one viewer window. The server's
 // text becomes the local clipboard. Local text goes to the server when it changes while the window is
-// active, when the window becomes active after it changed elsewhere, and when a connection goes live;
+// active, when the window becomes active after it changed elsewhere, and when a connection is up;
 // text that came from the server is not sent back.
 #include <QObject>
 #include <QString>
