@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
 #include "platform/UnixSignalQuit.h"
+#include "ui/common/FocusRingStyle.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
+    useFocusRingStyle();
     // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
     quitOnTerminationSignals(application);
 
