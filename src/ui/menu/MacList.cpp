@@ -13,6 +13,8 @@
 namespace {
 // One wheel notch (three steps) moves about one row.
 constexpr int scrollStep = 32;
+// Between the rows and the scroll bar, while there is one.
+constexpr int scrollBarGap = 4;
 
 QList<QWidget*> keyboardStops(const MacRow* row)
 {
@@ -101,6 +103,9 @@ void MacList::layOut()
     const int height = m_entries.empty() ? 0 : top - spacing;
     const bool changed = height != m_contentHeight;
     m_contentHeight = height;
+    const int gap = m_contentHeight > viewport()->height() ? scrollBarGap : 0;
+    if (viewportMargins().right() != gap)
+        setViewportMargins(0, 0, gap, 0);
     verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(viewport()->height());
     placeRows();
