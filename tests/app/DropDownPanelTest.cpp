@@ -216,3 +216,18 @@ TEST_F(DropDownPanelTest, RowsStayAcrossProbePasses)
     EXPECT_EQ(rowsInView(), before);
     EXPECT_EQ(before.first()->findChild<QLabel*>("statusWord")->text(), "Not reachable");
 }
+
+TEST_F(DropDownPanelTest, AReorderMovesRowsWithoutLeavingAnyBehind)
+{
+    open(30);
+    MacRow* first = rowsInView().first();
+    store->moveMacs({0}, 30); // the first Mac to the end, out of view
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<MacRow*> rows = rowsInView();
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows.first()->mac().id, store->macs().first().id);
+    EXPECT_FALSE(rows.contains(first));
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        EXPECT_GE(rows[i]->y(), rows[i - 1]->geometry().bottom() + MacList::spacing) << i;
+    EXPECT_EQ(list->row(29), first); // the same row, kept for its unchanged Mac
+}

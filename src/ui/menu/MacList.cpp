@@ -86,9 +86,9 @@ void MacList::setMacs(const QList<Mac>& macs)
     for (MacRow* old : std::as_const(unchanged)) {
         old->hide();
         old->deleteLater();
+        m_shown.removeAll(old);
     }
     m_entries = std::move(entries);
-    m_shown.clear();
     layOut();
 }
 
@@ -127,7 +127,7 @@ void MacList::placeRows()
 {
     const int offset = verticalScrollBar()->value();
     const int width = viewport()->width();
-    QList<int> shown;
+    QList<MacRow*> shown;
     if (!m_entries.empty() && viewport()->height() > 0) {
         const int last = indexAt(offset + viewport()->height() - 1);
         for (int i = indexAt(offset); i <= last; ++i) {
@@ -138,20 +138,20 @@ void MacList::placeRows()
                 entry.row = makeRow(entry.mac);
             entry.row->setGeometry(0, entry.top - offset, width, entry.height);
             entry.row->show();
-            shown.append(i);
+            shown.append(entry.row);
         }
     }
     const QWidget* focused = QApplication::focusWidget();
-    for (const int i : std::as_const(m_shown)) {
-        if (shown.contains(i) || i >= count() || !m_entries[i].row)
+    for (MacRow* row : std::as_const(m_shown)) {
+        if (shown.contains(row))
             continue;
-        Entry& entry = m_entries[i];
         // Hiding the row that holds the focus would move the focus; it just moves out of sight.
-        if (focused && entry.row->isAncestorOf(focused)) {
-            entry.row->setGeometry(0, entry.top - offset, width, entry.height);
-            shown.append(i);
+        if (const int index = indexOfRowHolding(row); index >= 0 && focused && row->isAncestorOf(focused)) {
+            const Entry& entry = m_entries[index];
+            row->setGeometry(0, entry.top - offset, width, entry.height);
+            shown.append(row);
         } else {
-            entry.row->hide();
+            row->hide();
         }
     }
     m_shown = shown;

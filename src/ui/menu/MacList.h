@@ -68,6 +68,6 @@ private:
     MenuActions& m_actions;
     std::vector<Entry> m_entries;
     QHash<int, int> m_heightByShape; // rows of one shape (which lines they have) are equally tall
-    QList<int> m_shown;              // indexes of the rows placed in view
+    QList<MacRow*> m_shown;          // the rows placed in view
     int m_contentHeight = 0;
 };

@@ -139,7 +139,7 @@ void MenuView::keyPressEvent(QKeyEvent* event)
     // Outside dialogs Qt's push buttons take only Space; Enter presses the focused button too.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        if (button && isAncestorOf(button) && event->modifiers() == Qt::NoModifier) {
+        if (button && isAncestorOf(button) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             button->click();
             return;
         }
