@@ -1,18 +1,21 @@
 // The tray panel opened with 10, 100 and 1,000 Macs, each count in a fresh process on a private Xvfb
 // (the real X11 platform, so painting and flushing are what a user gets). For each count: how long the
 // application object takes to build, the time from the toggle to the first flushed frame in which a
-// row's title has been painted, the frame's size, and the resident memory before and after the open.
+// row's title has been painted, the frame's size, the resident memory before and after the open and after
+// paging through the whole list (which builds every row), and the time a page takes.
 // Run by hand:  build/default/bench/ui/panel_open_bench [counts…]
 #include "app/TidewellApp.h"
 #include "model/ListFile.h"
 #include "support/LoopbackPorts.h"
 #include "support/XvfbDisplay.h"
+#include "ui/menu/MacList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -99,12 +102,24 @@ int runChild(int argc, char** argv, int count)
     double openMs = 0;
     FirstTitlePaint painted([&] {
         openMs = clock.nsecsElapsed() / 1e6;
-        // Memory once the open has settled (the first pass's statuses included).
+        // Memory once the open has settled (the first pass's statuses included), then after paging
+        // through the whole list, which builds every row.
         QTimer::singleShot(1000, &application, [&] {
             const QSize size = app.panel().size();
-            std::printf("%6d Macs  build %8.1f ms  open→frame %8.1f ms  panel %4d × %-5d  RSS idle %6.1f MB"
-                        "  open %6.1f MB\n",
-                count, buildMs, openMs, size.width(), size.height(), idleMb, residentMegabytes());
+            const double openMb = residentMegabytes();
+            QScrollBar* bar = app.panel().findChild<MacList*>()->verticalScrollBar();
+            QElapsedTimer paging;
+            paging.start();
+            int pages = 0;
+            for (; bar->value() < bar->maximum(); ++pages) {
+                bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+                app.panel().repaint();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // as a turn of the loop would
+            }
+            std::printf("%6d Macs  build %6.1f ms  open→frame %6.1f ms  panel %d × %d  RSS idle %5.1f MB"
+                        "  open %5.1f MB  paged to the end %5.1f MB (%.1f ms a page)\n",
+                count, buildMs, openMs, size.width(), size.height(), idleMb, openMb, residentMegabytes(),
+                pages ? paging.nsecsElapsed() / 1e6 / pages : 0.0);
             std::fflush(stdout);
             QApplication::quit();
         });

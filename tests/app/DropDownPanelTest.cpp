@@ -1,7 +1,7 @@
 // The panel on a screen of 800 × 600: it keeps to the room under where it opened, whatever the number of
 // Macs; beyond that its rows scroll (wheel, keys, and the focus moving into a row out of view) while the
-// footer stays in view; Enter and Space press the focused button; rows are built as they come into view
-// and kept across probe passes.
+// footer stays in view; Enter and Space press the focused button; rows are built as they come into view,
+// kept across probe passes, and only the farthest of a long list go again.
 #include "app/DropDownPanel.h"
 #include "app/PanelPlacement.h"
 
@@ -155,6 +155,20 @@ TEST_F(DropDownPanelTest, TheLastRowIsReachedByWheelAndKeys)
     EXPECT_EQ(bar->value(), 0);
     key(Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), bar->pageStep());
+}
+
+TEST_F(DropDownPanelTest, PagingThroughAThousandMacsKeepsABoundedNumberOfRows)
+{
+    open(1000);
+    while (list->verticalScrollBar()->value() < list->verticalScrollBar()->maximum()) {
+        key(Qt::Key_PageDown);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_LE(list->findChildren<MacRow*>().size(), MacList::keptOutOfView + rowsInView().size());
+    key(Qt::Key_Home); // the first rows again, built anew
+    ASSERT_FALSE(rowsInView().isEmpty());
+    EXPECT_EQ(rowsInView().first()->mac().name, "Mac 1");
+    EXPECT_GT(inkIn(rowsInView().first()->findChild<QLabel*>("rowTitle")), 10);
 }
 
 TEST_F(DropDownPanelTest, FocusMovingIntoARowOutOfViewScrollsItIn)

@@ -155,6 +155,26 @@ void MacList::placeRows()
         }
     }
     m_shown = shown;
+    releaseFarRows();
+}
+
+void MacList::releaseFarRows()
+{
+    std::vector<int> outOfView;
+    for (int i = 0; i < count(); ++i) {
+        if (m_entries[i].row && !m_shown.contains(m_entries[i].row))
+            outOfView.push_back(i);
+    }
+    if (outOfView.size() <= size_t(keptOutOfView))
+        return;
+    const int centre = m_shown.isEmpty() ? 0 : std::max(0, indexOfRowHolding(m_shown.first()));
+    std::sort(outOfView.begin(), outOfView.end(),
+        [centre](int a, int b) { return std::abs(a - centre) > std::abs(b - centre); });
+    outOfView.resize(outOfView.size() - keptOutOfView);
+    for (const int i : outOfView) {
+        m_entries[i].row->deleteLater();
+        m_entries[i].row = nullptr;
+    }
 }
 
 MacRow* MacList::row(int index)

@@ -2,7 +2,8 @@
 // The tray panel's Mac rows as a list that scrolls once the panel is held below its full height. The rows
 // are real widgets, so screen readers and the keyboard reach them, but only those that come into view are
 // built; a row then lives on, following the availability in place, until its Mac changes or leaves the
-// list. Its preferred height is that of all rows, 12 apart, so below the limit it never scrolls.
+// list, or, in a list of hundreds, until it is among the farthest from the view. Its preferred height is
+// that of all rows, 12 apart, so below the limit it never scrolls.
 #include "model/Mac.h"
 
 #include <QAbstractScrollArea>
@@ -21,6 +22,8 @@ public:
     MacList(MacStore& store, MenuActions& actions, QWidget* parent = nullptr);
 
     static constexpr int spacing = 12;
+    // How many rows out of view are kept built; the farthest beyond that go.
+    static constexpr int keptOutOfView = 200;
 
     // The Macs to show, in order. Rows of Macs that are unchanged are kept as they are.
     void setMacs(const QList<Mac>& macs);
@@ -60,6 +63,7 @@ private:
     int heightOf(Entry& entry);
     void layOut();
     void placeRows();
+    void releaseFarRows();
     int indexAt(int y) const;
     int indexOfRowHolding(const QWidget* widget) const;
     void focusChanged(QWidget* now);
