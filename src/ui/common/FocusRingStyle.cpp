@@ -97,8 +97,20 @@ void FocusRingStyle::drawPrimitive(
 void FocusRingStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex* option, QPainter* painter, const QWidget* widget) const
 {
+    // A tool button gets one ring around all of it (the base style frames only the part left of a menu
+    // arrow, and inset).
+    if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        control == CC_ToolButton && tool && keyboardFocus(option)) {
+        QStyleOptionToolButton unfocused = *tool;
+        unfocused.state &= ~State_HasFocus;
+        QProxyStyle::drawComplexControl(control, &unfocused, painter, widget);
+        const bool raised = tool->state & (State_Raised | State_Sunken | State_On);
+        const QColor behind = option->palette.color(raised ? QPalette::Button : QPalette::Window);
+        drawRing(painter, option->rect, focusRingColor(option->palette, behind));
+        return;
+    }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
-    // Text fields; tool buttons draw the focus frame above.
+    // Text fields.
     const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
     const bool field = control == CC_SpinBox || (control == CC_ComboBox && combo && combo->editable);
     if (field && (option->state & State_HasFocus))
