@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>PasswordNotKeptNotice</name>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Connecting…</source>

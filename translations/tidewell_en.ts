@@ -383,6 +383,13 @@
     </message>
 </context>
 <context>
+    <name>PasswordNotKeptNotice</name>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Connecting…</source>

@@ -42,8 +42,15 @@ struct Error {
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
     };
+    Error(Kind k, std::string d = {}, std::string reason = {})
+        : kind(k)
+        , detail(std::move(d))
+        , serverReason(std::move(reason))
+    { }
+
     Kind kind;
-    std::string detail; // server reason or system error text, may be empty
+    std::string detail;       // our own or the system's words, a lower-case clause; may be empty
+    std::string serverReason; // the server's own words, shown quoted; may be empty
 
     bool isAuthenticationError() const { return kind == Kind::authentication; }
     bool shouldDisplayToUser() const; // false only for a plain end of the connection
@@ -171,7 +178,8 @@ public:
     void wheel(WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps);
 
     // Clipboard redirection: text the server cut arrives here (on the connection's thread), and
-    // sendClipboardText hands local text to the server (Latin-1 on the wire; other characters dropped).
+    // sendClipboardText hands local text to the server: UTF-8 when the server speaks the Extended
+    // Clipboard, else Latin-1 with other characters replaced by "?".
     void setClipboardHandler(std::function<void(const std::string& utf8)> handler);
     void sendClipboardText(const std::string& utf8);
 

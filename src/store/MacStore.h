@@ -151,6 +151,8 @@ private:
     bool m_refreshing = false;
     QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
     QSet<QUuid> m_learning;                  // wake-address lookups in flight
+    // Work handed back from other threads runs only while this lives (checked on the main thread).
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)

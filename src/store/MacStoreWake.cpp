@@ -1,7 +1,7 @@
 // Waking a sleeping Mac on this computer's network: its hardware address is learnt from the kernel's
 // neighbour table while it answers and kept in the record; "Wake" sends the magic packet and polls fast
-// until it answers or the wake-up time is over. Lookups and sends run on Qt's thread pool, never on the
-// main thread, since a name lookup may take seconds.
+// until it answers or the wake-up time is over. Lookups and sends run on threads of their own, never
+// on the main thread, since a name lookup may take seconds.
 #include "model/AddressRules.h"
 #include "model/WakeAddress.h"
 #include "net/SocketAddress.h"
@@ -9,10 +9,8 @@
 #include "platform/MainThreadPoster.h"
 #include "store/MacStore.h"
 
-#include <QPointer>
-#include <QThreadPool>
-
 #include <memory>
+#include <thread>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -33,18 +31,18 @@ std::vector<in_addr> ipv4Addresses(const QString& host)
     return result;
 }
 
-// Runs `work` on the thread pool and `done` with its result on the main thread, unless `context` is
-// gone by then. The guard is read only on the main thread, where the context lives and dies, and the
-// result crosses over through the main-thread poster's queue, which ThreadSanitizer can see.
-template <typename Work, typename Done> void offMainThread(QObject* context, Work work, Done done)
+// Runs `work` on a thread of its own and `done` with its result on the main thread, unless `store` is
+// gone by then. The hand-over is the main-thread poster's, which ThreadSanitizer can follow.
+template <typename Work, typename Done>
+void offMainThread(const std::shared_ptr<int>& storeAlive, Work work, Done done)
 {
-    auto guard = std::make_shared<QPointer<QObject>>(context);
-    QThreadPool::globalInstance()->start([poster = MainThreadPoster::forMainThread(), guard, work, done] {
-        poster.post([guard, done, result = work()] {
-            if (*guard)
+    std::thread([alive = std::weak_ptr<int>(storeAlive), poster = MainThreadPoster::forMainThread(), work,
+                    done] {
+        poster.post([alive, done, result = work()] {
+            if (alive.lock())
                 done(result);
         });
-    });
+    }).detach();
 }
 
 } // namespace
@@ -68,7 +66,7 @@ void MacStore::wake(const Mac& mac)
     const QString host = hostName(mac.address);
     const QString name = displayName(mac);
     offMainThread(
-        this,
+        m_alive,
         [host, hardware] {
             // The subnet the Mac's address lies in; a name that no longer resolves while the Mac sleeps
             // gets the packet on every local subnet, one of which it was learnt on.
@@ -103,7 +101,8 @@ void MacStore::startWaking(const QUuid& id)
     m_waking.insert(id, deadline);
     emit availabilityChanged();
     // Poll fast from now on, starting with a pass at once.
-    restartPolling();
+    delete m_pollTask.data();
+    startPolling();
 }
 
 void MacStore::stopWaking(const QUuid& id)
@@ -135,7 +134,7 @@ void MacStore::learnWakeAddress(const Mac& mac)
 {
     m_learning.insert(mac.id);
     offMainThread(
-        this,
+        m_alive,
         [host = hostName(mac.address)] {
             for (const in_addr address : ipv4Addresses(host))
                 if (const auto learnt = WakeOnLan::learn(address))
