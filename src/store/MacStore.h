@@ -22,6 +22,7 @@
 class AppFinder;
 class LoginItems;
 class UrlOpener;
+struct OpenOutcome;
 
 using AvailabilityMap = QHash<QUuid, Availability>;
 
@@ -78,11 +79,14 @@ public:
     void setFastPolling(bool on);
     void refreshAvailability(std::function<void()> done = {}); // `done` runs on the main thread
     bool anyMacOnline() const;
+    int onlineMacCount() const; // Macs with some service found open in the latest pass
     QString statusWord(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
 
     // --- opening services ---
+    // Hands the service's URL to the opener; when the opener reports that nothing opened it, the hint
+    // says why (a Screen Sharing link with no handler asks for the program's own viewer instead).
     void openService(Service service, const Mac& mac);
     // The installed VPN client, looked up by its two identifiers in order, or nothing.
     std::optional<QString> vpnAppURL() const;
@@ -101,10 +105,13 @@ signals:
     void changed();
     void passStarted();  // a probe pass began (for tests and benchmarks)
     void passFinished(); // its results were stored
+    // Nothing on this computer opens vnc:// links: show the whole remote desktop in our own viewer.
+    void wholeDesktopViewerRequested(const QUuid& macID);
 
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
+    void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
 
     MacStoreOptions m_options;
     QString m_fileURL;
@@ -118,6 +125,7 @@ private:
     QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
     bool m_fast = false;
     bool m_refreshing = false;
+    quint64 m_openings = 0; // counts openService calls that reached the opener
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)

@@ -94,8 +94,13 @@ void MacStore::refreshAvailability(std::function<void()> done)
 
 bool MacStore::anyMacOnline() const
 {
-    return std::any_of(m_availability.cbegin(), m_availability.cend(),
-        [](const Availability& availability) { return !availability.open.isEmpty(); });
+    return onlineMacCount() > 0;
+}
+
+int MacStore::onlineMacCount() const
+{
+    return int(std::count_if(m_availability.cbegin(), m_availability.cend(),
+        [](const Availability& availability) { return !availability.open.isEmpty(); }));
 }
 
 QString MacStore::statusWord(const Mac& mac) const

@@ -1,0 +1,120 @@
+#include "platform/TrayWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+
+#include <xcb/xcb.h>
+
+#include <memory>
+
+namespace {
+
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+xcb_connection_t* x11Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The screen number of $DISPLAY (":0.1" is screen 1), the one whose tray we dock in.
+int displayScreen()
+{
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(u':');
+    const qsizetype dot = display.indexOf(u'.', colon + 1);
+    return dot < 0 ? 0 : display.mid(dot + 1).toInt();
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const QByteArray& name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.constData()), nullptr),
+        &free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootWindow(xcb_connection_t* connection)
+{
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < displayScreen() && it.rem > 0; ++i)
+        xcb_screen_next(&it);
+    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+} // namespace
+
+TrayWatch::TrayWatch(QObject* parent)
+    : QObject(parent)
+    , m_watcherService(new QDBusServiceWatcher(watcherService, QDBusConnection::sessionBus(),
+          QDBusServiceWatcher::WatchForRegistration, this))
+{
+    connect(m_watcherService, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatch::trayAppeared);
+    // A watcher that is already there announces each host that registers with it.
+    QDBusConnection::sessionBus().connect(watcherService, watcherPath, watcherService,
+        QStringLiteral("StatusNotifierHostRegistered"), this, SIGNAL(trayAppeared()));
+    watchXembedManagers();
+}
+
+TrayWatch::~TrayWatch()
+{
+    if (m_managerAtom && QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool TrayWatch::statusNotifierHostPresent() const
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
+        return false;
+    QDBusInterface watcher(watcherService, watcherPath, watcherService, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+bool TrayWatch::xembedTrayPresent() const
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || !m_trayAtom)
+        return false;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, m_trayAtom), nullptr),
+        &free);
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+void TrayWatch::watchXembedManagers()
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_window_t root = rootWindow(connection);
+    m_trayAtom = internAtom(connection, "_NET_SYSTEM_TRAY_S" + QByteArray::number(displayScreen()));
+    m_managerAtom = internAtom(connection, "MANAGER");
+    if (root == XCB_WINDOW_NONE || !m_trayAtom || !m_managerAtom)
+        return;
+    // A new tray announces itself with a MANAGER client message to the root window's structure
+    // listeners. Add that to what this connection already listens for there.
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, root), nullptr), &free);
+    const uint32_t mask = (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool TrayWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type == m_managerAtom && client->format == 32 && client->data.data32[1] == m_trayAtom)
+        emit trayAppeared();
+    return false; // Qt's own tray code listens for it too
+}
