@@ -70,6 +70,8 @@ public:
     Mac addMac();
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
+    // An edit of the address, the user name or a service's switch or port forgets the Mac's answers
+    // (its row reads "Checking…") and probes it again at once.
     void updateMac(const Mac& mac);
     void scheduleSave();
     void saveNow();
@@ -112,6 +114,8 @@ private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
     void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
+    void probeAgain(const Mac& mac);
+    void forgetAvailability(const QUuid& id);
 
     MacStoreOptions m_options;
     QString m_fileURL;
@@ -126,6 +130,9 @@ private:
     bool m_fast = false;
     bool m_refreshing = false;
     quint64 m_openings = 0; // counts openService calls that reached the opener
+    // Per Mac, how often an edit made its answers stale: answers to a probe of an older version of
+    // the record are dropped.
+    QHash<QUuid, quint64> m_probeVersions;
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)
