@@ -13,7 +13,11 @@ CommandLine readCommandLine(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine", "Reach your other Macs from the system tray."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists Qt's own options, which are read from the environment
+    // here (QT_QPA_PLATFORM and the like), since the arguments are read before Qt's GUI starts.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+        QCoreApplication::translate("CommandLine", "Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption autostart(QStringLiteral("autostart"),
         QCoreApplication::translate("CommandLine", "Started at login: wait up to 30 seconds for the system tray."));
