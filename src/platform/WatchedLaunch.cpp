@@ -4,6 +4,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,7 +27,7 @@ QString lastLine(QIODevice& device)
 } // namespace
 
 void launchAndWatch(QObject* context, const QString& program, const QStringList& arguments,
-    std::function<void(OpenOutcome)> done)
+    std::function<void(OpenOutcome)> done, std::chrono::milliseconds settleTime)
 {
     auto* process = new QProcess(context);
     auto* errors = new QTemporaryFile(process);
@@ -36,12 +40,22 @@ void launchAndWatch(QObject* context, const QString& program, const QStringList&
     else
         process->setStandardErrorFile(QProcess::nullDevice());
 
-    auto finish = [process, done](OpenOutcome outcome) {
-        process->disconnect();
-        process->deleteLater();
+    // Reports once; the process object stays until the program ends.
+    auto reported = std::make_shared<bool>(false);
+    auto report = [reported, done](OpenOutcome outcome) {
+        if (std::exchange(*reported, true))
+            return;
         if (done)
             done(std::move(outcome));
     };
+    auto finish = [process, report](OpenOutcome outcome) {
+        process->disconnect();
+        process->deleteLater();
+        report(std::move(outcome));
+    };
+    auto* settled = new QTimer(process);
+    settled->setSingleShot(true);
+    QObject::connect(settled, &QTimer::timeout, process, [report] { report({OpenOutcome::Result::opened, {}}); });
     QObject::connect(process, &QProcess::finished, process,
         [process, errors, finish](int code, QProcess::ExitStatus status) {
             if (status == QProcess::NormalExit && code == 0) {
@@ -62,4 +76,5 @@ void launchAndWatch(QObject* context, const QString& program, const QStringList&
             finish({OpenOutcome::Result::failed, process->errorString()});
     });
     process->start();
+    settled->start(settleTime);
 }
