@@ -27,6 +27,9 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
 
     m_trayWait.setSingleShot(true);
     connect(&m_trayWait, &QTimer::timeout, this, &TidewellApp::fallBackToSettings);
+    m_hostGrace.setSingleShot(true);
+    m_hostGrace.setInterval(std::chrono::seconds(3));
+    connect(&m_hostGrace, &QTimer::timeout, this, &TidewellApp::dockIcon);
 }
 
 TidewellApp::~TidewellApp()
@@ -39,30 +42,49 @@ TidewellApp::~TidewellApp()
 
 void TidewellApp::start(std::chrono::milliseconds trayWait)
 {
-    connect(&m_trayWatch, &TrayWatch::trayAppeared, this, [this] {
-        if (m_trayWatch.trayPresent())
-            dockIcon();
+    connect(&m_trayWatch, &TrayWatch::trayAppeared, this, [this] { trayAppeared(true); });
+    connect(&m_trayWatch, &TrayWatch::statusNotifierWatcherAppeared, this, [this] {
+        // A restarted watcher knows nothing of the item: showing it again registers it.
+        if (m_tray && !m_trayWatch.ownItemRegistered()) {
+            m_tray->hide();
+            m_tray->show();
+        }
     });
-    if (m_trayWatch.trayPresent()) {
+    if (trayWait.count() > 0)
+        m_trayWait.start(trayWait);
+    trayAppeared(false);
+    if (!m_tray && !m_hostGrace.isActive() && trayWait.count() <= 0)
+        fallBackToSettings();
+}
+
+void TidewellApp::trayAppeared(bool late)
+{
+    if (m_tray)
+        return;
+    if (m_trayWatch.statusNotifierHostPresent()) {
         dockIcon();
         return;
     }
-    if (trayWait.count() > 0)
-        m_trayWait.start(trayWait);
-    else
-        fallBackToSettings();
+    if (!m_trayWatch.xembedTrayPresent())
+        return;
+    // Qt chooses the kind of icon once per run, when the first one is made. A panel that offers both
+    // kinds (xfce4-panel) may take its XEmbed selection a moment before its StatusNotifierItem host
+    // registers: a tray that has just come, or a watcher still without a host, gets that moment.
+    if (late || m_trayWatch.statusNotifierWatcherPresent()) {
+        if (!m_hostGrace.isActive())
+            m_hostGrace.start();
+        return;
+    }
+    dockIcon();
 }
 
 void TidewellApp::dockIcon()
 {
     m_trayWait.stop();
-    QApplication::setQuitOnLastWindowClosed(false);
-    if (m_tray) {
-        // A tray that came back: a StatusNotifierItem registers again only when it is shown again.
-        m_tray->hide();
-        m_tray->show();
+    m_hostGrace.stop();
+    if (m_tray)
         return;
-    }
+    QApplication::setQuitOnLastWindowClosed(false);
     m_trayMenu = std::make_unique<QMenu>();
     m_trayMenu->addAction(tr("Settings…"), this, &TidewellApp::openSettings);
     m_trayMenu->addAction(tr("Quit Tidewell"), this, &TidewellApp::quit);

@@ -46,6 +46,7 @@ private:
     void openViewer(const QUuid& macID, int slot) override;
     void quit() override;
 
+    void trayAppeared(bool late);
     void dockIcon();
     void fallBackToSettings();
     void showOnlineState();
@@ -57,6 +58,7 @@ private:
     DropDownPanel m_panel;
     TrayWatch m_trayWatch;
     QTimer m_trayWait;
+    QTimer m_hostGrace; // an XEmbed tray came with a StatusNotifierWatcher: its host may follow
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QIcon m_icon;

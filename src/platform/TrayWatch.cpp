@@ -8,6 +8,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,7 +54,10 @@ TrayWatch::TrayWatch(QObject* parent)
     , m_watcherService(new QDBusServiceWatcher(watcherService, QDBusConnection::sessionBus(),
           QDBusServiceWatcher::WatchForRegistration, this))
 {
-    connect(m_watcherService, &QDBusServiceWatcher::serviceRegistered, this, &TrayWatch::trayAppeared);
+    connect(m_watcherService, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+        emit statusNotifierWatcherAppeared();
+        emit trayAppeared();
+    });
     // A watcher that is already there announces each host that registers with it.
     QDBusConnection::sessionBus().connect(watcherService, watcherPath, watcherService,
         QStringLiteral("StatusNotifierHostRegistered"), this, SIGNAL(trayAppeared()));
@@ -66,13 +70,30 @@ TrayWatch::~TrayWatch()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+bool TrayWatch::statusNotifierWatcherPresent() const
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() && bus.interface()->isServiceRegistered(watcherService);
+}
+
 bool TrayWatch::statusNotifierHostPresent() const
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(watcherService))
+    if (!statusNotifierWatcherPresent())
         return false;
-    QDBusInterface watcher(watcherService, watcherPath, watcherService, bus);
+    QDBusInterface watcher(watcherService, watcherPath, watcherService, QDBusConnection::sessionBus());
     return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+bool TrayWatch::ownItemRegistered() const
+{
+    if (!statusNotifierWatcherPresent())
+        return false;
+    QDBusInterface watcher(watcherService, watcherPath, watcherService, QDBusConnection::sessionBus());
+    const QString connection = QDBusConnection::sessionBus().baseService() + u'/';
+    const QString itemName = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
+    const QStringList items = watcher.property("RegisteredStatusNotifierItems").toStringList();
+    return std::any_of(items.cbegin(), items.cend(),
+        [&](const QString& item) { return item.startsWith(connection) || item.startsWith(itemName); });
 }
 
 bool TrayWatch::xembedTrayPresent() const

@@ -14,13 +14,18 @@ public:
     explicit TrayWatch(QObject* parent = nullptr);
     ~TrayWatch() override;
 
+    bool statusNotifierWatcherPresent() const; // a host may still be on its way
     bool statusNotifierHostPresent() const;
+    // Whether the watcher lists an item of this process (as its connection or as Qt's item name).
+    bool ownItemRegistered() const;
     bool xembedTrayPresent() const;
     bool trayPresent() const { return statusNotifierHostPresent() || xembedTrayPresent(); }
 
 signals:
     // A tray came (or came back); trayPresent() may be checked again.
     void trayAppeared();
+    // A StatusNotifierWatcher came (or came back): items shown before must register with it again.
+    void statusNotifierWatcherAppeared();
 
 private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -219,7 +219,10 @@ TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMe
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredItems().size() == 1; }, 20000))
         << m_app.output().toStdString() << m_tray.output().toStdString();
     EXPECT_FALSE(xembedIcon().has_value()) << "docked as an XEmbed icon, not as a status notifier item";
-    EXPECT_EQ(toolTipTitle(registeredItems().first()), "Tidewell\n0 Mac(s) online");
+    QString title;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (title = toolTipTitle(registeredItems().value(0))) == "Tidewell\n0 Mac(s) online"; }, 10000))
+        << title.toStdString();
     EXPECT_FALSE(windowShown("Tidewell Settings"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusIcon().has_value(); }, 10000));
