@@ -11,6 +11,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
@@ -37,6 +38,7 @@ struct MacStoreOptions {
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
     double probeTimeoutSeconds = 2.5;
+    std::chrono::milliseconds wakeDuration { 60000 }; // fast polling after "Wake", at most this long
 };
 
 class MacStore : public QObject {
@@ -68,6 +70,7 @@ public:
     // --- list operations and persistence ---
     static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
     Mac addMac();
+    void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
     // An edit of the address, the user name or a service's switch or port forgets the Mac's answers
@@ -85,6 +88,15 @@ public:
     QString statusWord(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
+
+    // --- waking a sleeping Mac ---
+    // A wake address is known and the latest pass found nothing open.
+    bool canWake(const Mac& mac) const;
+    // "Wake" was sent and the Mac has not answered since, for at most wakeDuration.
+    bool isWaking(const QUuid& id) const;
+    // Sends the magic packet in the background; then polls fast until the Mac answers or the time is
+    // over. A failure to send is said in the hint.
+    void wake(const Mac& mac);
 
     // --- opening services ---
     // Hands the service's URL to the opener; when the opener reports that nothing opened it, the hint
@@ -116,6 +128,11 @@ private:
     void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
     void probeAgain(const Mac& mac);
     void forgetAvailability(const QUuid& id);
+    void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
+    void learnWakeAddress(const Mac& mac);
+    void startWaking(const QUuid& id);
+    void stopWaking(const QUuid& id);
+    bool pollsFast() const;
 
     MacStoreOptions m_options;
     QString m_fileURL;
@@ -133,6 +150,8 @@ private:
     // Per Mac, how often an edit made its answers stale: answers to a probe of an older version of
     // the record are dropped.
     QHash<QUuid, quint64> m_probeVersions;
+    QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
+    QSet<QUuid> m_learning;                  // wake-address lookups in flight
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)

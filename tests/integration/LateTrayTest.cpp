@@ -221,7 +221,7 @@ TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMe
     EXPECT_FALSE(xembedIcon().has_value()) << "docked as an XEmbed icon, not as a status notifier item";
     QString title;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (title = toolTipTitle(registeredItems().value(0))) == "Tidewell\n0 Mac(s) online"; }, 10000))
+        [&] { return (title = toolTipTitle(registeredItems().value(0))) == "Tidewell\n0 Macs online"; }, 10000))
         << title.toStdString();
     EXPECT_FALSE(windowShown("Tidewell Settings"));
 
