@@ -2,7 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDBusServiceWatcher>
 #include <QGuiApplication>
 
@@ -15,6 +16,18 @@ namespace {
 
 const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString watcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+// A property of the watcher, read with one call (a QDBusInterface would introspect it first).
+QVariant watcherProperty(const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        watcherService, watcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    call << watcherService << name;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 2000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
 
 xcb_connection_t* x11Connection()
 {
@@ -78,20 +91,16 @@ bool TrayWatch::statusNotifierWatcherPresent() const
 
 bool TrayWatch::statusNotifierHostPresent() const
 {
-    if (!statusNotifierWatcherPresent())
-        return false;
-    QDBusInterface watcher(watcherService, watcherPath, watcherService, QDBusConnection::sessionBus());
-    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+    return statusNotifierWatcherPresent() && watcherProperty(QStringLiteral("IsStatusNotifierHostRegistered")).toBool();
 }
 
 bool TrayWatch::ownItemRegistered() const
 {
     if (!statusNotifierWatcherPresent())
         return false;
-    QDBusInterface watcher(watcherService, watcherPath, watcherService, QDBusConnection::sessionBus());
     const QString connection = QDBusConnection::sessionBus().baseService() + u'/';
     const QString itemName = QStringLiteral("org.kde.StatusNotifierItem-%1-").arg(QCoreApplication::applicationPid());
-    const QStringList items = watcher.property("RegisteredStatusNotifierItems").toStringList();
+    const QStringList items = watcherProperty(QStringLiteral("RegisteredStatusNotifierItems")).toStringList();
     return std::any_of(items.cbegin(), items.cend(),
         [&](const QString& item) { return item.startsWith(connection) || item.startsWith(itemName); });
 }

@@ -7,7 +7,6 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -160,35 +159,47 @@ protected:
 
     QDBusConnection bus() const { return QDBusConnection::connectToBus(m_busAddress, busName); }
 
+    // A property of an object on the test's bus, or nothing.
+    QVariant property(const QString& service, const QString& path, const QString& interface, const QString& name) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
+        call << interface << name;
+        const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().first().value<QDBusVariant>().variant();
+    }
+
     // The items registered with the panel's StatusNotifierWatcher.
     QStringList registeredItems() const
     {
-        QDBusInterface watcher("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-            "org.kde.StatusNotifierWatcher", bus());
-        return watcher.property("RegisteredStatusNotifierItems").toStringList();
+        return property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+            "RegisteredStatusNotifierItems")
+            .toStringList();
     }
 
     // The item's tooltip title (its ToolTip is (icon name, pixmaps, title, text)).
     QString toolTipTitle(const QString& item) const
     {
-        const QString service = item.section(u'/', 0, 0);
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get");
-        call << "org.kde.StatusNotifierItem" << "ToolTip";
-        const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        const QVariant value
+            = property(item.section(u'/', 0, 0), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip");
+        if (!value.canConvert<QDBusArgument>())
             return {};
-        const QDBusArgument tip = reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
-        QString iconName, title;
+        const QDBusArgument tip = value.value<QDBusArgument>();
+        QString iconName, title, text;
         tip.beginStructure();
         tip >> iconName;
         tip.beginArray();
         while (!tip.atEnd()) {
-            QVariant skipped;
-            tip >> skipped;
+            int width = 0, height = 0;
+            QByteArray pixels;
+            tip.beginStructure();
+            tip >> width >> height >> pixels;
+            tip.endStructure();
         }
         tip.endArray();
-        tip >> title;
+        tip >> title >> text;
+        tip.endStructure();
         return title;
     }
 
