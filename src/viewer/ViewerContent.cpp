@@ -41,7 +41,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
 
 ViewerContent::~ViewerContent()
 {
-    m_session->disconnect();
+    m_session->disconnectFromMac();
 }
 
 QString ViewerContent::title() const

@@ -80,7 +80,7 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     // A stored password alone never connects: without a user name the form asks for one.
     if (m_password && !m_mac.user.isEmpty()) {
         m_phase = Phase::connecting();
-        connect();
+        connectToMac();
     } else {
         m_phase = Phase::needsPassword(false);
     }
@@ -88,7 +88,7 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
 
 ViewerSession::~ViewerSession()
 {
-    disconnect();
+    disconnectFromMac();
 }
 
 void ViewerSession::setPhase(const Phase& phase)
@@ -110,7 +110,7 @@ void ViewerSession::releaseConnection()
     m_events.reset();
 }
 
-void ViewerSession::connect()
+void ViewerSession::connectToMac()
 {
     // The old connection's thread must be gone before the new one reads the credentials and the pin.
     releaseConnection();
@@ -146,10 +146,10 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
     if (remember)
         savePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac), password);
     setPhase(Phase::connecting());
-    connect();
+    connectToMac();
 }
 
-void ViewerSession::disconnect()
+void ViewerSession::disconnectFromMac()
 {
     releaseConnection();
 }

@@ -34,13 +34,14 @@ public:
     const QString& username() const { return m_username; }
     // The remote monitor shown now; none until a layout has chosen one.
     const std::optional<ScreenRect>& current() const { return m_current; }
-    // The connection input goes to; none before the first connect and after disconnect().
+    // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
 
-    void connect();
+    // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
+    void connectToMac();
     void signIn(const QString& user, const QString& password, bool remember);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
-    void disconnect();
+    void disconnectFromMac();
 
 signals:
     void phaseChanged();

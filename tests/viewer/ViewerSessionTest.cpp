@@ -249,7 +249,7 @@ TEST_F(ViewerSessionTest, DisconnectClearsTheEventsFirstAndDropsWhatWasPosted)
     c->sendState(Status::disconnected, Error {Error::Kind::connectionRefused, {}});
     // The connection's thread has posted the change; disconnect before the main thread runs it.
     c->waitUntilDelivered();
-    session->disconnect();
+    session->disconnectFromMac();
     EXPECT_EQ(session->connection(), nullptr);
     EXPECT_EQ(server.live(), nullptr);
     QTest::qWait(50);
@@ -259,7 +259,7 @@ TEST_F(ViewerSessionTest, DisconnectClearsTheEventsFirstAndDropsWhatWasPosted)
 TEST_F(ViewerSessionTest, DisconnectWithoutAConnectionDoesNothing)
 {
     auto session = open(makeMac("admin"));
-    session->disconnect();
+    session->disconnectFromMac();
     EXPECT_EQ(session->phase(), Phase::needsPassword(false));
 }
 
