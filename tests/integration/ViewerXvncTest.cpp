@@ -1,6 +1,7 @@
 // End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
+#include "support/PixelChecks.h"
 #include "support/TemporaryListFile.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
@@ -185,6 +186,10 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), QString::fromUtf8("Waiting for screen 2…"));
     EXPECT_FALSE(view()->hasPicture());
+    const QRect waitingArea(waiting->mapTo(topLevel.get(), QPoint(0, 0)), waiting->size());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return lightnessRangeIn(topLevel->grab().toImage(), waitingArea) >= 80; }, 5000))
+        << "the waiting notice is not drawn " << topLevel->grab().save(artifactPath("viewer-xvnc-waiting.png"));
 
     // Plugged back in (with a new id, at the same place): shown again.
     ASSERT_EQ(
