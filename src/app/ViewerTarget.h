@@ -1,6 +1,6 @@
 #pragma once
-// The identity of one viewer window: a Mac and a 0-based screen slot ("Screen 1" is slot 0). Windows are
-// kept one per distinct target; the keyed form {"macID": "<UUID>", "slot": <integer>} is how a target is
+// The identity of one viewer window: a Mac and a 0-based screen slot ("Screen 1" is slot 0), or the
+// Mac's whole desktop (every monitor at once). Windows are kept one per distinct target; the keyed form {"macID": "<UUID>", "slot": <integer>} is how a target is
 // stored and matched.
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -11,6 +11,9 @@
 struct ViewerTarget {
     QUuid macID;
     int slot = 0;
+
+    static constexpr int wholeDesktopSlot = -1;
+    bool isWholeDesktop() const { return slot == wholeDesktopSlot; }
 
     bool operator==(const ViewerTarget&) const = default;
 

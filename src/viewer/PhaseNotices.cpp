@@ -4,6 +4,7 @@
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TextStyle.h"
 #include "viewer/RoundedPanel.h"
+#include "viewer/ViewerSession.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -44,7 +45,9 @@ QWidget* makeWaitingNotice(int slot, QWidget* parent)
     const int side = panel->style()->pixelMetric(QStyle::PM_SmallIconSize);
     icon->setPixmap(symbolPixmap(QStringLiteral("display.trianglebadge.exclamationmark"), side,
         panel->devicePixelRatioF(), secondaryOnDark));
-    auto* label = new QLabel(QObject::tr("Waiting for screen %1…").arg(slot + 1));
+    // The whole desktop waits only while the framebuffer has no pixels at all.
+    auto* label = new QLabel(slot == ViewerSession::wholeDesktopSlot ? QObject::tr("Waiting for a screen…")
+                                                                     : QObject::tr("Waiting for screen %1…").arg(slot + 1));
     label->setObjectName(QStringLiteral("waitingText"));
     setTextColor(label, secondaryOnDark);
     auto* layout = new QHBoxLayout(panel);

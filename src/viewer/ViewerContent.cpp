@@ -46,6 +46,8 @@ ViewerContent::~ViewerContent()
 
 QString ViewerContent::title() const
 {
+    if (m_session->isWholeDesktop())
+        return displayName(m_session->mac());
     return displayName(m_session->mac()) + QStringLiteral(" \u2013 ") + tr("Screen") + QLatin1Char(' ')
         + QString::number(m_session->slot() + 1);
 }

@@ -20,7 +20,7 @@ public:
     ~ViewerContent() override;
 
     ViewerSession* session() const { return m_session; }
-    // "Mac mini – Screen 2"
+    // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
 
 signals:

@@ -186,11 +186,18 @@ std::optional<ScreenRect> ViewerSession::pinLayout(const rfb::Framebuffer& frame
         screens.push_back(
             {s.id, truncated(x), truncated(y), truncated(std::abs(s.width)), truncated(std::abs(s.height))});
     }
-    const std::optional<ScreenRect> chosen = m_pinned.resolve(screens);
+    const int width = truncated(framebuffer.width());
+    const int height = truncated(framebuffer.height());
+    std::optional<ScreenRect> chosen;
+    if (!isWholeDesktop())
+        chosen = m_pinned.resolve(screens);
+    else if (width > 0 && height > 0)
+        chosen = ScreenRect {0, 0, 0, width, height};
     if (m_deps.systemLog) {
-        m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory,
-            layoutLogMessage(
-                truncated(framebuffer.width()), truncated(framebuffer.height()), screens, chosen));
+        const QString message = isWholeDesktop() && chosen
+            ? layoutLogMessage(width, height, screens, wholeDesktopChoice)
+            : layoutLogMessage(width, height, screens, chosen);
+        m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory, message);
     }
     return chosen;
 }

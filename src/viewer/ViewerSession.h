@@ -1,6 +1,6 @@
 #pragma once
 // The model of one viewer window: one RFB connection to one Mac's screen-sharing server, seen through
-// one screen slot. It answers the library's credential requests, follows the connection's state into
+// one screen slot or, for the whole-desktop slot, as the whole framebuffer with every monitor. It answers the library's credential requests, follows the connection's state into
 // `phase`, pins one remote monitor and hands framebuffer updates to its view.
 //
 // Threads: everything public runs on the main thread. The connection calls back on its own thread;
@@ -24,6 +24,9 @@ class ViewerSession final : public QObject {
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
 
 public:
+    // The slot that shows the whole framebuffer, letter-boxed, instead of one pinned monitor.
+    static constexpr int wholeDesktopSlot = -1;
+
     // Reads the stored password and, with it and a user name, starts connecting at once.
     ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent = nullptr);
     ~ViewerSession() override; // disconnects
@@ -31,8 +34,10 @@ public:
     const Phase& phase() const { return m_phase; }
     const Mac& mac() const { return m_mac; }
     int slot() const { return m_slot; }
+    bool isWholeDesktop() const { return m_slot == wholeDesktopSlot; }
     const QString& username() const { return m_username; }
-    // The remote monitor shown now; none until a layout has chosen one.
+    // The remote monitor shown now (the whole framebuffer for the whole desktop); none until a layout
+    // has chosen one.
     const std::optional<ScreenRect>& current() const { return m_current; }
     // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }

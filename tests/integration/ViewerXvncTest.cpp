@@ -237,6 +237,23 @@ TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)
         << log.messages().join("\n").toStdString();
 }
 
+TEST_F(ViewerOnXvnc, TheWholeDesktopShowsBothMonitorsSideBySide)
+{
+    startServer();
+    openViewer(ViewerSession::wholeDesktopSlot, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    // 3840 × 1080 letter-boxed in 1280 × 720: the first monitor on the left half, the second on the right.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage image = view()->grab().toImage();
+            return isColour(image.pixel(320, 360), firstColour) && isColour(image.pixel(960, 360), secondColour)
+                && image.pixel(640, 100) == qRgb(0, 0, 0);
+        },
+        20000))
+        << view()->grab().save(artifactPath("viewer-xvnc-whole-failed.png"));
+    EXPECT_EQ(session()->current(), (ScreenRect {0, 0, 0, 3840, 1080}));
+}
+
 TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)
 {
     startServer("secret123456");

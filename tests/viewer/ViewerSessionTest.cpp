@@ -194,6 +194,36 @@ TEST_F(ViewerSessionTest, LayoutsPinLogAndSetThePhase)
         entries[1].message, "framebuffer 3840x1080 schermi=8@1920,0 1920x1080 | 7@0,0 1920x1080 scelto=8");
 }
 
+TEST_F(ViewerSessionTest, TheWholeDesktopShowsTheWholeFramebufferWhateverTheMonitors)
+{
+    Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "pw");
+    auto session = open(mac, ViewerSession::wholeDesktopSlot);
+    ASSERT_TRUE(session->isWholeDesktop());
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(0, 0, std::vector<rfb::ScreenInfo> {});
+    c->sendLayout();
+    ASSERT_TRUE(waitForPhase(*session, Phase::waitingForScreen())); // no pixels at all yet
+    EXPECT_FALSE(session->current());
+
+    c->framebufferPtr->setLayout(3840, 1200, {{2, 1920, 0, 1920, 1200}, {1, 0, 0, 1920, 1080}});
+    c->sendLayout();
+    ASSERT_TRUE(waitForPhase(*session, Phase::live()));
+    EXPECT_EQ(session->current(), (ScreenRect {0, 0, 0, 3840, 1200}));
+    EXPECT_EQ(c->regionOfInterest, (std::array {0, 0, 3840, 1200}));
+
+    c->framebufferPtr->setLayout(1920, 1080, {{1, 0, 0, 1920, 1080}}); // a monitor leaves: still live
+    c->sendLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->current() == ScreenRect {0, 0, 0, 1920, 1080}; }, 5000));
+    EXPECT_EQ(session->phase(), Phase::live());
+
+    const std::vector<RecordingSystemLog::Entry> entries = log.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message, "framebuffer 0x0 schermi= scelto=nessuno");
+    EXPECT_EQ(entries[1].message,
+        "framebuffer 3840x1200 schermi=2@1920,0 1920x1200 | 1@0,0 1920x1080 scelto=tutti");
+}
+
 TEST_F(ViewerSessionTest, EveryLayoutAsksForThePinnedMonitorsPixelsAnew)
 {
     // The view is black after each layout until an update comes, so one must come even when the

@@ -266,6 +266,33 @@ TEST_F(ViewerWindowTest, LaterEditsOfTheMacDoNotReachTheOpenWindow)
     EXPECT_NE(window->content(), nullptr);
 }
 
+TEST_F(ViewerWindowTest, TheWholeDesktopIsTitledWithTheMacAloneAndShowsEveryMonitorLetterBoxed)
+{
+    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    open(ViewerSession::wholeDesktopSlot);
+    EXPECT_EQ(topLevel->windowTitle(), "Mac mini");
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+    c->framebufferPtr->paint({red, green});
+    c->sendLayout();
+    c->sendUpdate();
+    // 3840 × 1080 in 1280 × 720: 1280 × 360 from y 180.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().pixel(960, 360) == green; }, 5000));
+    const QImage shown = onScreen();
+    EXPECT_EQ(shown.pixel(320, 360), red);
+    EXPECT_EQ(shown.pixel(640, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(640, 620), qRgb(0, 0, 0));
+
+    QWidget* picture = find<QWidget>("viewerPicture");
+    c->inputs.clear();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, {960, 360});
+    QTest::mouseClick(picture, Qt::LeftButton, {}, {0, 1}); // the bar above: clamped to the top left
+    const auto left = uint32_t(rfb::MouseButton::left);
+    EXPECT_EQ(c->inputs,
+        (std::vector<InputCall> {{"buttonDown", left, 2880, 540}, {"buttonUp", left, 2880, 540},
+            {"buttonDown", left, 0, 0}, {"buttonUp", left, 0, 0}}));
+}
+
 struct MonitorLeaving {
     const char* name;
     int framebufferWidth; // afterwards
