@@ -104,6 +104,7 @@ void ViewerSession::releaseConnection()
     ++m_generation;
     if (!m_connection)
         return;
+    emit connectionEnding();
     m_connection->clearEvents(); // first, so no callback runs while it goes away
     m_connection->disconnect();
     m_connection.reset();
@@ -206,6 +207,7 @@ void ViewerSession::handleState(const rfb::State& state)
 {
     if (state.status != rfb::Status::disconnected)
         return;
+    emit connectionEnding();
     if (state.error && state.error->isAuthenticationError()) {
         deletePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac));
         m_password.reset();

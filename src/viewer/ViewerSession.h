@@ -50,6 +50,9 @@ public:
 
 signals:
     void phaseChanged();
+    // The connection input goes to is ending (closed by us or by the server): what the view holds
+    // pressed is released now, while the connection still takes it.
+    void connectionEnding();
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);

@@ -24,6 +24,7 @@ ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     if (session) {
         connect(session, &ViewerSession::framebufferArrived, this, &ViewerView::frameArrived);
         connect(session, &ViewerSession::layoutApplied, this, &ViewerView::layoutApplied);
+        connect(session, &ViewerSession::connectionEnding, this, &ViewerView::releaseHeld);
     }
 }
 
@@ -138,19 +139,51 @@ void ViewerView::focusInEvent(QFocusEvent* event)
     syncModifiers(forwardedModifiers(QGuiApplication::queryKeyboardModifiers()));
 }
 
+void ViewerView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Releases typed in another window never reach us: nothing may stay down on the remote Mac.
+    releaseHeld();
+}
+
+void ViewerView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    releaseHeld();
+}
+
+void ViewerView::releaseHeld()
+{
+    const std::vector<uint32_t> keys = m_held.takeKeys();
+    const std::vector<rfb::MouseButton> buttons = m_held.takeButtons();
+    SessionConnection* connection = this->connection();
+    if (!connection) {
+        m_heldModifiers = {};
+        return;
+    }
+    for (const uint32_t code : keys)
+        connection->keyUp(code);
+    for (const rfb::MouseButton button : buttons)
+        connection->buttonUp(button, m_lastPoint.x, m_lastPoint.y);
+    syncModifiers(Qt::NoModifier);
+}
+
 // --- pointer ---
 
 namespace {
 
-rfb::MouseButton remoteButton(Qt::MouseButton button)
+// The protocol numbers three buttons; back, forward and the rest have no number and are not sent.
+std::optional<rfb::MouseButton> remoteButton(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
         return rfb::MouseButton::left;
     case Qt::RightButton:
         return rfb::MouseButton::right;
+    case Qt::MiddleButton:
+        return rfb::MouseButton::middle;
     default:
-        return rfb::MouseButton::middle; // every further button
+        return std::nullopt;
     }
 }
 
@@ -169,15 +202,19 @@ std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) co
 void ViewerView::sendButton(QMouseEvent* event, bool down)
 {
     SessionConnection* connection = this->connection();
-    if (!connection)
+    const std::optional<rfb::MouseButton> button = remoteButton(event->button());
+    if (!connection || !button)
         return;
     const std::optional<RemotePoint> point = remotePointAt(event->position());
     if (!point)
         return;
-    if (down)
-        connection->buttonDown(remoteButton(event->button()), point->x, point->y);
-    else
-        connection->buttonUp(remoteButton(event->button()), point->x, point->y);
+    m_lastPoint = *point;
+    if (down) {
+        m_held.pressButton(*button);
+        connection->buttonDown(*button, point->x, point->y);
+    } else if (m_held.releaseButton(*button)) {
+        connection->buttonUp(*button, point->x, point->y);
+    }
 }
 
 void ViewerView::mousePressEvent(QMouseEvent* event)
@@ -202,8 +239,10 @@ void ViewerView::mouseMoveEvent(QMouseEvent* event)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    if (const std::optional<RemotePoint> point = remotePointAt(event->position()))
+    if (const std::optional<RemotePoint> point = remotePointAt(event->position())) {
+        m_lastPoint = *point;
         connection->pointerMove(point->x, point->y);
+    }
 }
 
 void ViewerView::wheelEvent(QWheelEvent* event)
@@ -264,8 +303,12 @@ void ViewerView::sendKeys(QKeyEvent* event, bool down)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    for (const uint32_t code :
-        rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event))) {
+    // A release sends what the press sent: translated again, Shift+A released after Shift would be "a".
+    const uint64_t key = HeldInput::keyId(event->nativeScanCode(), event->key());
+    const std::vector<uint32_t> codes = down
+        ? m_held.pressKey(key, rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event)))
+        : m_held.releaseKey(key);
+    for (const uint32_t code : codes) {
         if (down)
             connection->keyDown(code);
         else
@@ -300,7 +343,7 @@ void ViewerView::keyReleaseEvent(QKeyEvent* event)
         syncModifiers(modifiersAfter(*event));
         return;
     }
-    if (event->isAutoRepeat() || localShortcut(event->key(), event->modifiers()) != LocalShortcut::none)
+    if (event->isAutoRepeat())
         return;
-    sendKeys(event, false);
+    sendKeys(event, false); // nothing for a key whose press was not sent (a local shortcut)
 }

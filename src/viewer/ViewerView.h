@@ -2,8 +2,10 @@
 // The picture of one remote monitor and the input that goes back to it. Draws the pinned monitor's
 // part of the framebuffer picture letter-boxed on black, smoothly scaled, at most 30 times a second;
 // forwards pointer, wheel and keys to the session's connection, mapped into the pinned monitor.
-// Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included.
+// Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included. What it
+// holds pressed there is released when the view loses the keyboard, hides or the connection ends.
 #include "rfb/Connection.h"
+#include "viewer/HeldInput.h"
 #include "viewer/MonitorScaler.h"
 #include "viewer/RenderThrottle.h"
 #include "viewer/ViewerGeometry.h"
@@ -39,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,6 +63,8 @@ private:
     void sendButton(QMouseEvent* event, bool down);
     void sendKeys(QKeyEvent* event, bool down);
     void syncModifiers(Qt::KeyboardModifiers now);
+    // Lets go of every key, modifier and button held on the remote Mac.
+    void releaseHeld();
 
     QPointer<ViewerSession> m_session;
     RenderThrottle m_throttle;
@@ -67,5 +73,7 @@ private:
     MonitorScaler m_scaler;
     bool m_scaled = false; // the scaler holds m_picture's crop at the size it was last drawn
     Qt::KeyboardModifiers m_heldModifiers;
+    HeldInput m_held;
+    RemotePoint m_lastPoint; // where the pointer was last sent
     WheelSteps m_wheel;
 };

@@ -176,7 +176,8 @@ TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
     QTest::mouseRelease(view, Qt::LeftButton, {}, {640, 500});
     QTest::mouseClick(view, Qt::RightButton, {}, {0, 20}); // the black bar above the left corner
     QTest::mouseClick(view, Qt::MiddleButton, {}, {1280, 999}); // the right edge and the bar below
-    QTest::mouseClick(view, Qt::BackButton, {}, {1280, 999}); // every further button is the middle one
+    QTest::mouseClick(view, Qt::BackButton, {}, {1280, 999}); // no number in the protocol: not sent
+    QTest::mouseClick(view, Qt::ForwardButton, {}, {1280, 999});
     const auto left = uint32_t(rfb::MouseButton::left);
     const auto right = uint32_t(rfb::MouseButton::right);
     const auto middle = uint32_t(rfb::MouseButton::middle);
@@ -186,8 +187,6 @@ TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
             {"buttonUp", left, 2880, 540},
             {"buttonDown", right, 1920, 0},
             {"buttonUp", right, 1920, 0},
-            {"buttonDown", middle, 3839, 1079},
-            {"buttonUp", middle, 3839, 1079},
             {"buttonDown", middle, 3839, 1079},
             {"buttonUp", middle, 3839, 1079},
         }));
@@ -247,16 +246,15 @@ TEST_F(ViewerViewTest, WheelTurnsGoToThePointerPosition)
         }));
 }
 
-// What a key press and release of `key` should send, through the library's translation.
-std::vector<InputCall> keyStroke(int key, const std::string& text = {})
+// A key press and release of one keysym.
+std::vector<InputCall> keyStroke(uint32_t keysym)
 {
-    std::vector<InputCall> out;
-    for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({"keyDown", code});
-    for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({"keyUp", code});
-    return out;
+    return {{"keyDown", keysym}, {"keyUp", keysym}};
 }
+
+constexpr uint32_t tabKeysym = 0xff09;
+constexpr uint32_t isoLeftTabKeysym = 0xfe20;
+constexpr uint32_t capsLockKeysym = 0xffe5;
 
 TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
 {
@@ -275,16 +273,10 @@ TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(triggered.count(), 0);
 
-    std::vector<InputCall> expected = keyStroke(Qt::Key_Tab);
-    expected.push_back({"keyDown", codes.shift});
-    for (const InputCall& call : keyStroke(Qt::Key_Backtab))
-        expected.push_back(call);
-    expected.push_back({"keyUp", codes.shift});
-    expected.push_back({"keyDown", codes.control});
-    for (const InputCall& call : keyStroke(Qt::Key_S))
-        expected.push_back(call);
-    expected.push_back({"keyUp", codes.control});
-    EXPECT_EQ(takeInputs(), expected);
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", tabKeysym}, {"keyUp", tabKeysym}, {"keyDown", codes.shift},
+            {"keyDown", isoLeftTabKeysym}, {"keyUp", isoLeftTabKeysym}, {"keyUp", codes.shift},
+            {"keyDown", codes.control}, {"keyDown", 's'}, {"keyUp", 's'}, {"keyUp", codes.control}}));
 }
 
 TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
@@ -304,17 +296,14 @@ TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
             {"keyDown", command}, {"keyUp", command}, {"keyDown", command}, {"keyUp", command}}));
 
     QTest::keyClick(view, Qt::Key_C, Qt::MetaModifier);
-    std::vector<InputCall> expected {{"keyDown", command}};
-    for (const InputCall& call : keyStroke(Qt::Key_C, "c"))
-        expected.push_back(call);
-    expected.push_back({"keyUp", command});
-    EXPECT_EQ(takeInputs(), expected);
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", command}, {"keyDown", 'c'}, {"keyUp", 'c'}, {"keyUp", command}}));
 
     QTest::keyClick(view, Qt::Key_W, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_EQ(close.count(), 1);
-    const std::vector<InputCall> sent = takeInputs();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), InputCall {"keyDown", shift}), 1);
-    EXPECT_EQ(sent.size(), 4 + 2 * rfb::translateKey(0, Qt::Key_W, "W").size());
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", shift}, {"keyDown", command}, {"keyDown", 'w'}, {"keyUp", 'w'},
+            {"keyUp", command}, {"keyUp", shift}}));
 }
 
 TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
@@ -330,9 +319,88 @@ TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
     QTest::keyRelease(view, Qt::Key_CapsLock);
     std::vector<InputCall> expected {{"keyDown", codes.shift}, {"keyDown", codes.control},
         {"keyUp", codes.control}, {"keyUp", codes.shift}, {"keyDown", codes.option}, {"keyUp", codes.option}};
-    for (const InputCall& call : keyStroke(Qt::Key_CapsLock))
+    for (const InputCall& call : keyStroke(capsLockKeysym))
         expected.push_back(call);
     EXPECT_EQ(takeInputs(), expected);
+}
+
+// A key event as X11 delivers it through Qt's xcb platform: scan code, keysym and the modifiers held
+// before the event.
+void sendNativeKey(QWidget* to, QEvent::Type type, int key, quint32 scanCode, quint32 keysym,
+    Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent event(type, key, modifiers, scanCode, keysym, 0, text);
+    QApplication::sendEvent(to, &event);
+}
+
+constexpr quint32 shiftScanCode = 50;
+constexpr quint32 aScanCode = 38;
+constexpr quint32 shiftKeysym = 0xffe1;
+
+TEST_F(ViewerViewTest, AReleaseSendsTheKeysymItsPressSent)
+{
+    const uint32_t shift = connection->modifierCodes.shift;
+    // Shift+A pressed, then Shift released before A: X11 reports the A release as "a".
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::NoModifier);
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::ShiftModifier);
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", shift}, {"keyDown", 'A'}, {"keyUp", shift}, {"keyUp", 'A'}}));
+
+    // An auto-repeating key sends its first keysym again; a release whose press was not seen sends nothing.
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"keyDown", 'a'}, {"keyDown", 'a'}, {"keyUp", 'a'}}));
+}
+
+TEST_F(ViewerViewTest, EverythingHeldIsReleasedWhenTheKeyboardGoesTheWindowClosesOrTheConnectionEnds)
+{
+    showPicture({red, green});
+    const uint32_t shift = connection->modifierCodes.shift;
+    const auto middle = uint32_t(rfb::MouseButton::middle);
+    const std::vector<std::pair<const char*, std::function<void()>>> endings {
+        {"focus to another window",
+            [&] {
+                auto* other = new QWidget;
+                other->setAttribute(Qt::WA_DeleteOnClose);
+                other->show();
+                other->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+                other->close();
+            }},
+        {"window hidden", [&] { window.hide(); }},
+        {"disconnect",
+            [&] {
+                session->disconnectFromMac();
+                session->signIn("admin", "pw", false);
+                connection = server.live();
+                connection->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+                connection->inputs = server.inputsOfTheLastEnded;
+            }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        takeInputs();
+        sendNativeKey(view, QEvent::KeyPress, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::NoModifier);
+        sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+        QTest::mousePress(view, Qt::MiddleButton, {}, {640, 500});
+        ASSERT_EQ(takeInputs().size(), 3u);
+        end();
+        EXPECT_EQ(takeInputs(),
+            (std::vector<InputCall> {{"keyUp", 'A'}, {"buttonUp", middle, 2880, 540}, {"keyUp", shift}}));
+        // A later release of what was let go sends nothing more.
+        sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+        QTest::mouseRelease(view, Qt::MiddleButton, {}, {640, 500});
+        for (const InputCall& call : takeInputs())
+            EXPECT_NE(call.what, "keyUp") << call;
+    }
 }
 
 } // namespace

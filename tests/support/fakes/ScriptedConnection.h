@@ -241,6 +241,7 @@ public:
     ScriptedConnection* live() const { return m_live.empty() ? nullptr : m_live.back(); }
     int created = 0;
     std::vector<rfb::ConnectionSettings> settings;
+    std::vector<InputCall> inputsOfTheLastEnded; // what the last connection let go of got before it went
 
 private:
     friend class ScriptedConnection;
@@ -265,4 +266,5 @@ inline ScriptedConnection::~ScriptedConnection()
     }
     m_thread.join(); // delivers what is queued first
     std::erase(m_server.m_live, this);
+    m_server.inputsOfTheLastEnded = std::move(inputs);
 }
