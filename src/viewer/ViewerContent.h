@@ -1,13 +1,16 @@
 #pragma once
 // The body of a viewer window for a Mac that exists: the picture filling the window and, over it,
 // what the session's phase calls for (the sign-in form, "Connecting…", the waiting notice or the
-// closed message). Owns the session; destroying the content disconnects it.
+// closed message). Owns the session; destroying the content disconnects it. Its View menu (and F11)
+// puts the window in full screen on the local monitor it is on, where only the picture is shown.
 #include "model/Mac.h"
 #include "viewer/ViewerDependencies.h"
 
 #include <QWidget>
 
 class ClosedNotice;
+class QAction;
+class QMenuBar;
 class SignInForm;
 class ViewerSession;
 class ViewerView;
@@ -28,9 +31,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPhase();
+    void toggleFullScreen();
+    void followWindowState();
 
     ViewerSession* m_session;
     ViewerView* m_view;
@@ -38,4 +44,7 @@ private:
     QWidget* m_connecting;
     QWidget* m_waiting;
     ClosedNotice* m_closed;
+    QMenuBar* m_menuBar;
+    QAction* m_fullScreen;
+    QWidget* m_watchedWindow = nullptr;
 };

@@ -330,6 +330,9 @@ void ViewerView::keyPressEvent(QKeyEvent* event)
     case LocalShortcut::quit:
         emit quitRequested();
         return;
+    case LocalShortcut::toggleFullScreen:
+        emit fullScreenToggled();
+        return;
     case LocalShortcut::none:
         sendKeys(event, true); // auto-repeats too, like any key down
         return;

@@ -2,7 +2,8 @@
 // The picture of one remote monitor and the input that goes back to it. Draws the pinned monitor's
 // part of the framebuffer picture letter-boxed on black, smoothly scaled, at most 30 times a second;
 // forwards pointer, wheel and keys to the session's connection, mapped into the pinned monitor.
-// Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included. What it
+// Every key except Super+W (close), Super+Q (quit) and F11 (full screen) goes to the remote Mac, Tab
+// included. What it
 // holds pressed there is released when the view loses the keyboard, hides or the connection ends.
 #include "rfb/Connection.h"
 #include "viewer/HeldInput.h"
@@ -34,6 +35,7 @@ public:
 signals:
     void closeRequested(); // Super+W
     void quitRequested(); // Super+Q
+    void fullScreenToggled(); // F11
 
 protected:
     bool event(QEvent* event) override;

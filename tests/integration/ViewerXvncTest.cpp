@@ -10,6 +10,7 @@
 #include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerGeometry.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
@@ -116,7 +117,8 @@ protected:
     bool showsOnly(const QColor& colour) const
     {
         const QImage image = view()->grab().toImage();
-        const QRect picture = QRect(QPoint(0, 0), view()->size()).adjusted(2, 2, -2, -2);
+        const QRect picture
+            = fitRect(view()->size(), session()->current()).toAlignedRect().adjusted(3, 3, -3, -3);
         for (int y = picture.top(); y < picture.bottom(); y += 37)
             for (int x = picture.left(); x < picture.right(); x += 41)
                 if (!isColour(image.pixel(x, y), colour))
@@ -242,12 +244,13 @@ TEST_F(ViewerOnXvnc, TheWholeDesktopShowsBothMonitorsSideBySide)
     startServer();
     openViewer(ViewerSession::wholeDesktopSlot, true);
     ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
-    // 3840 × 1080 letter-boxed in 1280 × 720: the first monitor on the left half, the second on the right.
+    // 3840 × 1080 letter-boxed: the first monitor on the left half, the second on the right.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QImage image = view()->grab().toImage();
-            return isColour(image.pixel(320, 360), firstColour) && isColour(image.pixel(960, 360), secondColour)
-                && image.pixel(640, 100) == qRgb(0, 0, 0);
+            const int middle = image.height() / 2;
+            return isColour(image.pixel(320, middle), firstColour) && isColour(image.pixel(960, middle), secondColour)
+                && image.pixel(640, 20) == qRgb(0, 0, 0);
         },
         20000))
         << view()->grab().save(artifactPath("viewer-xvnc-whole-failed.png"));
