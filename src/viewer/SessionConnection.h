@@ -21,6 +21,8 @@ public:
         // A new or resized framebuffer: its monitor list may have changed.
         virtual void layoutChanged(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;
         virtual void framebufferUpdated(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;
+        // The remote pointer's new shape; the server leaves the pointer out of the picture.
+        virtual void cursorChanged(const rfb::Cursor& cursor) = 0;
     };
 
     virtual ~SessionConnection() = default;

@@ -51,6 +51,14 @@ public:
         });
     }
 
+    void cursorChanged(const rfb::Cursor& cursor) override
+    {
+        post([shape = std::make_shared<const rfb::Cursor>(cursor)](ViewerSession& s) {
+            s.m_cursor = shape;
+            emit s.cursorChanged();
+        });
+    }
+
 private:
     // The work runs on the main thread, and only while the session lives and still listens to this
     // connection.
@@ -133,6 +141,10 @@ void ViewerSession::connectToMac()
     settings.minUpdateIntervalMs = int(RenderThrottle::deferral.count() / 2);
 
     m_region.reset();
+    if (m_cursor) { // the next server sends its own shape
+        m_cursor.reset();
+        emit cursorChanged();
+    }
     m_events = std::make_unique<Events>(*this, m_generation);
     m_connection = m_deps.connectionFactory(settings);
     m_connection->setEvents(m_events.get());

@@ -39,6 +39,8 @@ public:
     // The remote monitor shown now (the whole framebuffer for the whole desktop); none until a layout
     // has chosen one.
     const std::optional<ScreenRect>& current() const { return m_current; }
+    // The remote pointer's shape, as the server last sent it; none before it sent one.
+    const std::shared_ptr<const rfb::Cursor>& cursor() const { return m_cursor; }
     // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
 
@@ -56,6 +58,7 @@ signals:
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
+    void cursorChanged();
 
 private:
     class Events;
@@ -81,6 +84,7 @@ private:
     std::optional<QString> m_password;
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
+    std::shared_ptr<const rfb::Cursor> m_cursor;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
     // sees the hand-over (Qt's own event-queue lock is invisible to it).

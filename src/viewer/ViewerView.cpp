@@ -2,6 +2,7 @@
 
 #include "viewer/LocalShortcut.h"
 #include "viewer/ModifierKeys.h"
+#include "viewer/RemoteCursor.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/ViewerSession.h"
 
@@ -25,6 +26,7 @@ ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
         connect(session, &ViewerSession::framebufferArrived, this, &ViewerView::frameArrived);
         connect(session, &ViewerSession::layoutApplied, this, &ViewerView::layoutApplied);
         connect(session, &ViewerSession::connectionEnding, this, &ViewerView::releaseHeld);
+        connect(session, &ViewerSession::cursorChanged, this, &ViewerView::rebuildCursor);
     }
 }
 
@@ -80,6 +82,44 @@ void ViewerView::layoutApplied()
     m_picture.reset();
     m_scaled = false;
     update();
+    rebuildCursor(); // the monitor's size may have changed, and with it the scale
+}
+
+void ViewerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuildCursor();
+}
+
+void ViewerView::rebuildCursor()
+{
+    const std::optional<ScreenRect> current = m_session ? m_session->current() : std::nullopt;
+    const std::shared_ptr<const rfb::Cursor> shape = m_session ? m_session->cursor() : nullptr;
+    m_remoteCursor.reset();
+    if (shape && current && current->width > 0)
+        m_remoteCursor = remoteCursor(*shape, fitRect(size(), current).width() / current->width, devicePixelRatioF());
+    m_showsRemoteCursor = false;
+    showCursorAt(mapFromGlobal(QCursor::pos()));
+}
+
+void ViewerView::showCursorAt(const QPointF& position)
+{
+    // Over the black bars, and before the server sent a shape, the desktop's own arrow.
+    const bool overPicture
+        = m_remoteCursor && m_session && fitRect(size(), m_session->current()).contains(position);
+    if (overPicture == m_showsRemoteCursor)
+        return;
+    m_showsRemoteCursor = overPicture;
+    if (overPicture)
+        setCursor(*m_remoteCursor);
+    else
+        unsetCursor();
+}
+
+void ViewerView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    showCursorAt(event->position());
 }
 
 void ViewerView::paintEvent(QPaintEvent*)
@@ -230,6 +270,7 @@ void ViewerView::mouseReleaseEvent(QMouseEvent* event)
 
 void ViewerView::mouseMoveEvent(QMouseEvent* event)
 {
+    showCursorAt(event->position());
     const Qt::MouseButtons buttons = event->buttons();
     // Drags with the left or right button always move; drags with other buttons never do; plain
     // moves only while this window is the active one.

@@ -5,6 +5,7 @@
 // Every key except Super+W (close), Super+Q (quit) and F11 (full screen) goes to the remote Mac, Tab
 // included. What it
 // holds pressed there is released when the view loses the keyboard, hides or the connection ends.
+// Over the picture the local cursor takes the remote pointer's shape, scaled with the picture.
 #include "rfb/Connection.h"
 #include "viewer/HeldInput.h"
 #include "viewer/MonitorScaler.h"
@@ -12,6 +13,7 @@
 #include "viewer/ViewerGeometry.h"
 #include "viewer/WheelSteps.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +46,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -57,6 +61,9 @@ private:
     void renderNewest();
     void render(const rfb::Framebuffer& framebuffer);
     void layoutApplied();
+    // The remote pointer's shape for the picture's current scale, and whether the cursor shows it.
+    void rebuildCursor();
+    void showCursorAt(const QPointF& position);
 
     // The session's connection, or nullptr while there is none; input goes nowhere then.
     SessionConnection* connection() const;
@@ -77,5 +84,7 @@ private:
     Qt::KeyboardModifiers m_heldModifiers;
     HeldInput m_held;
     RemotePoint m_lastPoint; // where the pointer was last sent
+    std::optional<QCursor> m_remoteCursor; // none until the server sends a shape
+    bool m_showsRemoteCursor = false;
     WheelSteps m_wheel;
 };

@@ -15,7 +15,9 @@
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -255,6 +257,45 @@ TEST_F(ViewerOnXvnc, TheWholeDesktopShowsBothMonitorsSideBySide)
         20000))
         << view()->grab().save(artifactPath("viewer-xvnc-whole-failed.png"));
     EXPECT_EQ(session()->current(), (ScreenRect {0, 0, 0, 3840, 1080}));
+}
+
+TEST_F(ViewerOnXvnc, TheRemotePointersShapeBecomesTheCursorOverThePictureScaledWithIt)
+{
+    startServer();
+    openViewer(1, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const struct {
+        const char* name;
+        bool taller; // than wide
+    } shapes[] = {{"xterm", true}, {"sb_h_double_arrow", false}};
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, view()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view(), &move);
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        moveTo({10, 10}); // the remote pointer on the pinned monitor, where its shape shows
+        ASSERT_EQ(xvnc->runOnDisplay("xsetroot", {"-cursor_name", shape.name}), 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::shared_ptr<const rfb::Cursor> cursor = session()->cursor();
+                return cursor && cursor->width > 0 && (cursor->height > cursor->width) == shape.taller;
+            },
+            20000))
+            << (session()->cursor() ? std::to_string(session()->cursor()->width) + "x"
+                        + std::to_string(session()->cursor()->height)
+                                    : std::string("no cursor"));
+        const rfb::Cursor remote = *session()->cursor();
+        moveTo(QRectF(QPointF(0, 0), view()->size()).center());
+        ASSERT_EQ(view()->cursor().shape(), Qt::BitmapCursor);
+        const double scale = fitRect(view()->size(), session()->current()).width() / 1920;
+        const QPixmap local = view()->cursor().pixmap();
+        EXPECT_NEAR(local.width(), remote.width * scale * local.devicePixelRatio(), 1);
+        EXPECT_NEAR(local.height(), remote.height * scale * local.devicePixelRatio(), 1);
+        EXPECT_NEAR(view()->cursor().hotSpot().x(), remote.hotX * scale, 1);
+        EXPECT_NEAR(view()->cursor().hotSpot().y(), remote.hotY * scale, 1);
+        EXPECT_GE(lightnessRangeIn(local.toImage(), local.rect()), 80) << "no shape drawn";
+    }
 }
 
 TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)

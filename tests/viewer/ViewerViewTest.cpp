@@ -246,6 +246,63 @@ TEST_F(ViewerViewTest, WheelTurnsGoToThePointerPosition)
         }));
 }
 
+// A pointer move to `at`, as the window system sends it.
+void movePointer(QWidget* view, QPointF at)
+{
+    QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+}
+
+TEST_F(ViewerViewTest, OverThePictureTheCursorIsTheRemotePointerScaledWithItsHotspot)
+{
+    showPicture({red, green});
+    // 12 × 9 with its hotspot at (3, 6): blue, its first column transparent.
+    rfb::Cursor shape {12, 9, 3, 6, std::vector<uint32_t>(12 * 9, 0xFF0000FFu)};
+    for (int y = 0; y < 9; ++y)
+        shape.pixels[size_t(y) * 12] = 0;
+    connection->sendCursor(shape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->cursor() != nullptr; }, 5000));
+    movePointer(view, {640, 500});
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    // 1920 pixels across 1280 points: two thirds of a point each.
+    EXPECT_EQ(view->cursor().pixmap().size(), QSize(8, 6));
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(2, 4));
+    QImage image = view->cursor().pixmap().toImage();
+    EXPECT_EQ(image.pixel(4, 3), qRgb(0, 0, 255));
+    EXPECT_LT(qAlpha(image.pixel(0, 3)), 128);
+
+    movePointer(view, {640, 60}); // the black bar above the picture: the desktop's own arrow
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+
+    window.resize(1920, 1200); // one point per pixel: the shape as it came
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->width() == 1920; }, 5000));
+    movePointer(view, {960, 600});
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view->cursor().pixmap().size(), QSize(12, 9));
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(3, 6));
+    image = view->cursor().pixmap().toImage();
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+TEST_F(ViewerViewTest, AnEmptyRemotePointerIsASmallDot)
+{
+    showPicture({red, green});
+    for (const rfb::Cursor& empty :
+        {rfb::Cursor {}, rfb::Cursor {16, 16, 8, 8, std::vector<uint32_t>(16 * 16, 0x00FFFFFFu)}}) {
+        connection->sendCursor(empty);
+        connection->waitUntilDelivered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->cursor() && session->cursor()->width == empty.width; }, 5000));
+        movePointer(view, {640, 500});
+        ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(view->cursor().pixmap().size(), QSize(5, 5));
+        EXPECT_EQ(view->cursor().hotSpot(), QPoint(2, 2));
+        const QImage dot = view->cursor().pixmap().toImage();
+        EXPECT_EQ(dot.pixel(2, 2), qRgb(0, 0, 0));
+        EXPECT_LT(qAlpha(dot.pixel(0, 0)), 64); // round
+    }
+}
+
 // A key press and release of one keysym.
 std::vector<InputCall> keyStroke(uint32_t keysym)
 {

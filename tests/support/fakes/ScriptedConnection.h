@@ -126,6 +126,10 @@ public:
         auto fb = framebufferPtr;
         deliver([fb](Events& e) { e.framebufferUpdated(fb); });
     }
+    void sendCursor(rfb::Cursor cursor)
+    {
+        deliver([cursor = std::move(cursor)](Events& e) { e.cursorChanged(cursor); });
+    }
     // Asks for a credential and returns what the session answered (waits for the answer).
     std::optional<rfb::Credential> askCredential(rfb::AuthenticationType type)
     {
