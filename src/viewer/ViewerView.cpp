@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -169,6 +170,9 @@ bool ViewerView::focusNextPrevChild(bool)
 void ViewerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // On a monitor of another density the remote pointer needs other device pixels.
+    if (QWindow* handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &ViewerView::rebuildCursor, Qt::UniqueConnection);
     setFocus(Qt::OtherFocusReason);
 }
 
