@@ -119,17 +119,16 @@ TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
 TEST(Connection, inputGivenJustBeforeDisconnectStillGoesOut)
 {
     std::vector<uint8_t> keyEvents;
-    std::atomic<bool> serving { false };
     LoopbackServer server([&](const LoopbackClient& c) {
         serveHandshake(c, 4, 2);
-        serving = true;
         keyEvents = c.receive(16);
     });
     RecordingDelegate delegate;
     Connection connection(settingsFor(server.port()));
     connection.setDelegate(&delegate);
     connection.connect();
-    ASSERT_TRUE(delegate.waitUntil([&] { return connection.state().status == Status::connected && serving; }));
+    // Connected: the set-up messages have gone out, so the keys follow them.
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
     connection.keyDown(0x61);
     connection.keyUp(0x61);
     connection.disconnect();
