@@ -223,7 +223,9 @@ void ClientProtocol::readVncChallenge(ByteReader& in)
     std::array<uint8_t, 16> challenge;
     const auto raw = in.bytes(challenge.size());
     std::copy(raw.begin(), raw.end(), challenge.begin());
-    const auto response = vncAuthResponse(challenge, m_credential ? m_credential->password : std::string());
+    // A view, not a copy: a temporary string would leave the password behind unwiped.
+    const std::string_view password = m_credential ? std::string_view(m_credential->password) : std::string_view();
+    const auto response = vncAuthResponse(challenge, password);
     m_out.insert(m_out.end(), response.begin(), response.end());
     forgetCredential();
     m_stage = Stage::securityResult;

@@ -15,17 +15,14 @@ namespace rfb {
 std::vector<int32_t> defaultFrameEncodings();
 
 struct ConnectionSettings {
-    bool debugLogging = false;
     std::string hostName;
     uint16_t port = 5900;
     bool shared = true;               // other viewers stay connected
-    bool scaling = false;             // the server scales nothing for us
-    bool displayLink = false;         // no display-synchronised update requests
-    int inputMode = 0;                // 0: the caller forwards keys itself
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
-    int colorDepth = 24;
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
+    // The longest the TCP connect may take, the server's share of the whole handshake, and the longest
+    // the server may pause inside a message.
+    int connectTimeoutMs = 15000;
     // Update requests at least this far apart: a viewer that draws at most so often need not decode
     // more. 0: the next update is asked for the moment one ends.
     int minUpdateIntervalMs = 0;

@@ -125,15 +125,10 @@ void ViewerSession::connectToMac()
     releaseConnection();
 
     rfb::ConnectionSettings settings;
-    settings.debugLogging = false;
     settings.hostName = hostName(m_mac.address).toStdString();
     settings.port = static_cast<uint16_t>(effectivePort(m_mac.screen, Service::screen));
     settings.shared = true;
-    settings.scaling = false;
-    settings.displayLink = false;
-    settings.inputMode = 0;
     settings.clipboardRedirection = true;
-    settings.colorDepth = 24;
     settings.frameEncodings = rfb::defaultFrameEncodings();
     // The view draws at most every 1/30 s and folds faster updates into one render after its deferral.
     // Asking at most twice per deferral keeps a newer picture ready for every deferred render (so the

@@ -60,13 +60,8 @@ TEST_F(ViewerSessionTest, StoredPasswordAndUserConnectAtOnceWithTheFixedSettings
     const rfb::ConnectionSettings& s = server.live()->settings;
     EXPECT_EQ(s.hostName, "mini.local");
     EXPECT_EQ(s.port, 5901);
-    EXPECT_FALSE(s.debugLogging);
     EXPECT_TRUE(s.shared);
-    EXPECT_FALSE(s.scaling);
-    EXPECT_FALSE(s.displayLink);
-    EXPECT_EQ(s.inputMode, 0);
     EXPECT_TRUE(s.clipboardRedirection);
-    EXPECT_EQ(s.colorDepth, 24);
     EXPECT_EQ(s.frameEncodings, rfb::defaultFrameEncodings());
 }
 
