@@ -429,6 +429,10 @@
         <source>Waiting for screen %1…</source>
         <translation>Warten auf Bildschirm %1…</translation>
     </message>
+    <message>
+        <source>Waiting for a screen…</source>
+        <translation>Warten auf einen Bildschirm…</translation>
+    </message>
 </context>
 <context>
     <name>Service</name>
@@ -597,6 +601,14 @@
     <message>
         <source>Screen</source>
         <translation>Bildschirm</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>Darstellung</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>Vollbild</translation>
     </message>
 </context>
 <context>

@@ -429,6 +429,10 @@
         <source>Waiting for screen %1…</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Waiting for a screen…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Service</name>
@@ -596,6 +600,14 @@
     <name>ViewerContent</name>
     <message>
         <source>Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
