@@ -5,7 +5,10 @@
 #include "platform/DesktopSharingSettings.h"
 #include "ui/settings/SettingsView.h"
 #include "viewer/ViewerContent.h" // ViewerWindow.h holds a QPointer to it
+#include "viewer/ViewerSession.h"
 #include "viewer/ViewerWindow.h"
+
+static_assert(ViewerTarget::wholeDesktopSlot == ViewerSession::wholeDesktopSlot);
 
 WindowContent defaultWindowContent(PlatformServices& services)
 {

@@ -1,7 +1,7 @@
 #pragma once
-// The identity of one viewer window: a Mac and a 0-based screen slot ("Screen 1" is slot 0). Windows are
-// kept one per distinct target; the keyed form {"macID": "<UUID>", "slot": <integer>} is how a target is
-// stored and matched.
+// The identity of one viewer window: a Mac and a 0-based screen slot ("Screen 1" is slot 0), or the
+// Mac's whole desktop (every monitor at once). Windows are kept one per distinct target; the keyed
+// form {"macID": "<UUID>", "slot": <integer>} is how a target is stored and matched.
 #include <QHashFunctions>
 #include <QJsonObject>
 #include <QUuid>
@@ -11,6 +11,10 @@
 struct ViewerTarget {
     QUuid macID;
     int slot = 0;
+
+    // The slot of a viewer on the whole remote desktop (every monitor), for Macs without a pinned one.
+    static constexpr int wholeDesktopSlot = -1;
+    bool isWholeDesktop() const { return slot == wholeDesktopSlot; }
 
     bool operator==(const ViewerTarget&) const = default;
 

@@ -129,7 +129,19 @@ private:
                 lastHeard = Clock::now();
             }
         }
+        sendLastInput();
         return std::nullopt;
+    }
+
+    // Input posted before the stop (the key and button releases of a closing viewer) still goes out, as
+    // far as the socket takes it without waiting.
+    void sendLastInput()
+    {
+        for (auto& action : m_shared.takeActions())
+            action(m_protocol);
+        appendOutput();
+        if (!m_output.empty())
+            writeOutput();
     }
 
     // Sends the update request the protocol holds back once it is due; the milliseconds until then, or

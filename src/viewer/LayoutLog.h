@@ -14,3 +14,6 @@ inline const QString viewerLogCategory = QStringLiteral("viewer");
 // server's order, "nessuno" when no monitor was chosen.
 QString layoutLogMessage(
     long width, long height, const std::vector<ScreenRect>& screens, const std::optional<ScreenRect>& chosen);
+// The same with the choice as it is written: a whole-desktop viewer chose every monitor.
+QString layoutLogMessage(long width, long height, const std::vector<ScreenRect>& screens, const QString& choice);
+inline const QString wholeDesktopChoice = QStringLiteral("tutti");

@@ -2,6 +2,8 @@
 
 LocalShortcut localShortcut(int qtKey, Qt::KeyboardModifiers modifiers)
 {
+    if (qtKey == Qt::Key_F11 && !(modifiers & ~Qt::KeypadModifier))
+        return LocalShortcut::toggleFullScreen;
     if (!modifiers.testFlag(Qt::MetaModifier) || modifiers.testFlag(Qt::ShiftModifier))
         return LocalShortcut::none;
     switch (qtKey) {

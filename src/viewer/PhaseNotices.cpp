@@ -4,7 +4,9 @@
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TextStyle.h"
 #include "viewer/RoundedPanel.h"
+#include "viewer/ViewerSession.h"
 
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,11 @@
 namespace {
 
 constexpr int standardPadding = 16;
+
+// The waiting notice lies on black at 60 % over the picture or the black background, whatever the
+// theme, so its secondary text is the light one of a dark appearance. (The palette's placeholder colour
+// is dark text at half strength in a light theme: it vanished into the black.)
+const QColor secondaryOnDark(255, 255, 255, 140);
 
 } // namespace
 
@@ -34,14 +41,15 @@ QWidget* makeWaitingNotice(int slot, QWidget* parent)
 {
     auto* panel = new RoundedPanel(10, QColor(0, 0, 0, 153), parent);
     panel->setObjectName(QStringLiteral("waitingNotice"));
-    const QColor secondary = secondaryTextColor();
     auto* icon = new QLabel;
     const int side = panel->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(symbolIcon(QStringLiteral("display.trianglebadge.exclamationmark"))
-                        .pixmap(QSize(side, side), panel->devicePixelRatioF()));
-    auto* label = new QLabel(QObject::tr("Waiting for screen %1…").arg(slot + 1));
+    icon->setPixmap(symbolPixmap(QStringLiteral("display.trianglebadge.exclamationmark"), side,
+        panel->devicePixelRatioF(), secondaryOnDark));
+    // The whole desktop waits only while the framebuffer has no pixels at all.
+    auto* label = new QLabel(slot == ViewerSession::wholeDesktopSlot ? QObject::tr("Waiting for a screen…")
+                                                                     : QObject::tr("Waiting for screen %1…").arg(slot + 1));
     label->setObjectName(QStringLiteral("waitingText"));
-    setTextColor(label, secondary);
+    setTextColor(label, secondaryOnDark);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->addWidget(icon);
@@ -60,6 +68,13 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     m_message->setTextFormat(Qt::PlainText);
     m_message->setMaximumWidth(480);
     setTextColor(m_message, Qt::white);
+    // White with no background lies over the last picture, which may be white too: a dark halo keeps
+    // it readable there.
+    auto* halo = new QGraphicsDropShadowEffect(m_message);
+    halo->setOffset(0, 1);
+    halo->setBlurRadius(3);
+    halo->setColor(Qt::black);
+    m_message->setGraphicsEffect(halo);
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closedClose"));
     m_close = close;

@@ -69,6 +69,12 @@ void RfbSessionConnection::framebufferUpdated(
     events->framebufferUpdated(m_connection.framebuffer());
 }
 
+void RfbSessionConnection::cursorUpdated(rfb::Connection&, const rfb::Cursor& cursor)
+{
+    if (Events* events = m_events)
+        events->cursorChanged(cursor);
+}
+
 ConnectionFactory rfbConnectionFactory()
 {
     return [](const rfb::ConnectionSettings& settings) -> std::unique_ptr<SessionConnection> {

@@ -23,6 +23,8 @@ public:
         virtual void framebufferUpdated(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;
         // The server's clipboard text, UTF-8.
         virtual void clipboardReceived(const std::string& utf8) = 0;
+        // The remote pointer's new shape; the server leaves the pointer out of the picture.
+        virtual void cursorChanged(const rfb::Cursor& cursor) = 0;
     };
 
     virtual ~SessionConnection() = default;

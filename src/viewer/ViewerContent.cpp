@@ -8,8 +8,14 @@
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
 
 ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, QWidget* parent)
     : QWidget(parent)
@@ -29,6 +35,16 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Keys never open the menu by accident: the picture takes every shortcut (Alt alone included), so
+    // the menu bar's keyboard navigation only works while the keyboard is elsewhere.
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setObjectName(QStringLiteral("viewerMenuBar"));
+    m_fullScreen = m_menuBar->addMenu(tr("View"))->addAction(tr("Full Screen"));
+    m_fullScreen->setObjectName(QStringLiteral("fullScreenAction"));
+    m_fullScreen->setCheckable(true);
+    m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11)); // the picture handles F11 itself while it has the keyboard
+    layout->setMenuBar(m_menuBar);
+    addAction(m_fullScreen); // F11 also while the menu bar is hidden in full screen
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
@@ -42,16 +58,20 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(m_view, &ViewerView::fullScreenToggled, this, &ViewerContent::toggleFullScreen);
+    connect(m_fullScreen, &QAction::triggered, this, &ViewerContent::toggleFullScreen);
     showPhase();
 }
 
 ViewerContent::~ViewerContent()
 {
-    m_session->disconnect();
+    m_session->disconnectFromMac();
 }
 
 QString ViewerContent::title() const
 {
+    if (m_session->isWholeDesktop())
+        return displayName(m_session->mac());
     return displayName(m_session->mac()) + QStringLiteral(" \u2013 ") + tr("Screen") + QLatin1Char(' ')
         + QString::number(m_session->slot() + 1);
 }
@@ -60,7 +80,43 @@ void ViewerContent::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     window()->setWindowTitle(title());
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    followWindowState();
     showPhase();
+}
+
+bool ViewerContent::eventFilter(QObject* watched, QEvent* event)
+{
+    // Full screen may also be switched by the window manager.
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
+        followWindowState();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ViewerContent::toggleFullScreen()
+{
+    QWidget* top = window();
+    if (top->isFullScreen()) {
+        top->showNormal();
+        return;
+    }
+    // The monitor that holds the middle of the window, where the user looks.
+    if (QScreen* screen = QGuiApplication::screenAt(top->frameGeometry().center()); screen && top->windowHandle())
+        top->windowHandle()->setScreen(screen);
+    top->showFullScreen();
+}
+
+void ViewerContent::followWindowState()
+{
+    // Full screen shows the picture alone, so a remote monitor as large as the local one is drawn 1:1.
+    const bool fullScreen = window()->isFullScreen();
+    m_menuBar->setVisible(!fullScreen);
+    m_fullScreen->setChecked(fullScreen);
 }
 
 void ViewerContent::showPhase()

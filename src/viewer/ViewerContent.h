@@ -1,7 +1,8 @@
 #pragma once
 // The body of a viewer window for a Mac that exists: the picture filling the window and, over it,
 // what the session's phase calls for (the sign-in form, "Connecting…", the waiting notice or the
-// closed message). Owns the session; destroying the content disconnects it.
+// closed message). Owns the session; destroying the content disconnects it. Its View menu (and F11)
+// puts the window in full screen on the local monitor it is on, where only the picture is shown.
 #include "model/Mac.h"
 #include "viewer/ViewerDependencies.h"
 
@@ -9,6 +10,8 @@
 
 class ClosedNotice;
 class PasswordNotKeptNotice;
+class QAction;
+class QMenuBar;
 class SignInForm;
 class ViewerSession;
 class ViewerView;
@@ -21,7 +24,7 @@ public:
     ~ViewerContent() override;
 
     ViewerSession* session() const { return m_session; }
-    // "Mac mini – Screen 2"
+    // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
 
 signals:
@@ -29,9 +32,12 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPhase();
+    void toggleFullScreen();
+    void followWindowState();
 
     ViewerSession* m_session;
     ViewerView* m_view;
@@ -40,4 +46,7 @@ private:
     QWidget* m_waiting;
     ClosedNotice* m_closed;
     PasswordNotKeptNotice* m_notKept;
+    QMenuBar* m_menuBar;
+    QAction* m_fullScreen;
+    QWidget* m_watchedWindow = nullptr;
 };

@@ -57,6 +57,14 @@ public:
         post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
     }
 
+    void cursorChanged(const rfb::Cursor& cursor) override
+    {
+        post([shape = std::make_shared<const rfb::Cursor>(cursor)](ViewerSession& s) {
+            s.m_cursor = shape;
+            emit s.cursorChanged();
+        });
+    }
+
 private:
     // The work runs on the main thread, and only while the session lives and still listens to this
     // connection.
@@ -116,12 +124,12 @@ void ViewerSession::passwordLoaded(const std::optional<QString>& password)
     }
     m_password = password;
     setPhase(Phase::connecting());
-    connect();
+    connectToMac();
 }
 
 ViewerSession::~ViewerSession()
 {
-    disconnect();
+    disconnectFromMac();
 }
 
 void ViewerSession::setPhase(const Phase& phase)
@@ -137,13 +145,14 @@ void ViewerSession::releaseConnection()
     ++m_generation;
     if (!m_connection)
         return;
+    emit connectionEnding();
     m_connection->clearEvents(); // first, so no callback runs while it goes away
     m_connection->disconnect();
     m_connection.reset();
     m_events.reset();
 }
 
-void ViewerSession::connect()
+void ViewerSession::connectToMac()
 {
     // The old connection's thread must be gone before the new one reads the credentials and the pin.
     releaseConnection();
@@ -160,6 +169,10 @@ void ViewerSession::connect()
     settings.minUpdateIntervalMs = int(RenderThrottle::deferral.count() / 2);
 
     m_region.reset();
+    if (m_cursor) { // the next server sends its own shape
+        m_cursor.reset();
+        emit cursorChanged();
+    }
     m_events = std::make_unique<Events>(*this, m_generation);
     m_connection = m_deps.connectionFactory(settings);
     m_connection->setEvents(m_events.get());
@@ -180,10 +193,10 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
             });
     }
     setPhase(Phase::connecting());
-    connect();
+    connectToMac();
 }
 
-void ViewerSession::disconnect()
+void ViewerSession::disconnectFromMac()
 {
     releaseConnection();
 }
@@ -226,11 +239,18 @@ std::optional<ScreenRect> ViewerSession::pinLayout(const rfb::Framebuffer& frame
         screens.push_back(
             {s.id, truncated(x), truncated(y), truncated(std::abs(s.width)), truncated(std::abs(s.height))});
     }
-    const std::optional<ScreenRect> chosen = m_pinned.resolve(screens);
+    const int width = truncated(framebuffer.width());
+    const int height = truncated(framebuffer.height());
+    std::optional<ScreenRect> chosen;
+    if (!isWholeDesktop())
+        chosen = m_pinned.resolve(screens);
+    else if (width > 0 && height > 0)
+        chosen = ScreenRect {0, 0, 0, width, height};
     if (m_deps.systemLog) {
-        m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory,
-            layoutLogMessage(
-                truncated(framebuffer.width()), truncated(framebuffer.height()), screens, chosen));
+        const QString message = isWholeDesktop() && chosen
+            ? layoutLogMessage(width, height, screens, wholeDesktopChoice)
+            : layoutLogMessage(width, height, screens, chosen);
+        m_deps.systemLog->info(viewerLogSubsystem, viewerLogCategory, message);
     }
     return chosen;
 }
@@ -239,6 +259,7 @@ void ViewerSession::handleState(const rfb::State& state)
 {
     if (state.status != rfb::Status::disconnected)
         return;
+    emit connectionEnding();
     if (state.error && state.error->isAuthenticationError()) {
         deletePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac));
         m_password.reset();

@@ -1,7 +1,8 @@
 #pragma once
 // The model of one viewer window: one RFB connection to one Mac's screen-sharing server, seen through
-// one screen slot. It answers the library's credential requests, follows the connection's state into
-// `phase`, pins one remote monitor and hands framebuffer updates to its view.
+// one screen slot or, for the whole-desktop slot, as the whole framebuffer with every monitor. It
+// answers the library's credential requests, follows the connection's state into `phase`, pins one
+// remote monitor and hands framebuffer updates to its view.
 //
 // Threads: everything public runs on the main thread. The connection calls back on its own thread;
 // credential requests are answered there, the layout is pinned and logged there, and everything else
@@ -24,6 +25,9 @@ class ViewerSession final : public QObject {
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
 
 public:
+    // The slot that shows the whole framebuffer, letter-boxed, instead of one pinned monitor.
+    static constexpr int wholeDesktopSlot = -1;
+
     // With a user name, reads the stored password ("Connecting…" meanwhile) and connects with it; the
     // sign-in form shows when there is none, or when the keyring takes longer than its patience.
     ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent = nullptr);
@@ -32,21 +36,29 @@ public:
     const Phase& phase() const { return m_phase; }
     const Mac& mac() const { return m_mac; }
     int slot() const { return m_slot; }
+    bool isWholeDesktop() const { return m_slot == wholeDesktopSlot; }
     const QString& username() const { return m_username; }
-    // The remote monitor shown now; none until a layout has chosen one.
+    // The remote monitor shown now (the whole framebuffer for the whole desktop); none until a layout
+    // has chosen one.
     const std::optional<ScreenRect>& current() const { return m_current; }
-    // The connection input goes to; none before the first connect and after disconnect().
+    // The remote pointer's shape, as the server last sent it; none before it sent one.
+    const std::shared_ptr<const rfb::Cursor>& cursor() const { return m_cursor; }
+    // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
 
-    void connect();
+    // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
+    void connectToMac();
     void signIn(const QString& user, const QString& password, bool remember);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
-    void disconnect();
+    void disconnectFromMac();
     // Hands local clipboard text to the current connection, if there is one.
     void sendClipboard(const QString& text);
 
 signals:
     void phaseChanged();
+    // The connection input goes to is ending (closed by us or by the server): what the view holds
+    // pressed is released now, while the connection still takes it.
+    void connectionEnding();
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
     // A password the user asked to remember could not be saved; the connection goes on regardless.
@@ -54,6 +66,7 @@ signals:
     // The remote Mac's clipboard text.
     void remoteClipboardChanged(const QString& text);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
+    void cursorChanged();
 
 private:
     class Events;
@@ -81,6 +94,7 @@ private:
     bool m_lookingUp = false; // the stored password is still being read, and no sign-in came first
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
+    std::shared_ptr<const rfb::Cursor> m_cursor;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
     // sees the hand-over (Qt's own event-queue lock is invisible to it).

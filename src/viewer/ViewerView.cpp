@@ -2,6 +2,7 @@
 
 #include "viewer/LocalShortcut.h"
 #include "viewer/ModifierKeys.h"
+#include "viewer/RemoteCursor.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/ViewerSession.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <cmath>
 
@@ -24,6 +26,8 @@ ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     if (session) {
         connect(session, &ViewerSession::framebufferArrived, this, &ViewerView::frameArrived);
         connect(session, &ViewerSession::layoutApplied, this, &ViewerView::layoutApplied);
+        connect(session, &ViewerSession::connectionEnding, this, &ViewerView::releaseHeld);
+        connect(session, &ViewerSession::cursorChanged, this, &ViewerView::rebuildCursor);
     }
 }
 
@@ -79,6 +83,44 @@ void ViewerView::layoutApplied()
     m_picture.reset();
     m_scaled = false;
     update();
+    rebuildCursor(); // the monitor's size may have changed, and with it the scale
+}
+
+void ViewerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    rebuildCursor();
+}
+
+void ViewerView::rebuildCursor()
+{
+    const std::optional<ScreenRect> current = m_session ? m_session->current() : std::nullopt;
+    const std::shared_ptr<const rfb::Cursor> shape = m_session ? m_session->cursor() : nullptr;
+    m_remoteCursor.reset();
+    if (shape && current && current->width > 0)
+        m_remoteCursor = remoteCursor(*shape, fitRect(size(), current).width() / current->width, devicePixelRatioF());
+    m_showsRemoteCursor = false;
+    showCursorAt(mapFromGlobal(QCursor::pos()));
+}
+
+void ViewerView::showCursorAt(const QPointF& position)
+{
+    // Over the black bars, and before the server sent a shape, the desktop's own arrow.
+    const bool overPicture
+        = m_remoteCursor && m_session && fitRect(size(), m_session->current()).contains(position);
+    if (overPicture == m_showsRemoteCursor)
+        return;
+    m_showsRemoteCursor = overPicture;
+    if (overPicture)
+        setCursor(*m_remoteCursor);
+    else
+        unsetCursor();
+}
+
+void ViewerView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    showCursorAt(event->position());
 }
 
 void ViewerView::paintEvent(QPaintEvent*)
@@ -128,6 +170,9 @@ bool ViewerView::focusNextPrevChild(bool)
 void ViewerView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // On a monitor of another density the remote pointer needs other device pixels.
+    if (QWindow* handle = window()->windowHandle())
+        connect(handle, &QWindow::screenChanged, this, &ViewerView::rebuildCursor, Qt::UniqueConnection);
     setFocus(Qt::OtherFocusReason);
 }
 
@@ -138,19 +183,51 @@ void ViewerView::focusInEvent(QFocusEvent* event)
     syncModifiers(forwardedModifiers(QGuiApplication::queryKeyboardModifiers()));
 }
 
+void ViewerView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Releases typed in another window never reach us: nothing may stay down on the remote Mac.
+    releaseHeld();
+}
+
+void ViewerView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    releaseHeld();
+}
+
+void ViewerView::releaseHeld()
+{
+    const std::vector<uint32_t> keys = m_held.takeKeys();
+    const std::vector<rfb::MouseButton> buttons = m_held.takeButtons();
+    SessionConnection* connection = this->connection();
+    if (!connection) {
+        m_heldModifiers = {};
+        return;
+    }
+    for (const uint32_t code : keys)
+        connection->keyUp(code);
+    for (const rfb::MouseButton button : buttons)
+        connection->buttonUp(button, m_lastPoint.x, m_lastPoint.y);
+    syncModifiers(Qt::NoModifier);
+}
+
 // --- pointer ---
 
 namespace {
 
-rfb::MouseButton remoteButton(Qt::MouseButton button)
+// The protocol numbers three buttons; back, forward and the rest have no number and are not sent.
+std::optional<rfb::MouseButton> remoteButton(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
         return rfb::MouseButton::left;
     case Qt::RightButton:
         return rfb::MouseButton::right;
+    case Qt::MiddleButton:
+        return rfb::MouseButton::middle;
     default:
-        return rfb::MouseButton::middle; // every further button
+        return std::nullopt;
     }
 }
 
@@ -169,15 +246,19 @@ std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) co
 void ViewerView::sendButton(QMouseEvent* event, bool down)
 {
     SessionConnection* connection = this->connection();
-    if (!connection)
+    const std::optional<rfb::MouseButton> button = remoteButton(event->button());
+    if (!connection || !button)
         return;
     const std::optional<RemotePoint> point = remotePointAt(event->position());
     if (!point)
         return;
-    if (down)
-        connection->buttonDown(remoteButton(event->button()), point->x, point->y);
-    else
-        connection->buttonUp(remoteButton(event->button()), point->x, point->y);
+    m_lastPoint = *point;
+    if (down) {
+        m_held.pressButton(*button);
+        connection->buttonDown(*button, point->x, point->y);
+    } else if (m_held.releaseButton(*button)) {
+        connection->buttonUp(*button, point->x, point->y);
+    }
 }
 
 void ViewerView::mousePressEvent(QMouseEvent* event)
@@ -193,6 +274,7 @@ void ViewerView::mouseReleaseEvent(QMouseEvent* event)
 
 void ViewerView::mouseMoveEvent(QMouseEvent* event)
 {
+    showCursorAt(event->position());
     const Qt::MouseButtons buttons = event->buttons();
     // Drags with the left or right button always move; drags with other buttons never do; plain
     // moves only while this window is the active one.
@@ -202,8 +284,10 @@ void ViewerView::mouseMoveEvent(QMouseEvent* event)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    if (const std::optional<RemotePoint> point = remotePointAt(event->position()))
+    if (const std::optional<RemotePoint> point = remotePointAt(event->position())) {
+        m_lastPoint = *point;
         connection->pointerMove(point->x, point->y);
+    }
 }
 
 void ViewerView::wheelEvent(QWheelEvent* event)
@@ -264,8 +348,12 @@ void ViewerView::sendKeys(QKeyEvent* event, bool down)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    for (const uint32_t code :
-        rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event))) {
+    // A release sends what the press sent: translated again, Shift+A released after Shift would be "a".
+    const uint64_t key = HeldInput::keyId(event->nativeScanCode(), event->key());
+    const std::vector<uint32_t> codes = down
+        ? m_held.pressKey(key, rfb::translateKey(event->nativeVirtualKey(), event->key(), typedText(*event)))
+        : m_held.releaseKey(key);
+    for (const uint32_t code : codes) {
         if (down)
             connection->keyDown(code);
         else
@@ -287,6 +375,9 @@ void ViewerView::keyPressEvent(QKeyEvent* event)
     case LocalShortcut::quit:
         emit quitRequested();
         return;
+    case LocalShortcut::toggleFullScreen:
+        emit fullScreenToggled();
+        return;
     case LocalShortcut::none:
         sendKeys(event, true); // auto-repeats too, like any key down
         return;
@@ -300,7 +391,7 @@ void ViewerView::keyReleaseEvent(QKeyEvent* event)
         syncModifiers(modifiersAfter(*event));
         return;
     }
-    if (event->isAutoRepeat() || localShortcut(event->key(), event->modifiers()) != LocalShortcut::none)
+    if (event->isAutoRepeat())
         return;
-    sendKeys(event, false);
+    sendKeys(event, false); // nothing for a key whose press was not sent (a local shortcut)
 }

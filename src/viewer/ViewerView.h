@@ -2,13 +2,18 @@
 // The picture of one remote monitor and the input that goes back to it. Draws the pinned monitor's
 // part of the framebuffer picture letter-boxed on black, smoothly scaled, at most 30 times a second;
 // forwards pointer, wheel and keys to the session's connection, mapped into the pinned monitor.
-// Every key except Super+W (close) and Super+Q (quit) goes to the remote Mac, Tab included.
+// Every key except Super+W (close), Super+Q (quit) and F11 (full screen) goes to the remote Mac, Tab
+// included. What it
+// holds pressed there is released when the view loses the keyboard, hides or the connection ends.
+// Over the picture the local cursor takes the remote pointer's shape, scaled with the picture.
 #include "rfb/Connection.h"
+#include "viewer/HeldInput.h"
 #include "viewer/MonitorScaler.h"
 #include "viewer/RenderThrottle.h"
 #include "viewer/ViewerGeometry.h"
 #include "viewer/WheelSteps.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +37,7 @@ public:
 signals:
     void closeRequested(); // Super+W
     void quitRequested(); // Super+Q
+    void fullScreenToggled(); // F11
 
 protected:
     bool event(QEvent* event) override;
@@ -39,6 +45,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -51,6 +61,9 @@ private:
     void renderNewest();
     void render(const rfb::Framebuffer& framebuffer);
     void layoutApplied();
+    // The remote pointer's shape for the picture's current scale, and whether the cursor shows it.
+    void rebuildCursor();
+    void showCursorAt(const QPointF& position);
 
     // The session's connection, or nullptr while there is none; input goes nowhere then.
     SessionConnection* connection() const;
@@ -59,6 +72,8 @@ private:
     void sendButton(QMouseEvent* event, bool down);
     void sendKeys(QKeyEvent* event, bool down);
     void syncModifiers(Qt::KeyboardModifiers now);
+    // Lets go of every key, modifier and button held on the remote Mac.
+    void releaseHeld();
 
     QPointer<ViewerSession> m_session;
     RenderThrottle m_throttle;
@@ -67,5 +82,9 @@ private:
     MonitorScaler m_scaler;
     bool m_scaled = false; // the scaler holds m_picture's crop at the size it was last drawn
     Qt::KeyboardModifiers m_heldModifiers;
+    HeldInput m_held;
+    RemotePoint m_lastPoint; // where the pointer was last sent
+    std::optional<QCursor> m_remoteCursor; // none until the server sends a shape
+    bool m_showsRemoteCursor = false;
     WheelSteps m_wheel;
 };

@@ -26,6 +26,17 @@ TEST(ViewerTargetTest, EqualWhenMacAndSlotAreEqual)
     EXPECT_FALSE(targets.contains({otherID, 1}));
 }
 
+TEST(ViewerTargetTest, TheWholeDesktopIsATargetOfItsOwn)
+{
+    const ViewerTarget whole {id, ViewerTarget::wholeDesktopSlot};
+    EXPECT_TRUE(whole.isWholeDesktop());
+    EXPECT_FALSE((ViewerTarget {id, 0}).isWholeDesktop());
+    EXPECT_NE(whole, (ViewerTarget {id, 0}));
+    EXPECT_EQ(QJsonDocument(whole.toJson()).toJson(QJsonDocument::Compact),
+        R"({"macID":"6F9619FF-8B86-D011-B42D-00C04FC964FF","slot":-1})");
+    EXPECT_EQ(ViewerTarget::fromJson(whole.toJson()), whole);
+}
+
 TEST(ViewerTargetTest, EncodesAsMacIDAndSlot)
 {
     const ViewerTarget target {id, 2};

@@ -82,8 +82,11 @@ TEST_F(WindowManagerTest, OneViewerWindowPerTarget)
     EXPECT_EQ(windows.openViewer({mac, 1}), slot1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(slot1));
     EXPECT_NE(windows.openViewer({QUuid::createUuid(), 1}), slot1);
-    EXPECT_EQ(windows.viewerWindows().size(), 3);
-    EXPECT_EQ(viewersBuilt.size(), 3);
+    QWidget* whole = windows.openViewer({mac, ViewerTarget::wholeDesktopSlot});
+    EXPECT_NE(whole, slot0);
+    EXPECT_EQ(windows.openViewer({mac, ViewerTarget::wholeDesktopSlot}), whole);
+    EXPECT_EQ(windows.viewerWindows().size(), 4);
+    EXPECT_EQ(viewersBuilt.size(), 4);
 }
 
 TEST_F(WindowManagerTest, ClosingAViewerDeletesItAndItsContent)

@@ -1,6 +1,7 @@
 // End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
+#include "support/PixelChecks.h"
 #include "support/TemporaryListFile.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
@@ -9,11 +10,14 @@
 #include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerGeometry.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -116,7 +120,8 @@ protected:
     bool showsOnly(const QColor& colour) const
     {
         const QImage image = view()->grab().toImage();
-        const QRect picture = QRect(QPoint(0, 0), view()->size()).adjusted(2, 2, -2, -2);
+        const QRect picture
+            = fitRect(view()->size(), session()->current()).toAlignedRect().adjusted(3, 3, -3, -3);
         for (int y = picture.top(); y < picture.bottom(); y += 37)
             for (int x = picture.left(); x < picture.right(); x += 41)
                 if (!isColour(image.pixel(x, y), colour))
@@ -186,6 +191,10 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
     EXPECT_TRUE(waiting->isVisible());
     EXPECT_EQ(waiting->text(), QString::fromUtf8("Waiting for screen 2…"));
     EXPECT_FALSE(view()->hasPicture());
+    const QRect waitingArea(waiting->mapTo(topLevel.get(), QPoint(0, 0)), waiting->size());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return lightnessRangeIn(topLevel->grab().toImage(), waitingArea) >= 80; }, 5000))
+        << "the waiting notice is not drawn " << topLevel->grab().save(artifactPath("viewer-xvnc-waiting.png"));
 
     // Plugged back in (with a new id, at the same place): shown again.
     ASSERT_EQ(
@@ -231,6 +240,63 @@ TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)
     ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(firstColour); }, 20000))
         << log.messages().join("\n").toStdString();
+}
+
+TEST_F(ViewerOnXvnc, TheWholeDesktopShowsBothMonitorsSideBySide)
+{
+    startServer();
+    openViewer(ViewerSession::wholeDesktopSlot, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    // 3840 × 1080 letter-boxed: the first monitor on the left half, the second on the right.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage image = view()->grab().toImage();
+            const int middle = image.height() / 2;
+            return isColour(image.pixel(320, middle), firstColour) && isColour(image.pixel(960, middle), secondColour)
+                && image.pixel(640, 20) == qRgb(0, 0, 0);
+        },
+        20000))
+        << view()->grab().save(artifactPath("viewer-xvnc-whole-failed.png"));
+    EXPECT_EQ(session()->current(), (ScreenRect {0, 0, 0, 3840, 1080}));
+}
+
+TEST_F(ViewerOnXvnc, TheRemotePointersShapeBecomesTheCursorOverThePictureScaledWithIt)
+{
+    startServer();
+    openViewer(1, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const struct {
+        const char* name;
+        bool taller; // than wide
+    } shapes[] = {{"xterm", true}, {"sb_h_double_arrow", false}};
+    const auto moveTo = [&](QPointF at) {
+        QMouseEvent move(QEvent::MouseMove, at, view()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view(), &move);
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        moveTo({10, 10}); // the remote pointer on the pinned monitor, where its shape shows
+        ASSERT_EQ(xvnc->runOnDisplay("xsetroot", {"-cursor_name", shape.name}), 0);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::shared_ptr<const rfb::Cursor> cursor = session()->cursor();
+                return cursor && cursor->width > 0 && (cursor->height > cursor->width) == shape.taller;
+            },
+            20000))
+            << (session()->cursor() ? std::to_string(session()->cursor()->width) + "x"
+                        + std::to_string(session()->cursor()->height)
+                                    : std::string("no cursor"));
+        const rfb::Cursor remote = *session()->cursor();
+        moveTo(QRectF(QPointF(0, 0), view()->size()).center());
+        ASSERT_EQ(view()->cursor().shape(), Qt::BitmapCursor);
+        const double scale = fitRect(view()->size(), session()->current()).width() / 1920;
+        const QPixmap local = view()->cursor().pixmap();
+        EXPECT_NEAR(local.width(), remote.width * scale * local.devicePixelRatio(), 1);
+        EXPECT_NEAR(local.height(), remote.height * scale * local.devicePixelRatio(), 1);
+        EXPECT_NEAR(view()->cursor().hotSpot().x(), remote.hotX * scale, 1);
+        EXPECT_NEAR(view()->cursor().hotSpot().y(), remote.hotY * scale, 1);
+        EXPECT_GE(lightnessRangeIn(local.toImage(), local.rect()), 80) << "no shape drawn";
+    }
 }
 
 TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)

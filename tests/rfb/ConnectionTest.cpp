@@ -118,6 +118,26 @@ TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
         EXPECT_GE(requests[i] - requests[i - 1], interval - 10ms) << "request " << i; // loopback jitter
 }
 
+TEST(Connection, inputGivenJustBeforeDisconnectStillGoesOut)
+{
+    std::vector<uint8_t> keyEvents;
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 4, 2);
+        keyEvents = c.receive(16);
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port()));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    // Connected: the set-up messages have gone out, so the keys follow them.
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.created == 1; }));
+    connection.keyDown(0x61);
+    connection.keyUp(0x61);
+    connection.disconnect();
+    server.join();
+    EXPECT_EQ(keyEvents, Wire().u8(4).u8(1).u16(0).u32(0x61).u8(4).u8(0).u16(0).u32(0x61).bytes);
+}
+
 TEST(Connection, credentialsMayBeGivenLaterFromAnotherThread)
 {
     LoopbackServer server([&](const LoopbackClient& c) {

@@ -85,7 +85,7 @@ TEST(ModifierChanges, OtherModifiersAreNotForwarded)
         Qt::KeyboardModifiers(Qt::ShiftModifier));
 }
 
-TEST(LocalShortcut, OnlySuperWAndSuperQStayLocal)
+TEST(LocalShortcut, OnlySuperWSuperQAndF11StayLocal)
 {
     struct Case {
         int key;
@@ -99,6 +99,10 @@ TEST(LocalShortcut, OnlySuperWAndSuperQStayLocal)
         {Qt::Key_Q, Qt::AltModifier, LocalShortcut::none},
         {Qt::Key_C, Qt::MetaModifier, LocalShortcut::none},
         {Qt::Key_W, Qt::NoModifier, LocalShortcut::none},
+        {Qt::Key_F11, Qt::NoModifier, LocalShortcut::toggleFullScreen},
+        {Qt::Key_F11, Qt::ControlModifier, LocalShortcut::none},
+        {Qt::Key_F11, Qt::MetaModifier, LocalShortcut::none},
+        {Qt::Key_F10, Qt::NoModifier, LocalShortcut::none},
     };
     for (const Case& c : cases)
         EXPECT_EQ(localShortcut(c.key, c.modifiers), c.expected) << c.key;

@@ -254,6 +254,36 @@ TEST_F(ViewerSessionTest, LayoutsPinLogAndSetThePhase)
         entries[1].message, "framebuffer 3840x1080 schermi=8@1920,0 1920x1080 | 7@0,0 1920x1080 scelto=8");
 }
 
+TEST_F(ViewerSessionTest, TheWholeDesktopShowsTheWholeFramebufferWhateverTheMonitors)
+{
+    Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "pw");
+    auto session = open(mac, ViewerSession::wholeDesktopSlot);
+    ASSERT_TRUE(session->isWholeDesktop());
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(0, 0, std::vector<rfb::ScreenInfo> {});
+    c->sendLayout();
+    ASSERT_TRUE(waitForPhase(*session, Phase::waitingForScreen())); // no pixels at all yet
+    EXPECT_FALSE(session->current());
+
+    c->framebufferPtr->setLayout(3840, 1200, {{2, 1920, 0, 1920, 1200}, {1, 0, 0, 1920, 1080}});
+    c->sendLayout();
+    ASSERT_TRUE(waitForPhase(*session, Phase::live()));
+    EXPECT_EQ(session->current(), (ScreenRect {0, 0, 0, 3840, 1200}));
+    EXPECT_EQ(c->regionOfInterest, (std::array {0, 0, 3840, 1200}));
+
+    c->framebufferPtr->setLayout(1920, 1080, {{1, 0, 0, 1920, 1080}}); // a monitor leaves: still live
+    c->sendLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->current() == ScreenRect {0, 0, 0, 1920, 1080}; }, 5000));
+    EXPECT_EQ(session->phase(), Phase::live());
+
+    const std::vector<RecordingSystemLog::Entry> entries = log.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].message, "framebuffer 0x0 schermi= scelto=nessuno");
+    EXPECT_EQ(entries[1].message,
+        "framebuffer 3840x1200 schermi=2@1920,0 1920x1200 | 1@0,0 1920x1080 scelto=tutti");
+}
+
 TEST_F(ViewerSessionTest, EveryLayoutAsksForThePinnedMonitorsPixelsAnew)
 {
     // The view is black after each layout until an update comes, so one must come even when the
@@ -309,7 +339,7 @@ TEST_F(ViewerSessionTest, DisconnectClearsTheEventsFirstAndDropsWhatWasPosted)
     c->sendState(Status::disconnected, Error {Error::Kind::connectionRefused, {}});
     // The connection's thread has posted the change; disconnect before the main thread runs it.
     c->waitUntilDelivered();
-    session->disconnect();
+    session->disconnectFromMac();
     EXPECT_EQ(session->connection(), nullptr);
     EXPECT_EQ(server.live(), nullptr);
     QTest::qWait(50);
@@ -319,7 +349,7 @@ TEST_F(ViewerSessionTest, DisconnectClearsTheEventsFirstAndDropsWhatWasPosted)
 TEST_F(ViewerSessionTest, DisconnectWithoutAConnectionDoesNothing)
 {
     auto session = open(makeMac("admin"));
-    session->disconnect();
+    session->disconnectFromMac();
     EXPECT_EQ(session->phase(), Phase::needsPassword(false));
 }
 

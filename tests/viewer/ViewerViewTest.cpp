@@ -176,7 +176,8 @@ TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
     QTest::mouseRelease(view, Qt::LeftButton, {}, {640, 500});
     QTest::mouseClick(view, Qt::RightButton, {}, {0, 20}); // the black bar above the left corner
     QTest::mouseClick(view, Qt::MiddleButton, {}, {1280, 999}); // the right edge and the bar below
-    QTest::mouseClick(view, Qt::BackButton, {}, {1280, 999}); // every further button is the middle one
+    QTest::mouseClick(view, Qt::BackButton, {}, {1280, 999}); // no number in the protocol: not sent
+    QTest::mouseClick(view, Qt::ForwardButton, {}, {1280, 999});
     const auto left = uint32_t(rfb::MouseButton::left);
     const auto right = uint32_t(rfb::MouseButton::right);
     const auto middle = uint32_t(rfb::MouseButton::middle);
@@ -186,8 +187,6 @@ TEST_F(ViewerViewTest, ClicksLandInThePinnedMonitorAndClampAtItsEdges)
             {"buttonUp", left, 2880, 540},
             {"buttonDown", right, 1920, 0},
             {"buttonUp", right, 1920, 0},
-            {"buttonDown", middle, 3839, 1079},
-            {"buttonUp", middle, 3839, 1079},
             {"buttonDown", middle, 3839, 1079},
             {"buttonUp", middle, 3839, 1079},
         }));
@@ -247,16 +246,72 @@ TEST_F(ViewerViewTest, WheelTurnsGoToThePointerPosition)
         }));
 }
 
-// What a key press and release of `key` should send, through the library's translation.
-std::vector<InputCall> keyStroke(int key, const std::string& text = {})
+// A pointer move to `at`, as the window system sends it.
+void movePointer(QWidget* view, QPointF at)
 {
-    std::vector<InputCall> out;
-    for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({"keyDown", code});
-    for (const uint32_t code : rfb::translateKey(0, key, text))
-        out.push_back({"keyUp", code});
-    return out;
+    QMouseEvent event(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
 }
+
+TEST_F(ViewerViewTest, OverThePictureTheCursorIsTheRemotePointerScaledWithItsHotspot)
+{
+    showPicture({red, green});
+    // 12 × 9 with its hotspot at (3, 6): blue, its first column transparent.
+    rfb::Cursor shape {12, 9, 3, 6, std::vector<uint32_t>(12 * 9, 0xFF0000FFu)};
+    for (int y = 0; y < 9; ++y)
+        shape.pixels[size_t(y) * 12] = 0;
+    connection->sendCursor(shape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->cursor() != nullptr; }, 5000));
+    movePointer(view, {640, 500});
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    // 1920 pixels across 1280 points: two thirds of a point each.
+    EXPECT_EQ(view->cursor().pixmap().size(), QSize(8, 6));
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(2, 4));
+    QImage image = view->cursor().pixmap().toImage();
+    EXPECT_EQ(image.pixel(4, 3), qRgb(0, 0, 255));
+    EXPECT_LT(qAlpha(image.pixel(0, 3)), 128);
+
+    movePointer(view, {640, 60}); // the black bar above the picture: the desktop's own arrow
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
+
+    window.resize(1920, 1200); // one point per pixel: the shape as it came
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->width() == 1920; }, 5000));
+    movePointer(view, {960, 600});
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view->cursor().pixmap().size(), QSize(12, 9));
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(3, 6));
+    image = view->cursor().pixmap().toImage();
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+}
+
+TEST_F(ViewerViewTest, AnEmptyRemotePointerIsASmallDot)
+{
+    showPicture({red, green});
+    for (const rfb::Cursor& empty :
+        {rfb::Cursor {}, rfb::Cursor {16, 16, 8, 8, std::vector<uint32_t>(16 * 16, 0x00FFFFFFu)}}) {
+        connection->sendCursor(empty);
+        connection->waitUntilDelivered();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session->cursor() && session->cursor()->width == empty.width; }, 5000));
+        movePointer(view, {640, 500});
+        ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(view->cursor().pixmap().size(), QSize(5, 5));
+        EXPECT_EQ(view->cursor().hotSpot(), QPoint(2, 2));
+        const QImage dot = view->cursor().pixmap().toImage();
+        EXPECT_EQ(dot.pixel(2, 2), qRgb(0, 0, 0));
+        EXPECT_LT(qAlpha(dot.pixel(0, 0)), 64); // round
+    }
+}
+
+// A key press and release of one keysym.
+std::vector<InputCall> keyStroke(uint32_t keysym)
+{
+    return {{"keyDown", keysym}, {"keyUp", keysym}};
+}
+
+constexpr uint32_t tabKeysym = 0xff09;
+constexpr uint32_t isoLeftTabKeysym = 0xfe20;
+constexpr uint32_t capsLockKeysym = 0xffe5;
 
 TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
 {
@@ -275,16 +330,10 @@ TEST_F(ViewerViewTest, TabAndWouldBeShortcutsReachTheRemoteMac)
     QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(triggered.count(), 0);
 
-    std::vector<InputCall> expected = keyStroke(Qt::Key_Tab);
-    expected.push_back({"keyDown", codes.shift});
-    for (const InputCall& call : keyStroke(Qt::Key_Backtab))
-        expected.push_back(call);
-    expected.push_back({"keyUp", codes.shift});
-    expected.push_back({"keyDown", codes.control});
-    for (const InputCall& call : keyStroke(Qt::Key_S))
-        expected.push_back(call);
-    expected.push_back({"keyUp", codes.control});
-    EXPECT_EQ(takeInputs(), expected);
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", tabKeysym}, {"keyUp", tabKeysym}, {"keyDown", codes.shift},
+            {"keyDown", isoLeftTabKeysym}, {"keyUp", isoLeftTabKeysym}, {"keyUp", codes.shift},
+            {"keyDown", codes.control}, {"keyDown", 's'}, {"keyUp", 's'}, {"keyUp", codes.control}}));
 }
 
 TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
@@ -304,17 +353,14 @@ TEST_F(ViewerViewTest, SuperWAndSuperQStayLocalSuperCAndSuperShiftWGoRemote)
             {"keyDown", command}, {"keyUp", command}, {"keyDown", command}, {"keyUp", command}}));
 
     QTest::keyClick(view, Qt::Key_C, Qt::MetaModifier);
-    std::vector<InputCall> expected {{"keyDown", command}};
-    for (const InputCall& call : keyStroke(Qt::Key_C, "c"))
-        expected.push_back(call);
-    expected.push_back({"keyUp", command});
-    EXPECT_EQ(takeInputs(), expected);
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", command}, {"keyDown", 'c'}, {"keyUp", 'c'}, {"keyUp", command}}));
 
     QTest::keyClick(view, Qt::Key_W, Qt::MetaModifier | Qt::ShiftModifier);
     EXPECT_EQ(close.count(), 1);
-    const std::vector<InputCall> sent = takeInputs();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), InputCall {"keyDown", shift}), 1);
-    EXPECT_EQ(sent.size(), 4 + 2 * rfb::translateKey(0, Qt::Key_W, "W").size());
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", shift}, {"keyDown", command}, {"keyDown", 'w'}, {"keyUp", 'w'},
+            {"keyUp", command}, {"keyUp", shift}}));
 }
 
 TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
@@ -330,9 +376,88 @@ TEST_F(ViewerViewTest, ModifierKeysSendOnlyTheirOwnChange)
     QTest::keyRelease(view, Qt::Key_CapsLock);
     std::vector<InputCall> expected {{"keyDown", codes.shift}, {"keyDown", codes.control},
         {"keyUp", codes.control}, {"keyUp", codes.shift}, {"keyDown", codes.option}, {"keyUp", codes.option}};
-    for (const InputCall& call : keyStroke(Qt::Key_CapsLock))
+    for (const InputCall& call : keyStroke(capsLockKeysym))
         expected.push_back(call);
     EXPECT_EQ(takeInputs(), expected);
+}
+
+// A key event as X11 delivers it through Qt's xcb platform: scan code, keysym and the modifiers held
+// before the event.
+void sendNativeKey(QWidget* to, QEvent::Type type, int key, quint32 scanCode, quint32 keysym,
+    Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent event(type, key, modifiers, scanCode, keysym, 0, text);
+    QApplication::sendEvent(to, &event);
+}
+
+constexpr quint32 shiftScanCode = 50;
+constexpr quint32 aScanCode = 38;
+constexpr quint32 shiftKeysym = 0xffe1;
+
+TEST_F(ViewerViewTest, AReleaseSendsTheKeysymItsPressSent)
+{
+    const uint32_t shift = connection->modifierCodes.shift;
+    // Shift+A pressed, then Shift released before A: X11 reports the A release as "a".
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::NoModifier);
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::ShiftModifier);
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    EXPECT_EQ(takeInputs(),
+        (std::vector<InputCall> {{"keyDown", shift}, {"keyDown", 'A'}, {"keyUp", shift}, {"keyUp", 'A'}}));
+
+    // An auto-repeating key sends its first keysym again; a release whose press was not seen sends nothing.
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+    sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+    EXPECT_EQ(takeInputs(), (std::vector<InputCall> {{"keyDown", 'a'}, {"keyDown", 'a'}, {"keyUp", 'a'}}));
+}
+
+TEST_F(ViewerViewTest, EverythingHeldIsReleasedWhenTheKeyboardGoesTheWindowClosesOrTheConnectionEnds)
+{
+    showPicture({red, green});
+    const uint32_t shift = connection->modifierCodes.shift;
+    const auto middle = uint32_t(rfb::MouseButton::middle);
+    const std::vector<std::pair<const char*, std::function<void()>>> endings {
+        {"focus to another window",
+            [&] {
+                auto* other = new QWidget;
+                other->setAttribute(Qt::WA_DeleteOnClose);
+                other->show();
+                other->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+                other->close();
+            }},
+        {"window hidden", [&] { window.hide(); }},
+        {"disconnect",
+            [&] {
+                session->disconnectFromMac();
+                session->signIn("admin", "pw", false);
+                connection = server.live();
+                connection->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+                connection->inputs = server.inputsOfTheLastEnded;
+            }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        view->setFocus();
+        takeInputs();
+        sendNativeKey(view, QEvent::KeyPress, Qt::Key_Shift, shiftScanCode, shiftKeysym, Qt::NoModifier);
+        sendNativeKey(view, QEvent::KeyPress, Qt::Key_A, aScanCode, 'A', Qt::ShiftModifier, "A");
+        QTest::mousePress(view, Qt::MiddleButton, {}, {640, 500});
+        ASSERT_EQ(takeInputs().size(), 3u);
+        end();
+        EXPECT_EQ(takeInputs(),
+            (std::vector<InputCall> {{"keyUp", 'A'}, {"buttonUp", middle, 2880, 540}, {"keyUp", shift}}));
+        // A later release of what was let go sends nothing more.
+        sendNativeKey(view, QEvent::KeyRelease, Qt::Key_A, aScanCode, 'a', Qt::NoModifier, "a");
+        QTest::mouseRelease(view, Qt::MiddleButton, {}, {640, 500});
+        for (const InputCall& call : takeInputs())
+            EXPECT_NE(call.what, "keyUp") << call;
+    }
 }
 
 } // namespace

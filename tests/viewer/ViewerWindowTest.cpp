@@ -1,6 +1,7 @@
 // The viewer window's content: title, phase notices, the sign-in form and the Mac leaving the list.
 #include "viewer/ViewerWindow.h"
 
+#include "support/PixelChecks.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
 #include "support/fakes/FakeSecretStore.h"
@@ -63,6 +64,33 @@ protected:
         return w && w->isVisible();
     }
     ViewerSession* session(ViewerWindow* window) const { return window->content()->session(); }
+
+    // Opens slot 1 with a stored password and shows the second of two monitors, painted green.
+    ScriptedConnection* openLive()
+    {
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+        ViewerWindow* window = open(1);
+        ScriptedConnection* c = server.live();
+        c->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+        c->framebufferPtr->paint({red, green});
+        c->sendLayout();
+        c->sendUpdate();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen().pixel(640, 360) == green; }, 5000));
+        EXPECT_EQ(session(window)->phase(), Phase::live());
+        return c;
+    }
+    // What the window shows now: the offscreen platform's copy of the window's backing store, so only
+    // what has really been painted counts.
+    QImage onScreen() const { return topLevel->screen()->grabWindow(topLevel->winId()).toImage(); }
+    QRect areaOf(const char* name) const
+    {
+        QWidget* w = find<QWidget>(name);
+        return w ? QRect(w->mapTo(topLevel.get(), QPoint(0, 0)), w->size()) : QRect();
+    }
+    static constexpr QRgb red = 0xFFFF0000;
+    static constexpr QRgb green = 0xFF00FF00;
+    static constexpr QRgb white = 0xFFFFFFFF;
+    const std::vector<rfb::ScreenInfo> twoMonitors {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}};
 
     TemporaryListFile listFile;
     std::unique_ptr<MacStore> store;
@@ -268,6 +296,94 @@ TEST_F(ViewerWindowTest, LaterEditsOfTheMacDoNotReachTheOpenWindow)
     QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
     EXPECT_EQ(server.settings.back().hostName, "mini.local");
     EXPECT_NE(window->content(), nullptr);
+}
+
+TEST_F(ViewerWindowTest, TheWholeDesktopIsTitledWithTheMacAloneAndShowsEveryMonitorLetterBoxed)
+{
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+    open(ViewerSession::wholeDesktopSlot);
+    EXPECT_EQ(topLevel->windowTitle(), "Mac mini");
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+    c->framebufferPtr->paint({red, green});
+    c->sendLayout();
+    c->sendUpdate();
+    // 3840 × 1080 in 1280 × 720: 1280 × 360 from y 180.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().pixel(960, 360) == green; }, 5000));
+    const QImage shown = onScreen();
+    EXPECT_EQ(shown.pixel(320, 360), red);
+    EXPECT_EQ(shown.pixel(640, 100), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(640, 620), qRgb(0, 0, 0));
+
+    QWidget* picture = find<QWidget>("viewerPicture");
+    c->inputs.clear();
+    QTest::mouseClick(picture, Qt::LeftButton, {}, {960, picture->height() / 2});
+    QTest::mouseClick(picture, Qt::LeftButton, {}, {0, 1}); // the bar above: clamped to the top left
+    const auto left = uint32_t(rfb::MouseButton::left);
+    ASSERT_EQ(c->inputs.size(), 4u);
+    EXPECT_EQ(c->inputs[0].x, 2880); // in the second monitor
+    EXPECT_NEAR(c->inputs[0].y, 540, 2); // the middle row, give or take the half point of an odd height
+    EXPECT_EQ(c->inputs[3], (InputCall {"buttonUp", left, 0, 0}));
+}
+
+struct MonitorLeaving {
+    const char* name;
+    int framebufferWidth; // afterwards
+};
+
+class MonitorLeavesTest : public ViewerWindowTest, public ::testing::WithParamInterface<MonitorLeaving> { };
+
+TEST_P(MonitorLeavesTest, TheWaitingNoticeIsDrawnAndThePictureOnceTheMonitorIsBack)
+{
+    ScriptedConnection* c = openLive();
+    c->framebufferPtr->setLayout(GetParam().framebufferWidth, 1080, {{1, 0, 0, 1920, 1080}});
+    c->sendLayout();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("waitingNotice"); }, 5000));
+    const QRect notice = areaOf("waitingNotice");
+    QImage shown;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            shown = onScreen();
+            return lightnessRangeIn(shown, areaOf("waitingText")) >= 80;
+        },
+        5000))
+        << "the waiting text is not readable: contrast " << lightnessRangeIn(shown, areaOf("waitingText"));
+    EXPECT_EQ(shown.pixel(notice.center().x(), notice.top() - 20), qRgb(0, 0, 0)); // black around it
+
+    c->framebufferPtr->setLayout(3840, 1080, twoMonitors);
+    c->framebufferPtr->paint({red, green});
+    c->sendLayout();
+    c->sendUpdate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen().pixel(notice.center()) == green; }, 5000));
+    EXPECT_FALSE(visible("waitingNotice"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Framebuffer, MonitorLeavesTest,
+    ::testing::Values(MonitorLeaving {"Shrinks", 1920}, MonitorLeaving {"Unchanged", 3840}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ViewerWindowTest, EveryPhasesNoticeIsDrawnOverBlackAndOverAWhitePicture)
+{
+    open(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightnessRangeIn(onScreen(), areaOf("signInTitle")) >= 80; }, 5000))
+        << "sign-in form";
+    find<QLineEdit>("signInPassword")->setText("pw");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightnessRangeIn(onScreen(), areaOf("connectingNotice")) >= 80; }, 5000))
+        << "connecting";
+
+    // Live on a white monitor, then the connection ends: the message lies over the last picture.
+    ScriptedConnection* c = server.live();
+    c->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+    c->framebufferPtr->paint({white, white});
+    c->sendLayout();
+    c->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen().pixel(640, 100) == white; }, 5000));
+    c->sendState(Status::disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lightnessRangeIn(onScreen(), areaOf("closedMessage")) >= 80; }, 5000))
+        << "closed message over white";
+    EXPECT_EQ(onScreen().pixel(640, 100), white); // the last picture stays
 }
 
 } // namespace

@@ -130,6 +130,10 @@ public:
         auto fb = framebufferPtr;
         deliver([fb](Events& e) { e.framebufferUpdated(fb); });
     }
+    void sendCursor(rfb::Cursor cursor)
+    {
+        deliver([cursor = std::move(cursor)](Events& e) { e.cursorChanged(cursor); });
+    }
     // Asks for a credential and returns what the session answered (waits for the answer).
     std::optional<rfb::Credential> askCredential(rfb::AuthenticationType type)
     {
@@ -247,6 +251,7 @@ public:
     ScriptedConnection* live() const { return m_live.empty() ? nullptr : m_live.back(); }
     int created = 0;
     std::vector<rfb::ConnectionSettings> settings;
+    std::vector<InputCall> inputsOfTheLastEnded; // what the last connection let go of got before it went
 
 private:
     friend class ScriptedConnection;
@@ -271,4 +276,5 @@ inline ScriptedConnection::~ScriptedConnection()
     }
     m_thread.join(); // delivers what is queued first
     std::erase(m_server.m_live, this);
+    m_server.inputsOfTheLastEnded = std::move(inputs);
 }

@@ -1,0 +1,163 @@
+// Full screen on one local monitor, on the offscreen platform with three monitors (see three-screens.json):
+// F11 and the View menu fill the monitor the window is on with the picture alone, 1:1 where the monitor's
+// device pixels equal the remote monitor's size.
+#include "viewer/ViewerWindow.h"
+
+#include "store/MacStore.h"
+#include "support/TemporaryListFile.h"
+#include "support/fakes/FakeSecretStore.h"
+#include "support/fakes/RecordingSystemLog.h"
+#include "support/fakes/ScriptedConnection.h"
+#include "viewer/ViewerContent.h"
+#include "viewer/ViewerCredentials.h"
+#include "viewer/ViewerSession.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The second monitor of the remote Mac holds one-pixel columns, alternately white and black: any
+// scaling blurs them.
+std::shared_ptr<rfb::Picture> stripedSecondMonitor()
+{
+    auto picture = std::make_shared<rfb::Picture>();
+    picture->width = 3840;
+    picture->height = 1080;
+    picture->pixels.resize(size_t(3840) * 1080);
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 0; x < 3840; ++x)
+            picture->pixels[size_t(y) * 3840 + x] = (x % 2) ? 0xFF000000u : 0xFFFFFFFFu;
+    return picture;
+}
+
+class ViewerFullScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        ASSERT_EQ(screens.size(), 3) << "needs the three-monitor offscreen configuration";
+        ASSERT_EQ(screens[2]->name(), "retina");
+        store = std::make_unique<MacStore>(listFile.options());
+        Mac mac = store->addMac();
+        mac.name = "Mac mini";
+        mac.address = "mini.local";
+        mac.user = "admin";
+        store->updateMac(mac);
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+
+        topLevel = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(topLevel.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(
+            new ViewerWindow(*store, mac.id, 1, ViewerDependencies {&secrets, &log, server.factory()}));
+        ScriptedConnection* c = server.live();
+        c->framebufferPtr = std::make_shared<FakeFramebuffer>(
+            3840, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}});
+        c->framebufferPtr->setPicture(stripedSecondMonitor());
+        c->sendLayout();
+        c->sendUpdate();
+    }
+
+    QWidget* picture() const { return topLevel->findChild<QWidget*>("viewerPicture"); }
+    QWidget* menuBar() const { return topLevel->findChild<QWidget*>("viewerMenuBar"); }
+
+    // Opens the window in the middle of `screen`, smaller than the screen.
+    void openOn(QScreen* screen)
+    {
+        const QRect area = screen->geometry();
+        const QSize size = (area.size() * 5 / 6).expandedTo(topLevel->minimumSizeHint());
+        const QRect geometry(area.center() - QPoint(size.width() / 2, size.height() / 2), size);
+        topLevel->setGeometry(geometry);
+        topLevel->show();
+        topLevel->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(topLevel.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->screen() == screen; }, 5000));
+        ASSERT_TRUE(area.contains(topLevel->geometry()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session()->phase() == Phase::live(); }, 5000));
+    }
+    ViewerSession* session() const { return topLevel->findChild<ViewerContent*>()->session(); }
+
+    // The window drawn at its monitor's density, in device pixels. (The offscreen platform's own screen
+    // grab gives logical pixels on a high-density monitor.)
+    QImage devicePixels() const { return topLevel->grab().toImage(); }
+    // Whether every device pixel column of one row alternates white and black: drawn 1:1.
+    static bool unscaled(const QImage& image)
+    {
+        if (image.width() != 1920 || image.height() != 1080)
+            return false;
+        for (int x = 0; x < 1920; ++x)
+            if (qRed(image.pixel(x, 500)) != ((x % 2) ? 0 : 255))
+                return false;
+        return true;
+    }
+
+    TemporaryListFile listFile;
+    std::unique_ptr<MacStore> store;
+    FakeSecretStore secrets;
+    RecordingSystemLog log;
+    ScriptedServer server;
+    std::unique_ptr<QWidget> topLevel;
+};
+
+class FullScreenOnMonitorTest : public ViewerFullScreenTest, public ::testing::WithParamInterface<const char*> { };
+
+// Both local monitors have 1920 × 1080 device pixels: one at one device pixel per point, one at two.
+TEST_P(FullScreenOnMonitorTest, F11FillsTheMonitorTheWindowIsOnAndDrawsAnEqualMonitorOneToOne)
+{
+    {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QScreen* screen
+            = *std::find_if(screens.begin(), screens.end(), [&](QScreen* s) { return s->name() == GetParam(); });
+        openOn(screen);
+        EXPECT_TRUE(menuBar()->isVisible());
+        EXPECT_FALSE(unscaled(devicePixels()));
+
+        QTest::keyClick(picture(), Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() == screen->geometry(); }, 5000))
+            << "not on the monitor it was on";
+        EXPECT_TRUE(topLevel->isFullScreen());
+        EXPECT_EQ(topLevel->screen(), screen);
+        EXPECT_FALSE(menuBar()->isVisible());
+        EXPECT_EQ(picture()->size(), screen->size());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return unscaled(devicePixels()); }, 5000)) << "the picture is scaled";
+        EXPECT_TRUE(server.live()->inputs.empty()) << "F11 went to the remote Mac";
+
+        QTest::keyClick(picture(), Qt::Key_F11);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() != screen->geometry(); }, 5000));
+        EXPECT_FALSE(topLevel->isFullScreen());
+        EXPECT_TRUE(menuBar()->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Local, FullScreenOnMonitorTest, ::testing::Values("monitor", "retina"),
+    [](const auto& info) { return std::string(info.param); });
+
+TEST_F(ViewerFullScreenTest, TheViewMenuEntryTogglesFullScreenAndShowsItsState)
+{
+    QScreen* laptop = QGuiApplication::screens().front();
+    openOn(laptop);
+    auto* action = topLevel->findChild<QAction*>("fullScreenAction");
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), "Full Screen");
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_FALSE(action->isChecked());
+    action->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() == laptop->geometry(); }, 5000));
+    EXPECT_TRUE(topLevel->isFullScreen());
+    EXPECT_TRUE(action->isChecked());
+    // A smaller local monitor: the remote monitor is scaled to fit, letter-boxed.
+    EXPECT_EQ(picture()->size(), laptop->size());
+    action->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() != laptop->geometry(); }, 5000));
+    EXPECT_FALSE(topLevel->isFullScreen());
+    EXPECT_FALSE(action->isChecked());
+}
+
+} // namespace
