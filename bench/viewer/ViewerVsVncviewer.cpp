@@ -99,8 +99,8 @@ double cpuSeconds(pid_t pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// The process's peak resident set (VmHWM) in megabytes, or -1 once it is gone.
-double peakRssMegabytes(pid_t pid)
+// The process's peak resident set (VmHWM) in MiB, or -1 once it is gone.
+double peakRssMebibytes(pid_t pid)
 {
     QFile status(QString("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
@@ -134,7 +134,7 @@ struct Result {
     double cpuPerSecond = 0;
     double updatesPerSecond = 0;
     double framesPerSecond = -1; // -1: not measurable from outside
-    double peakRssMegabytes = -1;
+    double peakRssMebibytes = -1;
 };
 
 Result measure(const QString& program, const QStringList& args, const QStringList& env,
@@ -151,12 +151,12 @@ Result measure(const QString& program, const QStringList& args, const QStringLis
     QThread::sleep(seconds);
     const double cpu1 = cpuSeconds(viewer.pid());
     const qint64 frames1 = frameFile.isEmpty() ? 0 : readCount(frameFile);
-    const double peakRss = peakRssMegabytes(viewer.pid());
+    const double peakRss = peakRssMebibytes(viewer.pid());
     viewer.stop();
     QThread::msleep(500); // the server logs the client's statistics
     Result result;
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
-    result.peakRssMegabytes = peakRss;
+    result.peakRssMebibytes = peakRss;
     result.updatesPerSecond = double(lastClientUpdates(serverLog)) / (seconds + 3);
     if (!frameFile.isEmpty())
         result.framesPerSecond = double(frames1 - frames0) / seconds;
@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     const QString frameFile = dir.filePath("frames");
     std::vector<Result> ours, theirs;
     std::printf("%-28s %10s %16s %16s %14s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s",
-        "frames drawn/s", "peak RSS MB");
+        "frames drawn/s", "peak RSS MiB");
     for (int round = 0; round < rounds; ++round) {
         ours.push_back(
             measure(QCoreApplication::applicationFilePath(), {"--ours", QString::number(port), frameFile},
@@ -226,9 +226,9 @@ int main(int argc, char** argv)
                 "1280x720+0+0"},
             display, serverLog, {}, seconds));
         std::printf("%-28s %10.3f %16.1f %16.1f %14.1f\n", "Tidewell, slot 1", ours.back().cpuPerSecond,
-            ours.back().updatesPerSecond, ours.back().framesPerSecond, ours.back().peakRssMegabytes);
+            ours.back().updatesPerSecond, ours.back().framesPerSecond, ours.back().peakRssMebibytes);
         std::printf("%-28s %10.3f %16.1f %16s %14.1f\n", "TigerVNC vncviewer", theirs.back().cpuPerSecond,
-            theirs.back().updatesPerSecond, "= updates", theirs.back().peakRssMegabytes);
+            theirs.back().updatesPerSecond, "= updates", theirs.back().peakRssMebibytes);
         std::fflush(stdout);
     }
     changer.stop();
@@ -237,10 +237,10 @@ int main(int argc, char** argv)
                  theirCpu = median(theirs, &Result::cpuPerSecond);
     const double ourFrames = median(ours, &Result::framesPerSecond);
     const double theirFrames = median(theirs, &Result::updatesPerSecond);
-    const double ourRss = median(ours, &Result::peakRssMegabytes),
-                 theirRss = median(theirs, &Result::peakRssMegabytes);
-    std::printf("medians of %d rounds: Tidewell CPU %.3f s/s, %.1f frames/s, peak RSS %.1f MB; vncviewer CPU "
-                "%.3f s/s, %.1f frames/s, peak RSS %.1f MB\n",
+    const double ourRss = median(ours, &Result::peakRssMebibytes),
+                 theirRss = median(theirs, &Result::peakRssMebibytes);
+    std::printf("medians of %d rounds: Tidewell CPU %.3f s/s, %.1f frames/s, peak RSS %.1f MiB; vncviewer CPU "
+                "%.3f s/s, %.1f frames/s, peak RSS %.1f MiB\n",
         rounds, ourCpu, ourFrames, ourRss, theirCpu, theirFrames, theirRss);
     if (theirCpu > 0 && theirFrames > 0)
         std::printf(
