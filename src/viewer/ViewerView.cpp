@@ -107,6 +107,8 @@ void ViewerView::paintEvent(QPaintEvent*)
             }
         });
         m_scaled = scaled;
+        if (!scaled) // the newest picture no longer holds the pinned monitor: black until the next one
+            m_framebuffer.reset();
     }
     if (pixels.isEmpty() || !m_scaled) {
         painter.fillRect(rect(), Qt::black);
