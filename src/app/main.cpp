@@ -3,6 +3,7 @@
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
+#include "app/Translations.h"
 #include "platform/UnixSignalQuit.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
     // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
     quitOnTerminationSignals(application);
+    installTranslations(application);
 
     SingleInstance instance(SingleInstance::defaultPath());
     if (!instance.claim()) {

@@ -15,7 +15,7 @@ void MacStore::setOpenAtLogin(bool on)
         if (error) {
             setLoginItemMessage(*error);
         } else if (items->status() == LoginItems::Status::requiresApproval) {
-            setLoginItemMessage(tr("Approve Tidewell in System Settings → General → Login Items."));
+            setLoginItemMessage(tr("Approve Tidewell in your desktop's settings for startup applications."));
             items->openSystemSettingsLoginItems();
         }
     }

@@ -25,10 +25,10 @@ void MacStore::openService(Service service, const Mac& mac)
     std::optional<QString> hint;
     if (const auto entry = m_availability.constFind(mac.id); entry != m_availability.constEnd()) {
         if (entry->open.isEmpty())
-            hint
-                = tr("%1 isn't answering. It may be asleep, its sharing services may be off, or the "
-                     "connection between the two Macs may be down (for example, Tailscale is not connected).")
-                      .arg(displayName(mac));
+            hint = tr("%1 isn't answering. It may be asleep, its sharing services may be off, or the "
+                      "connection between this computer and the Mac may be down (for example, Tailscale is "
+                      "not connected).")
+                       .arg(displayName(mac));
         else if (!entry->open.contains(service))
             // One arg() call for both values, so a "%2" inside a Mac's name is shown as typed.
             hint = tr(

@@ -39,7 +39,7 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     m_password->setAccessibleName(tr("Password"));
     m_password->setEchoMode(QLineEdit::Password);
 
-    m_remember = new QCheckBox(tr("Remember in Keychain"));
+    m_remember = new QCheckBox(tr("Remember password"));
     m_remember->setObjectName(QStringLiteral("signInRemember"));
     m_remember->setChecked(true);
 

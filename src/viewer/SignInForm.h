@@ -1,5 +1,5 @@
 #pragma once
-// The sign-in form over the picture: user name, password, "Remember in Keychain", Cancel and Connect.
+// The sign-in form over the picture: user name, password, "Remember password", Cancel and Connect.
 // Connect is enabled only with both fields filled; Return in the password field submits regardless.
 // The password field is emptied after every submit.
 #include "viewer/RoundedPanel.h"

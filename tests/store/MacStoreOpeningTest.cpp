@@ -30,8 +30,8 @@ QString notAnswering(const QString& name)
 {
     return name
         + QStringLiteral(" isn't answering. It may be asleep, its sharing services may be off, or the "
-                         "connection between the two Macs may be down (for example, Tailscale is not "
-                         "connected).");
+                         "connection between this computer and the Mac may be down (for example, Tailscale "
+                         "is not connected).");
 }
 
 } // namespace

@@ -97,7 +97,7 @@ TEST_F(ViewerWindowTest, WithoutStoredPasswordTheFormOpensFilledFromTheList)
     EXPECT_EQ(find<QLineEdit>("signInUser")->text(), "admin");
     EXPECT_TRUE(find<QLineEdit>("signInPassword")->text().isEmpty());
     EXPECT_TRUE(find<QCheckBox>("signInRemember")->isChecked());
-    EXPECT_EQ(find<QCheckBox>("signInRemember")->text(), "Remember in Keychain");
+    EXPECT_EQ(find<QCheckBox>("signInRemember")->text(), "Remember password");
     EXPECT_EQ(find<QWidget>("signInForm")->width(), 300);
     EXPECT_FALSE(find<QPushButton>("signInConnect")->isEnabled());
     EXPECT_TRUE(find<QLineEdit>("signInPassword")->hasFocus());

@@ -39,7 +39,7 @@ EmptyState::EmptyState(QWidget* parent)
 
     layout->addWidget(centredLabel(tr("Add your first Mac"), textStyleFont(TextStyle::headline), this));
 
-    m_text = centredLabel(tr("Reach your other Mac with one click: Screen Sharing, SSH or Files."),
+    m_text = centredLabel(tr("Reach your Mac with one click: Screen Sharing, SSH or Files."),
         textStyleFont(TextStyle::callout), this);
     layout->addWidget(m_text);
 

@@ -73,12 +73,13 @@ QWidget* GuideView::buildContent()
         const char* text;
     };
     static const StepText steps[] = {
-        {QT_TR_NOOP("Install Tailscale on both Macs"),
-            QT_TR_NOOP("Do this on your Mac at home and on your Mac at work.")},
+        {QT_TR_NOOP("Install Tailscale on this computer and on your Mac"),
+            QT_TR_NOOP("Do this on this computer and on the Mac you want to reach.")},
         {QT_TR_NOOP("Sign in with the same account"),
             QT_TR_NOOP(
-                "Use the same account on both Macs. Click the Tailscale icon in the menu bar: each "
-                "Mac shows an address that starts with 100. Copy the one of the Mac you want to reach.")},
+                "Use the same account on this computer and on your Mac. Click the Tailscale icon in the "
+                "tray (or run “tailscale status”): each device shows an address that starts with 100. "
+                "Copy the one of the Mac you want to reach.")},
         {QT_TR_NOOP("Turn on sharing on the Mac you want to reach"),
             QT_TR_NOOP("Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login "
                        "(SSH) and, if you want, File Sharing.")},
@@ -88,7 +89,9 @@ QWidget* GuideView::buildContent()
         {QT_TR_NOOP("Add it in Tidewell"),
             QT_TR_NOOP(
                 "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
-                "connection”. The Screen, SSH and Files buttons then work from the menu bar.")},
+                "connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and "
+                "Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager's SMB "
+                "support (gvfs-backends).")},
     };
     int number = 1;
     for (const StepText& step : steps) {
@@ -120,8 +123,8 @@ QWidget* GuideView::buildHeader()
     title->setObjectName("guideTitle");
     auto* intro = new StyledLabel(
         tr("Reach your Mac at home or at work from anywhere. Tidewell opens the connection, "
-           "and Tailscale (free for personal use) makes the two Macs see each other, even "
-           "behind a home router that blocks incoming connections."),
+           "and Tailscale (free for personal use) makes this computer and your Mac see each other, "
+           "even behind a home router that blocks incoming connections."),
         TextStyle::body, StyledLabel::Tone::secondary, header);
     intro->setWordWrap(true);
     layout->addWidget(title);
@@ -169,7 +172,8 @@ void GuideView::addStepActions(GuideStep* step)
         break;
     case 3:
         if (m_dependencies.openSharingSettings) {
-            auto* sharing = makeButton(tr("Open Sharing settings on this Mac"), "openSharingSettingsButton");
+            auto* sharing
+                = makeButton(tr("Open Sharing settings on this computer"), "openSharingSettingsButton");
             connect(sharing, &QPushButton::clicked, this, [this] { m_dependencies.openSharingSettings(); });
             step->addAction(sharing);
         }

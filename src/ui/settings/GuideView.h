@@ -1,5 +1,5 @@
 #pragma once
-// The setup guide: five numbered steps from installing Tailscale on both Macs to adding the Mac here,
+// The setup guide: five numbered steps from installing Tailscale on this computer and the Mac to adding the Mac here,
 // with buttons that open the right place. Which step-1 button shows ("Open Tailscale" or "Get
 // Tailscale") is decided each time the guide is shown and whenever the store publishes a change.
 #include "ui/settings/SettingsDependencies.h"

@@ -110,7 +110,7 @@ void MacEditor::buildServicesSection(QWidget* form)
             edit([&](Mac& m) { m.config(service).port = port; });
         });
     }
-    section->setFooter(tr("On the other Mac, turn on Screen Sharing, Remote Login and File Sharing in System "
+    section->setFooter(tr("On that Mac, turn on Screen Sharing, Remote Login and File Sharing in System "
                           "Settings → General → Sharing."));
 }
 

@@ -82,7 +82,7 @@ TEST_F(MenuViewTest, EmptyListInvitesToAddTheFirstMac)
     for (auto* label : menu->findChildren<QLabel*>())
         texts.append(label->text());
     EXPECT_TRUE(texts.contains("Add your first Mac"));
-    EXPECT_TRUE(texts.contains("Reach your other Mac with one click: Screen Sharing, SSH or Files."));
+    EXPECT_TRUE(texts.contains("Reach your Mac with one click: Screen Sharing, SSH or Files."));
 
     click("addMac");
     ASSERT_EQ(store->macs().size(), 1);

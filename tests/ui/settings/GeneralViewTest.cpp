@@ -60,7 +60,7 @@ TEST(GeneralPane, anApprovalRequestShowsTheMessageAndTheSwitchStaysOff)
     EXPECT_FALSE(toggle(view)->isChecked()) << "not enabled until the user approves";
     ASSERT_TRUE(isShown(message(view)));
     EXPECT_EQ(message(view)->text(),
-        QString::fromUtf8("Approve Tidewell in System Settings → General → Login Items."));
+        QString::fromUtf8("Approve Tidewell in your desktop's settings for startup applications."));
     EXPECT_EQ(message(view)->palette().color(QPalette::WindowText), namedColor(NamedColor::orange));
     EXPECT_EQ(fixture.loginItems.settingsPagesOpened, 1);
 

@@ -51,23 +51,26 @@ TEST(SetupGuide, showsFiveNumberedStepsWithTheirTextsAndButtons)
         const char* text;
         QStringList buttons;
     } expected[] = {
-        {"Install Tailscale on both Macs", "Do this on your Mac at home and on your Mac at work.",
-            {"Get Tailscale"}},
+        {"Install Tailscale on this computer and on your Mac",
+            "Do this on this computer and on the Mac you want to reach.", {"Get Tailscale"}},
         {"Sign in with the same account",
-            "Use the same account on both Macs. Click the Tailscale icon in the menu bar: each Mac shows an "
-            "address that starts with 100. Copy the one of the Mac you want to reach.",
+            "Use the same account on this computer and on your Mac. Click the Tailscale icon in the tray (or "
+            "run “tailscale status”): each device shows an address that starts with 100. Copy the one of the "
+            "Mac you want to reach.",
             {"Tailscale admin: turn off key expiry"}},
         {"Turn on sharing on the Mac you want to reach",
             "Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, "
             "if you want, File Sharing.",
-            {"Open Sharing settings on this Mac"}},
+            {"Open Sharing settings on this computer"}},
         {"Keep that Mac awake",
             "A sleeping Mac can't answer. In System Settings → Battery (or Energy), turn on “Wake for "
             "network access”, or prevent automatic sleeping.",
             {}},
         {"Add it in Tidewell",
             "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
-            "connection”. The Screen, SSH and Files buttons then work from the menu bar.",
+            "connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and Files, "
+            "install a VNC viewer (such as TigerVNC or Remmina) and your file manager's SMB support "
+            "(gvfs-backends).",
             {"Add a Mac"}},
     };
     const QList<GuideStep*> shown = steps(guide);

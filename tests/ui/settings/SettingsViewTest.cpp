@@ -247,7 +247,7 @@ TEST(SettingsWindow, aThemeSwitchWhileOpenRecoloursTextsSidebarAndButtons)
     fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
     QLabel* footer = nullptr; // the Services section's secondary footer
     for (QLabel* label : view.editor()->findChildren<QLabel*>()) {
-        if (label->text().startsWith("On the other Mac"))
+        if (label->text().startsWith("On that Mac"))
             footer = label;
     }
     ASSERT_TRUE(footer);

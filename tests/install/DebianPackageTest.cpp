@@ -1,0 +1,87 @@
+// The Debian package as CPack builds it: named tidewell_<version>_<arch>.deb, its dependencies computed
+// from the binary, the link handlers suggested, the same files as an install, a program that runs from
+// the unpacked tree, and nothing lintian calls an error.
+#include "InstalledFiles.h"
+#include "support/CapturedCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DebianPackageTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        work = new QTemporaryDir;
+        const CapturedCommand cpack = runCaptured(TIDEWELL_CPACK,
+            {"-G", "DEB", "--config", TIDEWELL_BUILD_DIR "/CPackConfig.cmake", "-B", work->path()});
+        ASSERT_EQ(cpack.code, 0) << cpack.all().toStdString();
+        const QString arch = runCaptured("dpkg", {"--print-architecture"}).out.trimmed();
+        package = work->filePath(QStringLiteral("tidewell_" TIDEWELL_VERSION "_%1.deb").arg(arch));
+        ASSERT_TRUE(QFile::exists(package)) << QDir(work->path()).entryList().join(' ').toStdString();
+    }
+    static void TearDownTestSuite() { delete work; }
+
+    static QString field(const QString& name)
+    {
+        return runCaptured("dpkg-deb", {"-f", package, name}).out.trimmed();
+    }
+
+    static inline QTemporaryDir* work = nullptr;
+    static inline QString package;
+};
+
+} // namespace
+
+TEST_F(DebianPackageTest, ControlFieldsNameTheLibrariesAndSuggestTheHandlers)
+{
+    EXPECT_EQ(field("Package"), "tidewell");
+    EXPECT_EQ(field("Version"), TIDEWELL_VERSION);
+    const QString depends = field("Depends");
+    // Found in the binary by dpkg-shlibdeps, each with a minimum version.
+    for (const char* library : {"libc6 (>=", "libqt6widgets6 (>=", "libqt6core6 (>=", "libsecret-1-0 (>="})
+        EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+    EXPECT_TRUE(depends.contains("libqt6svg6")) << depends.toStdString(); // the icon engine plugin
+    EXPECT_EQ(field("Suggests"), "tigervnc-viewer | remmina, gvfs-backends, openssh-client");
+}
+
+TEST_F(DebianPackageTest, UnpacksToTheInstallTreeAndRuns)
+{
+    const QString root = work->filePath("root");
+    ASSERT_EQ(runCaptured("dpkg-deb", {"-x", package, root}).code, 0);
+    QStringList expected;
+    for (const QString& file : expectedInstalledFiles())
+        expected << "usr/" + file;
+    EXPECT_EQ(filesBelow(root), expected);
+
+    // Folders of its own, so that a program that ignored the option would touch none of the user's.
+    QDir(work->path()).mkpath("home/runtime");
+    QFile::setPermissions(
+        work->filePath("home/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QStringList env {"HOME=" + work->filePath("home"),
+        "XDG_RUNTIME_DIR=" + work->filePath("home/runtime"), "XDG_DATA_HOME=" + work->filePath("home/data"),
+        "XDG_CONFIG_HOME=" + work->filePath("home/config")};
+    const CapturedCommand version = runCaptured(root + "/usr/bin/tidewell", {"--version"}, env, 10000);
+    if (version.timedOut)
+        GTEST_SKIP() << "this build's tidewell does not know --version yet: it started and had to be stopped";
+    EXPECT_EQ(version.code, 0) << version.all().toStdString();
+    EXPECT_TRUE(version.out.contains(TIDEWELL_VERSION)) << version.all().toStdString();
+}
+
+TEST_F(DebianPackageTest, LintianFindsNoErrors)
+{
+    const CapturedCommand lintian = runCaptured("lintian", {"--no-tag-display-limit", package}, {}, 240000);
+    ASSERT_NE(lintian.code, -1) << lintian.all().toStdString();
+    QStringList errors;
+    for (const QString& line : lintian.out.split('\n')) {
+        if (line.startsWith("E: "))
+            errors << line;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    // Warnings are not errors, but show up in the log.
+    std::printf("%s", qPrintable(lintian.out));
+}

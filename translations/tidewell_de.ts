@@ -1,0 +1,505 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>ClosedNotice</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>The connection was closed.</source>
+        <translation>Die Verbindung wurde beendet.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionTestSection</name>
+    <message>
+        <source>Test connection</source>
+        <translation>Verbindung testen</translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation>Wird getestet…</translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation>Hat geantwortet</translation>
+    </message>
+    <message>
+        <source>Didn&apos;t answer</source>
+        <translation>Hat nicht geantwortet</translation>
+    </message>
+</context>
+<context>
+    <name>EmptyState</name>
+    <message>
+        <source>Add your first Mac</source>
+        <translation>Fügen Sie Ihren ersten Mac hinzu</translation>
+    </message>
+    <message>
+        <source>Add a Mac…</source>
+        <translation>Mac hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation>Einrichtungsanleitung</translation>
+    </message>
+    <message>
+        <source>Reach your Mac with one click: Screen Sharing, SSH or Files.</source>
+        <translation>Erreichen Sie Ihren Mac mit einem Klick: Bildschirmfreigabe, SSH oder Dateien.</translation>
+    </message>
+</context>
+<context>
+    <name>GeneralView</name>
+    <message>
+        <source>Open Tidewell at login</source>
+        <translation>Tidewell bei der Anmeldung öffnen</translation>
+    </message>
+    <message>
+        <source>Reaching a Mac from outside your network</source>
+        <translation>Einen Mac von außerhalb Ihres Netzwerks erreichen</translation>
+    </message>
+    <message>
+        <source>Tidewell doesn&apos;t create the connection: it opens Screen Sharing, SSH and Files to a Mac you can already reach, whether it&apos;s on the same network or on Tailscale.</source>
+        <translation>Tidewell stellt die Verbindung nicht selbst her: Es öffnet Bildschirmfreigabe, SSH und Dateien zu einem Mac, den Sie bereits erreichen können, ob im selben Netzwerk oder über Tailscale.</translation>
+    </message>
+    <message>
+        <source>Open the setup guide</source>
+        <translation>Einrichtungsanleitung öffnen</translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation>Version</translation>
+    </message>
+</context>
+<context>
+    <name>GuideView</name>
+    <message>
+        <source>Sign in with the same account</source>
+        <translation>Mit demselben Konto anmelden</translation>
+    </message>
+    <message>
+        <source>Turn on sharing on the Mac you want to reach</source>
+        <translation>Freigaben auf dem Mac einschalten, den Sie erreichen möchten</translation>
+    </message>
+    <message>
+        <source>Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, if you want, File Sharing.</source>
+        <translation>Öffnen Sie Systemeinstellungen → Allgemein → Teilen und schalten Sie Bildschirmfreigabe, Entfernte Anmeldung (SSH) und, falls gewünscht, Dateifreigabe ein.</translation>
+    </message>
+    <message>
+        <source>Keep that Mac awake</source>
+        <translation>Diesen Mac wach halten</translation>
+    </message>
+    <message>
+        <source>A sleeping Mac can&apos;t answer. In System Settings → Battery (or Energy), turn on “Wake for network access”, or prevent automatic sleeping.</source>
+        <translation>Ein Mac im Ruhezustand kann nicht antworten. Schalten Sie in Systemeinstellungen → Batterie (oder Energie) „Ruhezustand bei Netzwerkzugriff beenden“ ein oder verhindern Sie den automatischen Ruhezustand.</translation>
+    </message>
+    <message>
+        <source>Add it in Tidewell</source>
+        <translation>In Tidewell hinzufügen</translation>
+    </message>
+    <message>
+        <source>No Tailscale? Tidewell works with any address you can already reach: the same Wi-Fi, a company network, or a local name like %1.</source>
+        <translation>Kein Tailscale? Tidewell funktioniert mit jeder Adresse, die Sie bereits erreichen: im selben WLAN, in einem Firmennetzwerk oder mit einem lokalen Namen wie %1.</translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation>Einrichtungsanleitung</translation>
+    </message>
+    <message>
+        <source>Open Tailscale</source>
+        <translation>Tailscale öffnen</translation>
+    </message>
+    <message>
+        <source>Get Tailscale</source>
+        <translation>Tailscale herunterladen</translation>
+    </message>
+    <message>
+        <source>Tailscale admin: turn off key expiry</source>
+        <translation>Tailscale-Verwaltung: Schlüsselablauf ausschalten</translation>
+    </message>
+    <message>
+        <source>Add a Mac</source>
+        <translation>Mac hinzufügen</translation>
+    </message>
+    <message>
+        <source>Install Tailscale on this computer and on your Mac</source>
+        <translation>Tailscale auf diesem Computer und auf Ihrem Mac installieren</translation>
+    </message>
+    <message>
+        <source>Do this on this computer and on the Mac you want to reach.</source>
+        <translation>Installieren Sie es auf diesem Computer und auf dem Mac, den Sie erreichen möchten.</translation>
+    </message>
+    <message>
+        <source>Use the same account on this computer and on your Mac. Click the Tailscale icon in the tray (or run “tailscale status”): each device shows an address that starts with 100. Copy the one of the Mac you want to reach.</source>
+        <translation>Verwenden Sie auf diesem Computer und auf Ihrem Mac dasselbe Konto. Klicken Sie auf das Tailscale-Symbol im Infobereich (oder führen Sie „tailscale status“ aus): Jedes Gerät zeigt eine Adresse, die mit 100 beginnt. Kopieren Sie die Adresse des Macs, den Sie erreichen möchten.</translation>
+    </message>
+    <message>
+        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager&apos;s SMB support (gvfs-backends).</source>
+        <translation>Fügen Sie die 100…-Adresse (oder den Tailscale-Namen) ein, geben Sie den macOS-Benutzernamen ein und klicken Sie auf „Verbindung testen“. Danach funktionieren die Schaltflächen Bildschirm, SSH und Dateien im Infobereich. Für Bildschirm und Dateien installieren Sie einen VNC-Betrachter (etwa TigerVNC oder Remmina) und die SMB-Unterstützung Ihres Dateimanagers (gvfs-backends).</translation>
+    </message>
+    <message>
+        <source>Reach your Mac at home or at work from anywhere. Tidewell opens the connection, and Tailscale (free for personal use) makes this computer and your Mac see each other, even behind a home router that blocks incoming connections.</source>
+        <translation>Erreichen Sie Ihren Mac zu Hause oder bei der Arbeit von überall. Tidewell öffnet die Verbindung, und Tailscale (für den privaten Gebrauch kostenlos) sorgt dafür, dass sich dieser Computer und Ihr Mac sehen, selbst hinter einem Heimrouter, der eingehende Verbindungen blockiert.</translation>
+    </message>
+    <message>
+        <source>Open Sharing settings on this computer</source>
+        <translation>Freigabe-Einstellungen dieses Computers öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>MacEditor</name>
+    <message>
+        <source>Mac</source>
+        <translation>Mac</translation>
+    </message>
+    <message>
+        <source>Mac mini</source>
+        <translation>Mac mini</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>100.x.y.z or name.local</source>
+        <translation>100.x.y.z oder name.local</translation>
+    </message>
+    <message>
+        <source>Enter only the address, like 100.64.1.2 or %1. Ports go in the Services section below.</source>
+        <translation>Geben Sie nur die Adresse ein, etwa 100.64.1.2 oder %1. Ports gehören in den Abschnitt „Dienste“ weiter unten.</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>macOS user name (optional)</source>
+        <translation>macOS-Benutzername (optional)</translation>
+    </message>
+    <message>
+        <source>The user name can&apos;t start with “-” or contain control characters.</source>
+        <translation>Der Benutzername darf nicht mit „-“ beginnen und keine Steuerzeichen enthalten.</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Benutzer</translation>
+    </message>
+    <message>
+        <source>Icon</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>Dienste</translation>
+    </message>
+    <message>
+        <source>Fixed-screen viewer</source>
+        <translation>Einzelbildschirm-Betrachter</translation>
+    </message>
+    <message>
+        <source>Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never switch to another one, even if that monitor briefly disconnects.</source>
+        <translation>Fügt Schaltflächen „Bildschirm 1“, „Bildschirm 2“… hinzu, die je einen Monitor dieses Macs öffnen und nie zu einem anderen wechseln, selbst wenn dieser Monitor kurz getrennt wird.</translation>
+    </message>
+    <message>
+        <source>Remove this Mac</source>
+        <translation>Diesen Mac entfernen</translation>
+    </message>
+    <message>
+        <source>Fixed-screen viewer: off</source>
+        <translation>Einzelbildschirm-Betrachter: aus</translation>
+    </message>
+    <message numerus="yes">
+        <source>Fixed-screen viewer: %n screens</source>
+        <translation>
+            <numerusform>Einzelbildschirm-Betrachter: %n Bildschirm</numerusform>
+            <numerusform>Einzelbildschirm-Betrachter: %n Bildschirme</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove this Mac?</source>
+        <translation>Diesen Mac entfernen?</translation>
+    </message>
+    <message>
+        <source>Only the shortcut is removed. Nothing changes on the Mac itself.</source>
+        <translation>Nur die Verknüpfung wird entfernt. Auf dem Mac selbst ändert sich nichts.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>On that Mac, turn on Screen Sharing, Remote Login and File Sharing in System Settings → General → Sharing.</source>
+        <translation>Schalten Sie auf dem Mac in Systemeinstellungen → Allgemein → Teilen die Bildschirmfreigabe, die entfernte Anmeldung und die Dateifreigabe ein.</translation>
+    </message>
+</context>
+<context>
+    <name>MacRow</name>
+    <message>
+        <source>New Mac</source>
+        <translation>Neuer Mac</translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+</context>
+<context>
+    <name>MacStore</name>
+    <message>
+        <source>Couldn&apos;t save your list of Macs: </source>
+        <translation>Ihre Liste der Macs konnte nicht gespeichert werden: </translation>
+    </message>
+    <message>
+        <source>Not set up</source>
+        <translation>Nicht eingerichtet</translation>
+    </message>
+    <message>
+        <source>No services enabled</source>
+        <translation>Keine Dienste eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation>Wird geprüft…</translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation>Nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>Check the address and user name of this Mac in Settings.</source>
+        <translation>Prüfen Sie die Adresse und den Benutzernamen dieses Macs in den Einstellungen.</translation>
+    </message>
+    <message>
+        <source>%1 is online, but %2 seems to be off. Turn it on in System Settings → General → Sharing on that Mac.</source>
+        <translation>%1 ist online, aber %2 scheint ausgeschaltet zu sein. Schalten Sie den Dienst auf dem Mac in Systemeinstellungen → Allgemein → Teilen ein.</translation>
+    </message>
+    <message>
+        <source>Approve Tidewell in your desktop&apos;s settings for startup applications.</source>
+        <translation>Genehmigen Sie Tidewell in den Autostart-Einstellungen Ihrer Arbeitsumgebung.</translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t answering. It may be asleep, its sharing services may be off, or the connection between this computer and the Mac may be down (for example, Tailscale is not connected).</source>
+        <translation>%1 antwortet nicht. Vielleicht ist der Mac im Ruhezustand, seine Freigabedienste sind aus oder die Verbindung zwischen diesem Computer und dem Mac ist unterbrochen (zum Beispiel ist Tailscale nicht verbunden).</translation>
+    </message>
+</context>
+<context>
+    <name>MenuView</name>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation>Tidewell beenden</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Connecting…</source>
+        <translation>Verbindung wird hergestellt…</translation>
+    </message>
+    <message>
+        <source>Waiting for screen %1…</source>
+        <translation>Warten auf Bildschirm %1…</translation>
+    </message>
+</context>
+<context>
+    <name>Service</name>
+    <message>
+        <source>Screen Sharing</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>Remote Login</source>
+        <translation>Entfernte Anmeldung</translation>
+    </message>
+    <message>
+        <source>File Sharing</source>
+        <translation>Dateifreigabe</translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation>Bildschirm</translation>
+    </message>
+    <message>
+        <source>SSH</source>
+        <translation>SSH</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+</context>
+<context>
+    <name>ServiceRow</name>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Add a Mac</source>
+        <translation>Mac hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Add a Mac</source>
+        <translation>Mac hinzufügen</translation>
+    </message>
+    <message>
+        <source>Sidebar</source>
+        <translation>Seitenleiste</translation>
+    </message>
+</context>
+<context>
+    <name>SidebarModel</name>
+    <message>
+        <source>New Mac</source>
+        <translation>Neuer Mac</translation>
+    </message>
+    <message>
+        <source>Macs</source>
+        <translation>Macs</translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation>Einrichtungsanleitung</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+</context>
+<context>
+    <name>SignInForm</name>
+    <message>
+        <source>Sign in to %1</source>
+        <translation>Bei %1 anmelden</translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation>Benutzername oder Passwort wurde nicht akzeptiert.</translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation>Benutzername</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Passwort</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>Verbinden</translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation>Passwort merken</translation>
+    </message>
+</context>
+<context>
+    <name>StepBadge</name>
+    <message>
+        <source>Step %1</source>
+        <translation>Schritt %1</translation>
+    </message>
+</context>
+<context>
+    <name>SymbolPicker</name>
+    <message>
+        <source>Desktop computer</source>
+        <translation>Desktop-Computer</translation>
+    </message>
+    <message>
+        <source>Mac mini</source>
+        <translation>Mac mini</translation>
+    </message>
+    <message>
+        <source>Laptop</source>
+        <translation>Laptop</translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation>Monitor</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>House</source>
+        <translation>Zuhause</translation>
+    </message>
+    <message>
+        <source>Office</source>
+        <translation>Büro</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerContent</name>
+    <message>
+        <source>Screen</source>
+        <translation>Bildschirm</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWindow</name>
+    <message>
+        <source>This Mac is no longer in the list.</source>
+        <translation>Dieser Mac ist nicht mehr in der Liste.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowManager</name>
+    <message>
+        <source>Tidewell Settings</source>
+        <translation>Tidewell-Einstellungen</translation>
+    </message>
+    <message>
+        <source>Tidewell Viewer</source>
+        <translation>Tidewell-Betrachter</translation>
+    </message>
+</context>
+<context>
+    <name>XdgAutostartLoginItems</name>
+    <message>
+        <source>Couldn&apos;t create the folder %1.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write %1: %2</source>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Tidewell can&apos;t tell where its program file is, so it can&apos;t open at login.</source>
+        <translation>Tidewell kann nicht feststellen, wo seine Programmdatei liegt, und kann daher nicht bei der Anmeldung öffnen.</translation>
+    </message>
+    <message>
+        <source>Tidewell isn&apos;t set to open at login.</source>
+        <translation>Tidewell ist nicht so eingestellt, dass es bei der Anmeldung öffnet.</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove %1: %2</source>
+        <translation>%1 konnte nicht entfernt werden: %2</translation>
+    </message>
+</context>
+</TS>

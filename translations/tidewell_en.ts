@@ -1,0 +1,505 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>ClosedNotice</name>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection was closed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionTestSection</name>
+    <message>
+        <source>Test connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Didn&apos;t answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmptyState</name>
+    <message>
+        <source>Add your first Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a Mac…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reach your Mac with one click: Screen Sharing, SSH or Files.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GeneralView</name>
+    <message>
+        <source>Open Tidewell at login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reaching a Mac from outside your network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tidewell doesn&apos;t create the connection: it opens Screen Sharing, SSH and Files to a Mac you can already reach, whether it&apos;s on the same network or on Tailscale.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open the setup guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GuideView</name>
+    <message>
+        <source>Sign in with the same account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Turn on sharing on the Mac you want to reach</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Go to System Settings → General → Sharing and turn on Screen Sharing, Remote Login (SSH) and, if you want, File Sharing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep that Mac awake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sleeping Mac can&apos;t answer. In System Settings → Battery (or Energy), turn on “Wake for network access”, or prevent automatic sleeping.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add it in Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Tailscale? Tidewell works with any address you can already reach: the same Wi-Fi, a company network, or a local name like %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Tailscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Get Tailscale</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tailscale admin: turn off key expiry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add a Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install Tailscale on this computer and on your Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Do this on this computer and on the Mac you want to reach.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use the same account on this computer and on your Mac. Click the Tailscale icon in the tray (or run “tailscale status”): each device shows an address that starts with 100. Copy the one of the Mac you want to reach.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager&apos;s SMB support (gvfs-backends).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reach your Mac at home or at work from anywhere. Tidewell opens the connection, and Tailscale (free for personal use) makes this computer and your Mac see each other, even behind a home router that blocks incoming connections.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Sharing settings on this computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacEditor</name>
+    <message>
+        <source>Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mac mini</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100.x.y.z or name.local</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter only the address, like 100.64.1.2 or %1. Ports go in the Services section below.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>macOS user name (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name can&apos;t start with “-” or contain control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed-screen viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never switch to another one, even if that monitor briefly disconnects.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove this Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fixed-screen viewer: off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Fixed-screen viewer: %n screens</source>
+        <translation>
+            <numerusform>Fixed-screen viewer: %n screen</numerusform>
+            <numerusform>Fixed-screen viewer: %n screens</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove this Mac?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only the shortcut is removed. Nothing changes on the Mac itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On that Mac, turn on Screen Sharing, Remote Login and File Sharing in System Settings → General → Sharing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacRow</name>
+    <message>
+        <source>New Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 – %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MacStore</name>
+    <message>
+        <source>Couldn&apos;t save your list of Macs: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not set up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No services enabled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not reachable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check the address and user name of this Mac in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is online, but %2 seems to be off. Turn it on in System Settings → General → Sharing on that Mac.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Approve Tidewell in your desktop&apos;s settings for startup applications.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 isn&apos;t answering. It may be asleep, its sharing services may be off, or the connection between this computer and the Mac may be down (for example, Tailscale is not connected).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MenuView</name>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Connecting…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for screen %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Service</name>
+    <message>
+        <source>Screen Sharing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Sharing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ServiceRow</name>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SettingsView</name>
+    <message>
+        <source>Add a Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Sidebar</name>
+    <message>
+        <source>Add a Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sidebar</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SidebarModel</name>
+    <message>
+        <source>New Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Macs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Setup guide</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SignInForm</name>
+    <message>
+        <source>Sign in to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remember password</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StepBadge</name>
+    <message>
+        <source>Step %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SymbolPicker</name>
+    <message>
+        <source>Desktop computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mac mini</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Laptop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>House</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Office</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewerContent</name>
+    <message>
+        <source>Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewerWindow</name>
+    <message>
+        <source>This Mac is no longer in the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowManager</name>
+    <message>
+        <source>Tidewell Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tidewell Viewer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>XdgAutostartLoginItems</name>
+    <message>
+        <source>Couldn&apos;t create the folder %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tidewell can&apos;t tell where its program file is, so it can&apos;t open at login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tidewell isn&apos;t set to open at login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t remove %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
