@@ -153,6 +153,24 @@ TEST(PicturePublisher, aResizeForgetsWhatIsOwedAndChangesEveryPixel)
     }
 }
 
+TEST(PicturePublisher, aSmallerFramebufferKeepsNoStorageOfTheLargerOne)
+{
+    // A monitor that goes away shrinks the framebuffer: neither the decoder's buffer nor the picture
+    // may go on holding the larger size's memory.
+    TradedBuffer t(32, 8);
+    t.draw({0, 0, 32, 8}, 1);
+    t.publish();
+    t.pixels.resize(16, 8);
+    t.reference.resize(16, 8);
+    for (uint32_t update = 2; update < 5; ++update) {
+        t.publish();
+        t.expectPublishedIsReference();
+        EXPECT_EQ(t.pixels.pixels().capacity(), 16u * 8) << "update " << update;
+        EXPECT_EQ(t.publisher.current()->pixels.capacity(), 16u * 8) << "update " << update;
+        t.draw({2, 2, 4, 4}, update);
+    }
+}
+
 TEST(PicturePublisher, owingTooManyPiecesSettlesAllButWhatWasJustDrawn)
 {
     TradedBuffer t(32, 16);
