@@ -233,6 +233,22 @@
         <source>On that Mac, turn on Screen Sharing, Remote Login and File Sharing in System Settings → General → Sharing.</source>
         <translation>Schalten Sie auf dem Mac in Systemeinstellungen → Allgemein → Teilen die Bildschirmfreigabe, die entfernte Anmeldung und die Dateifreigabe ein.</translation>
     </message>
+    <message>
+        <source>Clear</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Clear the wake address</source>
+        <translation>Weckadresse entfernen</translation>
+    </message>
+    <message>
+        <source>Wake address</source>
+        <translation>Weckadresse</translation>
+    </message>
+    <message>
+        <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
+        <translation>Gelernt, als dieser Mac im lokalen Netzwerk antwortete; „Aufwecken“ schickt ihm ein Wecksignal, wenn er schläft.</translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -291,6 +307,14 @@
         <source>%1 isn&apos;t answering. It may be asleep, its sharing services may be off, or the connection between this computer and the Mac may be down (for example, Tailscale is not connected).</source>
         <translation>%1 antwortet nicht. Vielleicht ist der Mac im Ruhezustand, seine Freigabedienste sind aus oder die Verbindung zwischen diesem Computer und dem Mac ist unterbrochen (zum Beispiel ist Tailscale nicht verbunden).</translation>
     </message>
+    <message>
+        <source>Waking…</source>
+        <translation>Wird aufgeweckt…</translation>
+    </message>
+    <message>
+        <source>%1 could not be woken: %2.</source>
+        <translation>%1 konnte nicht aufgeweckt werden: %2.</translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>
@@ -301,6 +325,48 @@
     <message>
         <source>Quit Tidewell</source>
         <translation>Tidewell beenden</translation>
+    </message>
+</context>
+<context>
+    <name>NearbyMacsMenu</name>
+    <message>
+        <source>New Mac</source>
+        <translation>Neuer Mac</translation>
+    </message>
+    <message>
+        <source>On this network</source>
+        <translation>In diesem Netzwerk</translation>
+    </message>
+    <message>
+        <source>Discovery is unavailable: the Avahi daemon is not running.</source>
+        <translation>Die Suche ist nicht verfügbar: Der Avahi-Dienst läuft nicht.</translation>
+    </message>
+    <message>
+        <source>Looking for Macs…</source>
+        <translation>Macs werden gesucht…</translation>
+    </message>
+    <message>
+        <source>%1 — %2 · %3</source>
+        <translation>%1 — %2 · %3</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1 (in your list)</source>
+        <translation>%1 (in Ihrer Liste)</translation>
+    </message>
+    <message>
+        <source>This Mac is already in your list.</source>
+        <translation>Dieser Mac ist schon in Ihrer Liste.</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordNotKeptNotice</name>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
     </message>
 </context>
 <context>

@@ -233,6 +233,22 @@
         <source>On that Mac, turn on Screen Sharing, Remote Login and File Sharing in System Settings → General → Sharing.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear the wake address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wake address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -291,6 +307,14 @@
         <source>%1 isn&apos;t answering. It may be asleep, its sharing services may be off, or the connection between this computer and the Mac may be down (for example, Tailscale is not connected).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Waking…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be woken: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>
@@ -300,6 +324,48 @@
     </message>
     <message>
         <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NearbyMacsMenu</name>
+    <message>
+        <source>New Mac</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On this network</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discovery is unavailable: the Avahi daemon is not running.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Looking for Macs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2 · %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (in your list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Mac is already in your list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordNotKeptNotice</name>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

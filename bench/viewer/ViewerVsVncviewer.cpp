@@ -75,7 +75,7 @@ int runOurViewer(int argc, char** argv)
     mac.user = "bench";
     mac.screen.port = QString(argv[2]).toInt();
     FakeSecretStore secrets;
-    savePassword(secrets, keychainAccount(mac.user, mac), "unused");
+    savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
     RecordingSystemLog log;
     QWidget window;
     window.resize(1280, 720);

@@ -1,6 +1,7 @@
 #include "app/DefaultWindowContent.h"
 
 #include "app/PlatformServices.h"
+#include "platform/AvahiBrowser.h"
 #include "platform/DesktopSharingSettings.h"
 #include "ui/settings/SettingsView.h"
 #include "viewer/ViewerContent.h" // ViewerWindow.h holds a QPointer to it
@@ -9,8 +10,8 @@
 WindowContent defaultWindowContent(PlatformServices& services)
 {
     WindowContent content;
-    const SettingsDependencies settings {
-        services.urlOpener.get(), services.appFinder.get(), sharingSettingsOpener()};
+    const SettingsDependencies settings {services.urlOpener.get(), services.appFinder.get(),
+        [] { return std::make_unique<AvahiBrowser>(); }, sharingSettingsOpener()};
     content.settings
         = [settings](MacStore& store, QWidget* window) { return new SettingsView(store, settings, window); };
     const ViewerDependencies viewer {services.secretStore.get(), services.systemLog.get()};

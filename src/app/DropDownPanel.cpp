@@ -1,6 +1,7 @@
 #include "app/DropDownPanel.h"
 
 #include "app/PanelPlacement.h"
+#include "app/SkipTaskbarHint.h"
 #include "ui/menu/MenuView.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 namespace {
 // A click on the tray icon deactivates the panel just before the icon reports the click.
 constexpr qint64 reopenGuardMs = 300;
+constexpr int border = 1;
 
 QScreen* screenAt(QPoint point)
 {
@@ -29,21 +31,18 @@ DropDownPanel::DropDownPanel(QWidget* parent)
     // A utility window (Qt's default for tools): window managers give it the focus, and its losing the
     // focus is how a click elsewhere closes it. Menu window types may never be focused.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(1, 1, 1, 1); // room for the border
+    layout->setContentsMargins(border, border, border, border); // room for the border
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void DropDownPanel::setContent(MenuView* content)
 {
+    m_content = content;
     layout()->addWidget(content);
     connect(content, &MenuView::contentSizeChanged, this, [this] {
-        layout()->activate();
-        // Grow downwards from where it opened, or keep the bottom edge when it opened above the icon.
-        if (isVisible()) {
-            const QRect area = screenAt(geometry().center())->availableGeometry();
-            if (geometry().bottom() > area.bottom())
-                move(x(), std::max(area.top(), area.bottom() - height()));
-        }
+        // Grow (or shrink) from where it opened, within the same room.
+        if (isVisible())
+            place();
     });
 }
 
@@ -58,12 +57,24 @@ void DropDownPanel::toggle(std::optional<QRect> iconGeometry, QPoint pointer)
     open(iconGeometry, pointer);
 }
 
+void DropDownPanel::place()
+{
+    const QPoint anchor = m_iconGeometry && m_iconGeometry->isValid() ? m_iconGeometry->center() : m_pointer;
+    const QRect area = screenAt(anchor)->availableGeometry();
+    if (m_content)
+        m_content->setMaximumHeight(std::max(0, panelMaxHeight(m_iconGeometry, m_pointer, area) - 2 * border));
+    layout()->activate();
+    move(panelPosition(size(), m_iconGeometry, m_pointer, area));
+}
+
 void DropDownPanel::open(std::optional<QRect> iconGeometry, QPoint pointer)
 {
-    layout()->activate();
-    const QPoint anchor = iconGeometry && iconGeometry->isValid() ? iconGeometry->center() : pointer;
-    const QRect area = screenAt(anchor)->availableGeometry();
-    move(panelPosition(size(), iconGeometry, pointer, area));
+    m_iconGeometry = iconGeometry;
+    m_pointer = pointer;
+    ensurePolished(); // the content builds itself the first time
+    place();
+    if (!isVisible())
+        skipTaskbarAndPager(this);
     show();
     raise();
     activateWindow();

@@ -1,8 +1,12 @@
 #pragma once
 // The frameless window that drops down from the tray icon and holds the menu view. It is an ordinary
-// tool window rather than a popup, so screen readers can reach its rows. It closes on Escape and when it
-// loses the focus (a click anywhere else); closing it is what "the menu closes" means to the menu view.
+// tool window rather than a popup, so screen readers can reach its rows, and it stays out of taskbars
+// and pagers. It is never taller than the room by the icon on its screen (the view's rows scroll
+// beyond that). It closes on Escape and when it loses the focus (a click anywhere else); closing it is
+// what "the menu closes" means to the menu view.
 #include <QElapsedTimer>
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <optional>
@@ -14,7 +18,8 @@ class DropDownPanel : public QWidget {
 public:
     explicit DropDownPanel(QWidget* parent = nullptr);
 
-    // The content; the panel takes ownership and follows its height.
+    // The content; the panel takes ownership and follows its height. The content builds itself the
+    // first time the panel opens.
     void setContent(MenuView* content);
 
     // Opens the panel by the icon (or the pointer when the icon's place is unknown), or closes it when
@@ -29,5 +34,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void place();
+
+    MenuView* m_content = nullptr;
     QElapsedTimer m_sinceDeactivated;
+    std::optional<QRect> m_iconGeometry; // where it last opened
+    QPoint m_pointer;
 };

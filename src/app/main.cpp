@@ -5,6 +5,7 @@
 #include "app/TidewellApp.h"
 #include "app/Translations.h"
 #include "platform/UnixSignalQuit.h"
+#include "ui/common/FocusRingStyle.h"
 
 #include <QApplication>
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
+    useFocusRingStyle();
     // A logout or Ctrl+C quits through the event loop, so the list is saved like after "Quit Tidewell".
     quitOnTerminationSignals(application);
     installTranslations(application);

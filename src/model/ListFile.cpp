@@ -1,5 +1,7 @@
 #include "model/ListFile.h"
 
+#include "model/WakeAddress.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,6 +82,8 @@ std::optional<Mac> readMac(const QJsonValue& value)
         mac.config(service) = readServiceConfig(object.value(serviceString(service)));
     mac.pinnedScreens
         = std::clamp(readInteger(object.value(u"pinnedScreens")).value_or(0), qint64(0), maxPinnedScreens);
+    if (const auto wake = parseWakeAddress(readString(object.value(u"wakeAddress"))))
+        mac.wakeAddress = wakeAddressText(*wake);
     return mac;
 }
 
@@ -156,6 +160,9 @@ QString macJson(const Mac& mac)
     for (Service service : allServices)
         members.append(jsonMember(serviceString(service), serviceConfigJson(mac.config(service))));
     members.append(jsonMember(u"pinnedScreens", QString::number(mac.pinnedScreens)));
+    // Optional and last, so readers that do not know it read the rest as before.
+    if (!mac.wakeAddress.isEmpty())
+        members.append(jsonMember(u"wakeAddress", jsonString(mac.wakeAddress)));
     return u'{' + members.join(u',') + u'}';
 }
 

@@ -26,6 +26,7 @@ struct Mac {
     ServiceConfig ssh;
     ServiceConfig files;
     qint64 pinnedScreens = 0; // 0..4
+    QString wakeAddress; // "AA:BB:CC:DD:EE:FF" once learnt on the local network; empty otherwise
 
     // A new record: fresh random id, empty texts, default symbol, all services on without port.
     static Mac makeNew();

@@ -1,8 +1,9 @@
 #pragma once
-// Resolves host names on a small, bounded pool of threads, so the probe thread never waits for the
-// system resolver. Requests for a name that is already being looked up join that lookup. A lookup
-// cannot be interrupted: a resolver that hangs holds one pool thread until it gives up, and callers
-// simply stop waiting for it (they ignore answers that come after their own deadline).
+// Resolves host names on a pool of threads, so the probe thread never waits for the system resolver.
+// A lookup cannot be interrupted: one that hangs holds its thread until the resolver gives up. The pool
+// is therefore wide, so a few hanging names never hold up the others; only beyond `maxThreads` lookups
+// at once does a name wait for a free thread. Idle threads end after a while. Callers that probe one
+// name often join their own requests for it (one lookup per name at a time).
 #include "net/SocketAddress.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ class HostResolver {
 public:
     using Callback = std::function<void(std::vector<SocketAddress>)>;
 
-    explicit HostResolver(int maxThreads = 4);
+    explicit HostResolver(int maxThreads = 128);
     ~HostResolver(); // does not wait for lookups in progress; their callbacks still run
     HostResolver(const HostResolver&) = delete;
     HostResolver& operator=(const HostResolver&) = delete;

@@ -1,30 +1,42 @@
 #include "net/ProbeLoop.h"
 
+#include "net/NetLog.h"
+#include "sys/EventFd.h"
+
 #include <cerrno>
-#include <fcntl.h>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
 #include <mutex>
 #include <netinet/in.h>
+#include <optional>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace {
 
 constexpr uint64_t wakeTag = 0;
 constexpr int maxAddressesPerName = 2; // e.g. one IPv6 and one IPv4 address, tried at once
+// Passes every few seconds that all run short of sockets say so in one line, not one each.
+constexpr std::chrono::minutes starvationLogInterval {10};
 
 uint64_t socketTag(uint64_t id, size_t slot)
 {
     return id << 1 | slot;
 }
 
-void closeAbortively(int fd)
+void closeAbortively(sys::FileDescriptor& fd)
 {
     // A probe sends nothing: reset instead of the FIN handshake, so frequent passes leave no sockets
     // behind in TIME_WAIT on either side.
     const linger reset {1, 0};
-    setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    close(fd);
+    setsockopt(fd.get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    fd.reset();
+}
+
+std::string systemError(const char* call)
+{
+    return std::string(call) + ": " + std::strerror(errno);
 }
 
 } // namespace
@@ -36,28 +48,38 @@ struct ProbeLoop::Inbox {
     std::deque<std::pair<Request, Clock::time_point>> requests; // with the time of their submit()
     std::deque<Resolved> resolved;
     bool stopping = false;
-    int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    std::optional<sys::EventFd> event;  // wakes the epoll loop; empty when the kernel gave none
+    std::condition_variable changed;    // wakes the loop once epoll has failed
 
-    ~Inbox() { close(wakeFd); }
     // Only the push into an empty inbox wakes the loop: a non-empty one has a wake-up on its way,
     // since the loop empties the inbox in one go.
     bool isEmpty() const { return requests.empty() && resolved.empty(); }
-    void wake() const
+    void wake()
     {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
+        changed.notify_one();
+        if (event)
+            event->signal();
     }
 };
 
-ProbeLoop::ProbeLoop(int socketBudget)
-    : m_inbox(std::make_shared<Inbox>())
-    , m_epoll(epoll_create1(EPOLL_CLOEXEC))
+ProbeLoop::ProbeLoop(int socketBudget, Now now)
+    : m_now(std::move(now))
+    , m_inbox(std::make_shared<Inbox>())
     , m_socketBudget(std::max(maxAddressesPerName, socketBudget))
 {
-    epoll_event event {};
-    event.events = EPOLLIN;
-    event.data.u64 = wakeTag;
-    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_inbox->wakeFd, &event);
+    try {
+        m_inbox->event.emplace();
+        m_epoll.reset(epoll_create1(EPOLL_CLOEXEC));
+        if (!m_epoll)
+            throw std::system_error(errno, std::generic_category(), "epoll_create1");
+        epoll_event event {};
+        event.events = EPOLLIN;
+        event.data.u64 = wakeTag;
+        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, m_inbox->event->fd(), &event) != 0)
+            throw std::system_error(errno, std::generic_category(), "epoll_ctl");
+    } catch (const std::system_error& error) {
+        m_failure = error.what();
+    }
     m_thread = std::thread(&ProbeLoop::run, this);
 }
 
@@ -69,7 +91,6 @@ ProbeLoop::~ProbeLoop()
     }
     m_inbox->wake();
     m_thread.join();
-    close(m_epoll);
 }
 
 void ProbeLoop::submit(Request request)
@@ -78,36 +99,69 @@ void ProbeLoop::submit(Request request)
     {
         std::lock_guard lock(m_inbox->mutex);
         wasEmpty = m_inbox->isEmpty();
-        m_inbox->requests.emplace_back(std::move(request), Clock::now());
+        m_inbox->requests.emplace_back(std::move(request), m_now());
     }
     if (wasEmpty)
         m_inbox->wake();
 }
 
+void ProbeLoop::clockMoved()
+{
+    m_inbox->wake();
+}
+
 void ProbeLoop::run()
+{
+    const bool stopped = m_failure.empty() && runEpoll();
+    while (!m_probes.empty())
+        finish(m_probes.begin()->first, false);
+    if (!stopped) {
+        qCWarning(netLog, "Reachability checks cannot run (%s); every service counts as not answering.",
+            m_failure.c_str());
+        answerFalseUntilStopped();
+    }
+}
+
+bool ProbeLoop::runEpoll()
 {
     constexpr int batch = 256;
     epoll_event events[batch];
     bool stopping = false;
     while (!stopping) {
-        const int count = epoll_wait(m_epoll, events, batch, waitMilliseconds());
+        const int count = epoll_wait(m_epoll.get(), events, batch, waitMilliseconds());
+        if (count < 0 && errno != EINTR) {
+            m_failure = systemError("epoll_wait");
+            return false;
+        }
         for (int i = 0; i < count; ++i) {
-            if (events[i].data.u64 == wakeTag) {
-                uint64_t ignored;
-                [[maybe_unused]] const ssize_t read = ::read(m_inbox->wakeFd, &ignored, sizeof ignored);
-            } else {
+            if (events[i].data.u64 == wakeTag)
+                m_inbox->event->drain();
+            else
                 onSocketEvent(events[i].data.u64, events[i].events);
-            }
         }
         takeInbox(stopping);
         expireDeadlines();
         admitWaiting();
     }
-    while (!m_probes.empty())
-        finish(m_probes.begin()->first, false);
-    for (Waiting& waiting : m_waiting)
-        waiting.request.done(false);
-    m_waiting.clear();
+    return true;
+}
+
+// Without a working epoll set nothing can be probed, but every caller still gets its one answer.
+void ProbeLoop::answerFalseUntilStopped()
+{
+    std::unique_lock lock(m_inbox->mutex);
+    for (;;) {
+        m_inbox->changed.wait(lock, [&] { return m_inbox->stopping || !m_inbox->requests.empty(); });
+        auto requests = std::exchange(m_inbox->requests, {});
+        m_inbox->resolved.clear();
+        const bool stopping = m_inbox->stopping;
+        lock.unlock();
+        for (auto& [request, submitted] : requests)
+            request.done(false);
+        if (stopping)
+            return;
+        lock.lock();
+    }
 }
 
 void ProbeLoop::takeInbox(bool& stopping)
@@ -127,58 +181,65 @@ void ProbeLoop::takeInbox(bool& stopping)
         // A text with ":" that is no IPv6 literal is no host name either: no resolver is asked.
         const bool hopeless = request.port < 1 || request.port > 65535 || request.host.empty()
             || (numeric.empty() && request.host.find(':') != std::string::npos);
-        if (hopeless)
+        if (hopeless) {
             request.done(false);
-        else
-            m_waiting.push_back({std::move(request), submitted, std::move(numeric)});
+            continue;
+        }
+        const uint64_t id = m_nextId++;
+        Probe& probe = m_probes[id];
+        probe.done = std::move(request.done);
+        probe.host = std::move(request.host);
+        probe.numeric = std::move(numeric);
+        probe.port = static_cast<int>(request.port);
+        probe.deadline = m_deadlines.emplace(submitted + request.timeout, id);
+        m_waiting.insert(m_waiting.end(), id);
     }
     for (Resolved& answer : resolved) {
-        const auto it = m_probes.find(answer.id);
-        if (it == m_probes.end())
-            continue; // its deadline passed while the resolver was busy
-        Probe& probe = it->second;
-        probe.resolving = false;
+        const auto lookup = m_lookups.find(answer.host);
+        if (lookup == m_lookups.end())
+            continue;
+        const std::vector<uint64_t> ids = std::move(lookup->second);
+        m_lookups.erase(lookup);
         if (answer.addresses.size() > maxAddressesPerName)
             answer.addresses.resize(maxAddressesPerName);
-        connectTo(answer.id, probe, answer.addresses);
+        for (const uint64_t id : ids) {
+            Probe& probe = m_probes.at(id);
+            probe.resolving = false;
+            connectTo(id, probe, answer.addresses);
+        }
     }
 }
 
 void ProbeLoop::admitWaiting()
 {
     while (!m_waiting.empty()) {
-        const int needed = m_waiting.front().numeric.empty() ? maxAddressesPerName : 1;
-        if (m_socketsInUse + needed > m_socketBudget) {
-            // Those that arrived since the last time the budget ran out now wait, too.
-            for (auto it = m_waiting.rbegin(); it != m_waiting.rend() && !it->waitedForSockets; ++it)
-                it->waitedForSockets = true;
+        const uint64_t id = *m_waiting.begin();
+        Probe& probe = m_probes.at(id);
+        const int needed = probe.numeric.empty() ? maxAddressesPerName : 1;
+        if (m_socketsInUse + needed > m_socketBudget)
             return;
-        }
-        Waiting waiting = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        const Clock::time_point start = waiting.waitedForSockets ? Clock::now() : waiting.submitted;
-        startProbe(std::move(waiting.request), std::move(waiting.numeric), start);
+        m_waiting.erase(m_waiting.begin());
+        probe.waitingForSockets = false;
+        startProbe(id, probe);
     }
 }
 
 // A name reserves sockets for its first addresses until the resolver says how many it has.
-void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric, Clock::time_point start)
+void ProbeLoop::startProbe(uint64_t id, Probe& probe)
 {
-    const uint64_t id = m_nextId++;
-    Probe& probe = m_probes[id];
-    probe.done = std::move(request.done);
-    probe.port = static_cast<int>(request.port);
-    probe.reservedSockets = numeric.empty() ? maxAddressesPerName : 1;
+    probe.reservedSockets = probe.numeric.empty() ? maxAddressesPerName : 1;
     m_socketsInUse += probe.reservedSockets;
-    probe.deadline = m_deadlines.emplace(start + request.timeout, id);
-
-    if (!numeric.empty()) {
-        connectTo(id, probe, numeric);
+    if (!probe.numeric.empty()) {
+        connectTo(id, probe, probe.numeric);
         return;
     }
     probe.resolving = true;
+    auto [lookup, fresh] = m_lookups.try_emplace(probe.host);
+    lookup->second.push_back(id);
+    if (!fresh)
+        return;
     std::weak_ptr<Inbox> inbox = m_inbox;
-    m_resolver.resolve(request.host, [inbox, id](std::vector<SocketAddress> resolved) {
+    m_resolver.resolve(probe.host, [inbox, host = probe.host](std::vector<SocketAddress> resolved) {
         const std::shared_ptr<Inbox> target = inbox.lock();
         if (!target)
             return;
@@ -186,7 +247,7 @@ void ProbeLoop::startProbe(Request request, std::vector<SocketAddress> numeric, 
         {
             std::lock_guard lock(target->mutex);
             wasEmpty = target->isEmpty();
-            target->resolved.push_back({id, std::move(resolved)});
+            target->resolved.push_back({host, std::move(resolved)});
         }
         if (wasEmpty)
             target->wake();
@@ -203,23 +264,23 @@ void ProbeLoop::connectTo(uint64_t id, Probe& probe, const std::vector<SocketAdd
     for (int slot = 0; slot < needed; ++slot) {
         SocketAddress address = addresses[slot];
         address.setPort(probe.port);
-        const int fd = socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
-        if (fd < 0)
+        sys::FileDescriptor fd(socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
+        if (!fd)
             continue;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
-            probe.sockets.push_back(fd);
+        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
+            probe.sockets.push_back(std::move(fd));
             finish(id, true);
             return;
         }
-        if (errno != EINPROGRESS) {
-            close(fd);
+        if (errno != EINPROGRESS)
             continue;
-        }
         epoll_event event {};
         event.events = EPOLLOUT;
         event.data.u64 = socketTag(id, probe.sockets.size());
-        probe.sockets.push_back(fd);
-        epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+        // An attempt the epoll set cannot watch (out of kernel memory or watches) counts as failed.
+        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd.get(), &event) != 0)
+            continue;
+        probe.sockets.push_back(std::move(fd));
         ++probe.attemptsLeft;
     }
     if (probe.attemptsLeft == 0)
@@ -233,7 +294,7 @@ void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
     if (it == m_probes.end())
         return;
     Probe& probe = it->second;
-    const int fd = probe.sockets.at(tag & 1);
+    const int fd = probe.sockets.at(tag & 1).get();
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
@@ -242,7 +303,7 @@ void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
         finish(id, true);
         return;
     }
-    epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+    epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, fd, nullptr);
     attemptFailed(id, probe);
 }
 
@@ -254,9 +315,19 @@ void ProbeLoop::attemptFailed(uint64_t id, Probe& probe)
 
 void ProbeLoop::expireDeadlines()
 {
-    const Clock::time_point now = Clock::now();
-    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now)
-        finish(m_deadlines.begin()->second, false);
+    const Clock::time_point now = m_now();
+    while (!m_deadlines.empty() && m_deadlines.begin()->first <= now) {
+        const uint64_t id = m_deadlines.begin()->second;
+        const bool saidLately = m_saidWhyProbesStarve && now - *m_saidWhyProbesStarve < starvationLogInterval;
+        if (m_probes.at(id).waitingForSockets && !saidLately) {
+            qCWarning(netLog,
+                "Only %d reachability probes can be open at once under the open-file limit; those that "
+                "found no free socket within their time limit count as not answering.",
+                m_socketBudget);
+            m_saidWhyProbesStarve = now;
+        }
+        finish(id, false);
+    }
 }
 
 void ProbeLoop::finish(uint64_t id, bool reachable)
@@ -265,7 +336,12 @@ void ProbeLoop::finish(uint64_t id, bool reachable)
     Probe probe = std::move(it->second);
     m_probes.erase(it);
     m_deadlines.erase(probe.deadline);
-    for (int fd : probe.sockets)
+    m_waiting.erase(id);
+    if (probe.resolving) {
+        const auto lookup = m_lookups.find(probe.host);
+        std::erase(lookup->second, id); // the lookup itself goes on, for the next probe of the name
+    }
+    for (sys::FileDescriptor& fd : probe.sockets)
         closeAbortively(fd); // closing also takes it out of the epoll set
     m_socketsInUse -= probe.reservedSockets;
     probe.done(reachable);
@@ -275,7 +351,7 @@ int ProbeLoop::waitMilliseconds() const
 {
     if (m_deadlines.empty())
         return -1;
-    const auto left = m_deadlines.begin()->first - Clock::now();
+    const auto left = m_deadlines.begin()->first - m_now();
     if (left <= Clock::duration::zero())
         return 0;
     // Round up, so the loop never wakes just before a deadline and spins.

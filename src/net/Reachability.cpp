@@ -1,15 +1,12 @@
 #include "net/Reachability.h"
 
+#include "net/NetLog.h"
 #include "net/OpenFileLimit.h"
 #include "net/ProbeLoop.h"
-
-#include <QLoggingCategory>
 
 #include <cmath>
 
 namespace {
-
-Q_LOGGING_CATEGORY(netLog, "tidewell.net")
 
 // A pass over a large list (1,000 Macs x 3 services) keeps this many sockets open at once.
 constexpr std::size_t wantedProbeSockets = 3000;

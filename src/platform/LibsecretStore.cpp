@@ -1,5 +1,14 @@
 #include "platform/LibsecretStore.h"
 
+#include "platform/MainThreadPoster.h"
+
+#include <QByteArray>
+
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 // glib names a struct field "signals", which Qt defines as a keyword.
 #undef signals
 #include <libsecret/secret.h>
@@ -28,55 +37,196 @@ const SecretSchema* schema()
     return &theSchema;
 }
 
-// The error a call reported, dropped: every failure reads as "no password" or "nothing changed".
+// The error a call reported, dropped: every failure reads as "no password" or "not saved".
 // libsecret keeps its connection to the service once made, failed or not; dropping it after a failure
 // lets a keyring that starts later (or restarts) serve the next call.
-struct IgnoredError {
-    GError* error = nullptr;
-    ~IgnoredError()
-    {
-        if (error)
-            secret_service_disconnect();
-        g_clear_error(&error);
-    }
-};
+bool failed(GError* error)
+{
+    if (!error)
+        return false;
+    secret_service_disconnect();
+    g_error_free(error);
+    return true;
+}
 
 } // namespace
 
-std::optional<QString> LibsecretStore::load(const QString& service, const QString& account)
+// The store's thread: a GLib main loop on a context of its own, where libsecret's calls start and
+// finish, one after the other in the order they were made (a delete and the save after it must not
+// overtake each other). Only `submit` and the destructor are used from the main thread.
+struct LibsecretStore::Worker {
+    using Finish = std::function<void(GAsyncResult*)>;
+    struct Call {
+        Worker* worker;
+        Finish finish;
+    };
+    // Starts one libsecret call with `finished` and `call(...)`'s data as its callback.
+    using Start = std::function<void()>;
+
+    Worker()
+        : poster(MainThreadPoster::forMainThread())
+        , thread([this] {
+            g_main_context_push_thread_default(context);
+            g_main_loop_run(loop);
+            g_main_context_pop_thread_default(context);
+        })
+    { }
+
+    ~Worker()
+    {
+        invoke([this] {
+            stopping = true;
+            g_cancellable_cancel(cancellable);
+            if (!busy)
+                g_main_loop_quit(loop);
+        });
+        thread.join();
+        g_object_unref(cancellable);
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    void submit(Start start)
+    {
+        invoke([this, start = std::move(start)] {
+            queue.push_back(start);
+            if (!busy)
+                startNext();
+        });
+    }
+
+    // On the store's thread: the callback data for the call being started.
+    gpointer call(Finish finish) { return new Call {this, std::move(finish)}; }
+
+    static void finished(GObject*, GAsyncResult* result, gpointer data)
+    {
+        const std::unique_ptr<Call> call(static_cast<Call*>(data));
+        call->finish(result);
+        call->worker->startNext();
+    }
+
+private:
+    // The work crosses to the store's thread through a std::mutex queue, so ThreadSanitizer sees the
+    // hand-over (GLib's own locks are invisible to it); the main context only wakes the thread.
+    void invoke(std::function<void()> work)
+    {
+        {
+            std::lock_guard lock(m_inboxMutex);
+            m_inbox.push_back(std::move(work));
+        }
+        g_main_context_invoke(
+            context,
+            [](gpointer self) -> gboolean {
+                static_cast<Worker*>(self)->drainInbox();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    }
+    void drainInbox()
+    {
+        std::deque<std::function<void()>> work;
+        {
+            std::lock_guard lock(m_inboxMutex);
+            work.swap(m_inbox);
+        }
+        for (std::function<void()>& w : work)
+            w();
+    }
+
+    void startNext()
+    {
+        // Once stopping, the call under way finishes (cancelled) and nothing else starts.
+        if (stopping || queue.empty()) {
+            busy = false;
+            queue.clear();
+            if (stopping)
+                g_main_loop_quit(loop);
+            return;
+        }
+        busy = true;
+        const Start start = std::move(queue.front());
+        queue.pop_front();
+        start();
+    }
+
+public:
+    GMainContext* const context = g_main_context_new();
+    GMainLoop* const loop = g_main_loop_new(context, FALSE);
+    GCancellable* const cancellable = g_cancellable_new();
+    const MainThreadPoster poster;
+
+private:
+    std::mutex m_inboxMutex;
+    std::deque<std::function<void()>> m_inbox;
+    std::deque<Start> queue; // store's thread only, as are the two flags
+    bool busy = false;
+    bool stopping = false;
+    std::thread thread; // last: it starts once everything above exists
+};
+
+LibsecretStore::LibsecretStore()
+    : m_worker(std::make_unique<Worker>())
+{ }
+
+LibsecretStore::~LibsecretStore() = default;
+
+void LibsecretStore::load(const QString& service, const QString& account, Loaded done)
 {
-    const QByteArray s = service.toUtf8();
-    const QByteArray a = account.toUtf8();
-    IgnoredError ignored;
-    gchar* secret = secret_password_lookup_sync(
-        schema(), nullptr, &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
-    if (!secret)
-        return std::nullopt;
-    // Bytes that are not UTF-8 are no usable password.
-    const bool valid = g_utf8_validate(secret, -1, nullptr);
-    const QString password = QString::fromUtf8(secret);
-    secret_password_free(secret);
-    if (!valid)
-        return std::nullopt;
-    return password;
+    Worker* w = m_worker.get();
+    w->submit([w, s = service.toUtf8(), a = account.toUtf8(), done = std::move(done)] {
+        gpointer call = w->call([w, done](GAsyncResult* result) {
+            GError* error = nullptr;
+            gchar* secret = secret_password_lookup_finish(result, &error);
+            std::optional<QString> password;
+            // Bytes that are not UTF-8 are no usable password.
+            if (!failed(error) && secret && g_utf8_validate(secret, -1, nullptr))
+                password = QString::fromUtf8(secret);
+            if (secret)
+                secret_password_free(secret);
+            w->poster.post([done, password] {
+                if (done)
+                    done(password);
+            });
+        });
+        secret_password_lookup(schema(), w->cancellable, &Worker::finished, call, "service", s.constData(),
+            "account", a.constData(), nullptr);
+    });
 }
 
-void LibsecretStore::save(const QString& service, const QString& account, const QString& password)
+void LibsecretStore::save(const QString& service, const QString& account, const QString& password, Saved done)
 {
-    const QByteArray s = service.toUtf8();
-    const QByteArray a = account.toUtf8();
-    const QByteArray p = password.toUtf8();
-    const QByteArray label = service.toUtf8() + ' ' + a;
-    IgnoredError ignored;
-    secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.constData(), nullptr,
-        &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
+    Worker* w = m_worker.get();
+    w->submit([w, s = service.toUtf8(), a = account.toUtf8(), p = password.toUtf8(), done = std::move(done)] {
+        gpointer call = w->call([w, done](GAsyncResult* result) {
+            GError* error = nullptr;
+            const bool stored = secret_password_store_finish(result, &error);
+            const bool saved = !failed(error) && stored;
+            w->poster.post([done, saved] {
+                if (done)
+                    done(saved);
+            });
+        });
+        const QByteArray label = s + ' ' + a;
+        // libsecret replaces an item whose attributes match.
+        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.constData(),
+            w->cancellable, &Worker::finished, call, "service", s.constData(), "account", a.constData(), nullptr);
+    });
 }
 
-void LibsecretStore::remove(const QString& service, const QString& account)
+void LibsecretStore::remove(const QString& service, const QString& account, Removed done)
 {
-    const QByteArray s = service.toUtf8();
-    const QByteArray a = account.toUtf8();
-    IgnoredError ignored;
-    secret_password_clear_sync(
-        schema(), nullptr, &ignored.error, "service", s.constData(), "account", a.constData(), nullptr);
+    Worker* w = m_worker.get();
+    w->submit([w, s = service.toUtf8(), a = account.toUtf8(), done = std::move(done)] {
+        gpointer call = w->call([w, done](GAsyncResult* result) {
+            GError* error = nullptr;
+            secret_password_clear_finish(result, &error);
+            failed(error);
+            w->poster.post([done] {
+                if (done)
+                    done();
+            });
+        });
+        secret_password_clear(schema(), w->cancellable, &Worker::finished, call, "service", s.constData(),
+            "account", a.constData(), nullptr);
+    });
 }

@@ -1,25 +1,22 @@
 #include "platform/MainThreadPoster.h"
 
+#include "sys/EventFd.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 
 #include <deque>
 #include <mutex>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 struct MainThreadPoster::Queue {
     std::mutex mutex;
     std::deque<std::function<void()>> tasks;
-    const int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-
-    ~Queue() { ::close(wakeFd); }
+    sys::EventFd wake;
 
     std::deque<std::function<void()>> take()
     {
-        uint64_t ignored;
-        [[maybe_unused]] const ssize_t read = ::read(wakeFd, &ignored, sizeof ignored);
+        wake.drain();
         std::lock_guard lock(mutex);
         return std::exchange(tasks, {});
     }
@@ -30,10 +27,10 @@ namespace {
 // Lives on the main thread as a child of the application and runs what the queue holds.
 class Drain : public QObject {
 public:
-    explicit Drain(QObject* parent)
+    Drain(QObject* parent, std::shared_ptr<MainThreadPoster::Queue> tasks)
         : QObject(parent)
-        , queue(std::make_shared<MainThreadPoster::Queue>())
-        , m_notifier(queue->wakeFd, QSocketNotifier::Read, this)
+        , queue(std::move(tasks))
+        , m_notifier(queue->wake.fd(), QSocketNotifier::Read, this)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, [this] {
             for (std::function<void()>& task : queue->take())
@@ -52,8 +49,8 @@ private:
 MainThreadPoster MainThreadPoster::forMainThread()
 {
     static QPointer<Drain> drain; // main thread only
-    if (!drain)
-        drain = new Drain(QCoreApplication::instance());
+    if (!drain) // the queue first: when the kernel refuses its eventfd, nothing else has been made
+        drain = new Drain(QCoreApplication::instance(), std::make_shared<Queue>());
     return MainThreadPoster(drain->queue);
 }
 
@@ -66,8 +63,6 @@ void MainThreadPoster::post(std::function<void()> task) const
         m_queue->tasks.push_back(std::move(task));
     }
     // A queue that already holds tasks has a wake-up on its way: the drain takes them all at once.
-    if (wasEmpty) {
-        const uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_queue->wakeFd, &one, sizeof one);
-    }
+    if (wasEmpty)
+        m_queue->wake.signal();
 }

@@ -8,6 +8,8 @@
 class MainThreadPoster {
 public:
     // The poster of the running application. Call on the main thread, after QCoreApplication exists.
+    // Throws std::system_error when the kernel gives the first call no eventfd: nothing could be
+    // handed over without one.
     static MainThreadPoster forMainThread();
 
     // Thread-safe. `task` runs later on the main thread, or never once the application is gone (it is

@@ -86,7 +86,7 @@ std::vector<uint8_t> appleDiffieHellmanResponse(const AppleDiffieHellmanParamete
     if (mpz_cmp_ui(g.v, 2) < 0 || mpz_cmp(g.v, pMinusOne.v) >= 0)
         throw ProtocolError("the Diffie-Hellman generator is not usable");
     if (mpz_cmp_ui(y.v, 2) < 0 || mpz_cmp(y.v, pMinusOne.v) >= 0)
-        throw ProtocolError("the server's Diffie-Hellman public value is not usable");
+        throw ProtocolError("its Diffie-Hellman public value is not usable");
 
     std::vector<uint8_t> privateBytes(length);
     random(privateBytes);

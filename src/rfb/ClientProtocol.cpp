@@ -1,5 +1,6 @@
 #include "rfb/ClientProtocol.h"
 
+#include "rfb/ExtendedClipboard.h"
 #include "rfb/Limits.h"
 #include "rfb/PseudoEncodings.h"
 #include "rfb/SecurityChoice.h"
@@ -111,10 +112,10 @@ void ClientProtocol::readVersion(ByteReader& in)
                            [](char c) { return c >= '0' && c <= '9'; });
     };
     if (text.compare(0, 4, "RFB ") != 0 || !digits(4) || text[7] != '.' || !digits(8) || text[11] != '\n')
-        throw ProtocolError("the peer is not a screen-sharing (RFB) server");
+        throw ProtocolError("it does not speak the screen-sharing protocol (RFB)");
     const int major = std::stoi(text.substr(4, 3)), minor = std::stoi(text.substr(8, 3));
     if (major < 3)
-        throw ProtocolError("the server speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
+        throw ProtocolError("it speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
                             + ", which is too old");
     m_appleServer = major == 3 && minor == 889;
     m_minorVersion = (major > 3 || minor >= 8) ? 8 : minor >= 7 ? 7 : 3;
@@ -129,8 +130,7 @@ void ClientProtocol::readSecurityTypes(ByteReader& in)
 {
     const uint8_t count = in.u8();
     if (count == 0) {
-        const std::string reason = readReason(in);
-        fail({ Error::Kind::serverRefused, reason });
+        fail({ Error::Kind::serverRefused, {}, readReason(in) });
         return;
     }
     const auto types = in.bytes(count);
@@ -147,7 +147,7 @@ void ClientProtocol::readSecurityTypes(ByteReader& in)
     std::string offered;
     for (uint8_t t : m_offeredTypes)
         offered += (offered.empty() ? "" : ", ") + std::to_string(t);
-    fail({ Error::Kind::unsupportedSecurity, "offered: " + offered });
+    fail({ Error::Kind::unsupportedSecurity, "it offers types " + offered });
 }
 
 // Security (3.3): the server decides, U32; 0 is followed by the failure reason.
@@ -155,8 +155,7 @@ void ClientProtocol::readSecurityType33(ByteReader& in)
 {
     const uint32_t type = in.u32();
     if (type == 0) {
-        const std::string reason = readReason(in);
-        fail({ Error::Kind::serverRefused, reason });
+        fail({ Error::Kind::serverRefused, {}, readReason(in) });
         return;
     }
     if (type == security::none) {
@@ -166,7 +165,7 @@ void ClientProtocol::readSecurityType33(ByteReader& in)
         m_stage = Stage::awaitingCredential;
         emit(event::CredentialsNeeded { AuthenticationType::vncPassword });
     } else {
-        fail({ Error::Kind::unsupportedSecurity, "chosen by the server: " + std::to_string(type) });
+        fail({ Error::Kind::unsupportedSecurity, "it chose type " + std::to_string(type) });
     }
 }
 
@@ -223,7 +222,9 @@ void ClientProtocol::readVncChallenge(ByteReader& in)
     std::array<uint8_t, 16> challenge;
     const auto raw = in.bytes(challenge.size());
     std::copy(raw.begin(), raw.end(), challenge.begin());
-    const auto response = vncAuthResponse(challenge, m_credential ? m_credential->password : std::string());
+    // A view, not a copy: a temporary string would leave the password behind unwiped.
+    const std::string_view password = m_credential ? std::string_view(m_credential->password) : std::string_view();
+    const auto response = vncAuthResponse(challenge, password);
     m_out.insert(m_out.end(), response.begin(), response.end());
     forgetCredential();
     m_stage = Stage::securityResult;
@@ -236,7 +237,7 @@ void ClientProtocol::readAppleDiffieHellman(ByteReader& in)
     parameters.generator = in.u16();
     const uint16_t length = in.u16();
     if (length == 0 || length > limits::maxDiffieHellmanKeyBytes)
-        throw ProtocolError("Diffie-Hellman key length of " + std::to_string(length) + " bytes");
+        throw ProtocolError("a Diffie-Hellman key length of " + std::to_string(length) + " bytes");
     const auto prime = in.bytes(length);
     const auto serverPublic = in.bytes(length);
     parameters.prime.assign(prime.begin(), prime.end());
@@ -258,7 +259,7 @@ void ClientProtocol::readSecurityResult(ByteReader& in)
     }
     const std::string reason = m_minorVersion >= 8 ? readReason(in) : std::string();
     // 1 is "failed"; some servers use 2 for "too many attempts", which a new password will not fix.
-    fail({ result == 1 ? Error::Kind::authentication : Error::Kind::serverRefused, reason });
+    fail({ result == 1 ? Error::Kind::authentication : Error::Kind::serverRefused, {}, reason });
 }
 
 void ClientProtocol::finishSecurity()
@@ -275,14 +276,20 @@ void ClientProtocol::readServerInit(ByteReader& in)
     in.skip(16);
     const uint32_t nameLength = in.u32();
     if (nameLength > limits::maxDesktopNameLength)
-        throw ProtocolError("desktop name of " + std::to_string(nameLength) + " bytes");
+        throw ProtocolError("a desktop name of " + std::to_string(nameLength) + " bytes");
     const auto name = in.bytes(nameLength);
     checkFramebufferSize(width, height);
 
     m_fb.pixels.resize(width, height);
     m_stage = Stage::normal;
     message::setPixelFormat(m_out);
-    message::setEncodings(m_out, m_options.encodings);
+    // Without clipboard redirection the Extended Clipboard is not asked for, whatever the list says.
+    std::vector<int32_t> encodings = m_options.encodings;
+    if (!m_options.clipboardRedirection)
+        std::erase(encodings, clipboard::pseudoEncoding);
+    m_clipboard.announced
+        = std::find(encodings.begin(), encodings.end(), clipboard::pseudoEncoding) != encodings.end();
+    message::setEncodings(m_out, encodings);
     requestUpdate(false);
     emit(event::FramebufferCreated { width, height, text::fromServer(name) });
 }
@@ -309,6 +316,10 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
     case serverMessage::serverCutText: {
         in.skip(3);
         const uint32_t length = in.u32();
+        if (int32_t(length) < 0) {
+            readExtendedClipboard(in, uint32_t(-int64_t(int32_t(length))));
+            return true;
+        }
         if (length > limits::maxCutTextLength)
             throw ProtocolError("clipboard text of " + std::to_string(length) + " bytes");
         const auto latin1 = in.bytes(length);
@@ -317,7 +328,7 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
         return true;
     }
     default:
-        throw ProtocolError("unknown server message type " + std::to_string(type));
+        throw ProtocolError("a message of unknown type " + std::to_string(type));
     }
 }
 
@@ -342,11 +353,38 @@ bool ClientProtocol::continueUpdate(ByteReader& in)
     return false;
 }
 
+// ServerCutText with a negative length: an Extended Clipboard message of `size` bytes.
+void ClientProtocol::readExtendedClipboard(ByteReader& in, uint32_t size)
+{
+    if (!m_clipboard.announced)
+        throw ProtocolError("extended clipboard data that was not asked for");
+    if (size > limits::maxCutTextLength)
+        throw ProtocolError("clipboard data of " + std::to_string(size) + " bytes");
+    const clipboard::Message m = clipboard::read(in.bytes(size), limits::maxCutTextLength);
+    if (m.has(clipboard::caps)) {
+        m_clipboard.serverFlags = m.flags;
+        m_clipboard.serverTextLimit = m.textLimit;
+        clipboard::writeCaps(m_out, limits::maxCutTextLength);
+    } else if (m.has(clipboard::request)) {
+        if (m.has(clipboard::textFormat))
+            clipboard::writeProvide(m_out, m_clipboard.local);
+    } else if (m.has(clipboard::peek)) {
+        clipboard::writeNotify(m_out, m_clipboard.local.has_value());
+    } else if (m.has(clipboard::notify)) {
+        // Fetched at once: the server's text becomes the local clipboard.
+        if (m.has(clipboard::textFormat))
+            clipboard::writeRequest(m_out);
+    } else if (m.has(clipboard::provide)) {
+        if (m.text)
+            emit(event::ServerCutText { *m.text });
+    }
+}
+
 std::string ClientProtocol::readReason(ByteReader& in)
 {
     const uint32_t length = in.u32();
     if (length > limits::maxReasonLength)
-        throw ProtocolError("failure reason of " + std::to_string(length) + " bytes");
+        throw ProtocolError("a failure reason of " + std::to_string(length) + " bytes");
     return text::fromServer(in.bytes(length));
 }
 
@@ -427,8 +465,22 @@ void ClientProtocol::wheelSteps(int bit, uint16_t x, uint16_t y, uint32_t steps)
 
 void ClientProtocol::clientCutText(const std::string& utf8)
 {
-    if (m_stage == Stage::normal && m_options.clipboardRedirection)
+    if (m_stage != Stage::normal || !m_options.clipboardRedirection)
+        return;
+    const uint32_t serverFlags = m_clipboard.serverFlags;
+    if (!(serverFlags & clipboard::caps)) {
         message::clientCutText(m_out, text::utf8ToLatin1(utf8));
+        return;
+    }
+    // Text larger than either side takes is not offered at all rather than cut short.
+    const size_t size = clipboard::wireSize(utf8);
+    const bool fits = size <= limits::maxCutTextLength
+        && (m_clipboard.serverTextLimit == 0 || size <= m_clipboard.serverTextLimit);
+    m_clipboard.local = fits ? std::optional(text::validUtf8(utf8)) : std::nullopt;
+    if (serverFlags & clipboard::notify)
+        clipboard::writeNotify(m_out, m_clipboard.local.has_value());
+    else if (serverFlags & clipboard::provide)
+        clipboard::writeProvide(m_out, m_clipboard.local);
 }
 
 void ClientProtocol::setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens)

@@ -95,6 +95,7 @@ private:
     void readServerInit(ByteReader& in);
     bool readServerMessage(ByteReader& in);
     bool continueUpdate(ByteReader& in);
+    void readExtendedClipboard(ByteReader& in, uint32_t size);
 
     void useSecurityType(uint8_t type);
     void finishSecurity();
@@ -117,6 +118,13 @@ private:
     std::optional<Rect> m_regionOfInterest;
     bool m_updateRequestOwed = false;
     uint8_t m_buttons = 0;
+    // The Extended Clipboard: asked for, and the server's caps once it has sent them.
+    struct {
+        bool announced = false;
+        uint32_t serverFlags = 0; // caps, formats and actions; 0 until the server's caps came
+        uint32_t serverTextLimit = 0;
+        std::optional<std::string> local; // the text offered to the server, until it asks for it
+    } m_clipboard;
     bool m_pause = false; // set by an event that ends feed() early
     std::vector<ProtocolEvent> m_events;
     std::vector<uint8_t> m_out;

@@ -15,17 +15,14 @@ namespace rfb {
 std::vector<int32_t> defaultFrameEncodings();
 
 struct ConnectionSettings {
-    bool debugLogging = false;
     std::string hostName;
     uint16_t port = 5900;
     bool shared = true;               // other viewers stay connected
-    bool scaling = false;             // the server scales nothing for us
-    bool displayLink = false;         // no display-synchronised update requests
-    int inputMode = 0;                // 0: the caller forwards keys itself
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
-    int colorDepth = 24;
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
-    int connectTimeoutMs = 15000; // also the longest the server may pause inside a message or handshake
+    // The longest the TCP connect may take, the server's share of the whole handshake, and the longest
+    // the server may pause inside a message.
+    int connectTimeoutMs = 15000;
     // Update requests at least this far apart: a viewer that draws at most so often need not decode
     // more. 0: the next update is asked for the moment one ends.
     int minUpdateIntervalMs = 0;
@@ -45,8 +42,15 @@ struct Error {
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
     };
+    Error(Kind k, std::string d = {}, std::string reason = {})
+        : kind(k)
+        , detail(std::move(d))
+        , serverReason(std::move(reason))
+    { }
+
     Kind kind;
-    std::string detail; // server reason or system error text, may be empty
+    std::string detail;       // our own or the system's words, a lower-case clause; may be empty
+    std::string serverReason; // the server's own words, shown quoted; may be empty
 
     bool isAuthenticationError() const { return kind == Kind::authentication; }
     bool shouldDisplayToUser() const; // false only for a plain end of the connection
@@ -185,7 +189,8 @@ public:
     void wheel(WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps);
 
     // Clipboard redirection: text the server cut arrives here (on the connection's thread), and
-    // sendClipboardText hands local text to the server (Latin-1 on the wire; other characters dropped).
+    // sendClipboardText hands local text to the server: UTF-8 when the server speaks the Extended
+    // Clipboard, else Latin-1 with other characters replaced by "?".
     void setClipboardHandler(std::function<void(const std::string& utf8)> handler);
     void sendClipboardText(const std::string& utf8);
 

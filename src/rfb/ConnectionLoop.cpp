@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstring>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace rfb {
@@ -33,21 +33,21 @@ public:
                                                .pacedUpdateRequests = shared.settings.minUpdateIntervalMs > 0 })
     {
     }
-    ~ConnectionLoop()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
 
     void run()
     {
         setState({ Status::connecting, std::nullopt });
-        const auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
-                                          std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
-                                          m_shared.wakeFd);
-        m_fd = connected.fd;
+        if (!m_shared.wake) {
+            // Without a wake-up, disconnect() could not interrupt any wait: do not start.
+            setState({ Status::disconnected, Error { Error::Kind::network, m_shared.wakeFailure } });
+            return;
+        }
+        auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
+                                    std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
+                                    m_shared.wake->fd());
+        m_fd = std::move(connected.fd);
         std::optional<Error> error = connected.error;
-        if (m_fd >= 0)
+        if (m_fd)
             error = exchange();
         setState({ Status::disconnected, m_shared.stopRequested() ? std::nullopt : error });
     }
@@ -71,10 +71,15 @@ private:
             d->stateChanged(m_shared.owner, state);
     }
 
-    // Runs the protocol until it fails, the server goes away or we are told to stop.
+    // Runs the protocol until it fails, the server goes away or we are told to stop. The server may
+    // pause for at most the connect timeout, and until the framebuffer exists the time spent waiting
+    // for it adds up against that limit too (time spent waiting for the user's credentials does not).
     std::optional<Error> exchange()
     {
+        const auto limit = std::chrono::milliseconds(m_shared.settings.connectTimeoutMs);
         auto lastHeard = Clock::now();
+        auto waitingSince = lastHeard;
+        Clock::duration handshakeWaited {}; // before the current wait
         bool wasWaiting = true;
         while (!m_shared.stopRequested()) {
             for (auto& action : m_shared.takeActions())
@@ -89,30 +94,32 @@ private:
                 return Error { Error::Kind::network, "the computer stopped receiving" };
 
             const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
+            const auto now = Clock::now();
             if (waitingForServer && !wasWaiting)
-                lastHeard = Clock::now(); // the stall clock starts when we begin to expect bytes
+                lastHeard = waitingSince = now; // the clocks run while we expect bytes
+            if (!waitingForServer && wasWaiting)
+                handshakeWaited += now - waitingSince;
             wasWaiting = waitingForServer;
             int timeout = -1;
             if (waitingForServer) {
-                const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastHeard);
-                const auto left = m_shared.settings.connectTimeoutMs - silent.count();
-                if (left <= 0)
+                auto left = limit - (now - lastHeard);
+                if (!m_handshakeDone)
+                    left = std::min(left, limit - handshakeWaited - (now - waitingSince));
+                if (left <= Clock::duration::zero())
                     return Error { Error::Kind::timeout, {} };
-                timeout = int(left);
+                timeout = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
             }
             if (untilRequest >= 0 && (timeout < 0 || untilRequest < timeout))
                 timeout = untilRequest;
-            pollfd fds[2] = { { m_fd, short(POLLIN | (m_output.empty() ? 0 : POLLOUT)), 0 },
-                              { m_shared.wakeFd, POLLIN, 0 } };
+            pollfd fds[2] = { { m_fd.get(), short(POLLIN | (m_output.empty() ? 0 : POLLOUT)), 0 },
+                              { m_shared.wake->fd(), POLLIN, 0 } };
             const int n = poll(fds, 2, timeout);
             if (n < 0 && errno != EINTR)
                 return Error { Error::Kind::network, std::strerror(errno) };
             if (n <= 0)
                 continue;
-            if (fds[1].revents) {
-                uint64_t count;
-                [[maybe_unused]] const auto got = read(m_shared.wakeFd, &count, sizeof count);
-            }
+            if (fds[1].revents)
+                m_shared.wake->drain();
             if (fds[0].revents & POLLOUT)
                 if (auto error = writeOutput())
                     return error;
@@ -144,7 +151,7 @@ private:
     {
         const size_t old = m_input.size();
         m_input.resize(old + readChunk);
-        const ssize_t n = recv(m_fd, m_input.data() + old, readChunk, 0);
+        const ssize_t n = recv(m_fd.get(), m_input.data() + old, readChunk, 0);
         m_input.resize(old + size_t(std::max<ssize_t>(n, 0)));
         if (n > 0)
             return std::nullopt;
@@ -158,7 +165,7 @@ private:
 
     std::optional<Error> writeOutput()
     {
-        const ssize_t n = send(m_fd, m_output.data(), m_output.size(), MSG_NOSIGNAL);
+        const ssize_t n = send(m_fd.get(), m_output.data(), m_output.size(), MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
                 return std::nullopt;
@@ -222,6 +229,7 @@ private:
 
     void handle(const event::FramebufferCreated& e)
     {
+        m_handshakeDone = true;
         m_lastPacedRequest = Clock::now(); // the first request went out with the set-up
         auto framebuffer = std::make_shared<SharedFramebuffer>();
         framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
@@ -283,7 +291,8 @@ private:
 
     ConnectionShared& m_shared;
     ClientProtocol m_protocol;
-    int m_fd = -1;
+    sys::FileDescriptor m_fd;
+    bool m_handshakeDone = false;
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;
@@ -294,14 +303,12 @@ private:
 ConnectionShared::ConnectionShared(ConnectionSettings s, Connection& o)
     : settings(std::move(s))
     , owner(o)
-    , wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-}
-
-ConnectionShared::~ConnectionShared()
-{
-    if (wakeFd >= 0)
-        close(wakeFd);
+    try {
+        wake.emplace();
+    } catch (const std::system_error& error) {
+        wakeFailure = error.what();
+    }
 }
 
 void ConnectionShared::post(Action action)
@@ -310,8 +317,8 @@ void ConnectionShared::post(Action action)
         std::lock_guard lock(m_actionsMutex);
         m_actions.push_back(std::move(action));
     }
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
+    if (wake)
+        wake->signal();
 }
 
 std::vector<ConnectionShared::Action> ConnectionShared::takeActions()
@@ -323,8 +330,8 @@ std::vector<ConnectionShared::Action> ConnectionShared::takeActions()
 void ConnectionShared::requestStop()
 {
     m_stop.store(true, std::memory_order_release);
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = write(wakeFd, &one, sizeof one);
+    if (wake)
+        wake->signal();
 }
 
 bool ConnectionShared::onConnectionThread() const { return t_connectionOfThisThread == this; }

@@ -4,30 +4,34 @@
 #include "rfb/ClientProtocol.h"
 #include "rfb/Connection.h"
 #include "rfb/SharedFramebuffer.h"
+#include "sys/EventFd.h"
 
 #include <atomic>
 #include <utility>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace rfb {
 
 struct ConnectionShared : std::enable_shared_from_this<ConnectionShared> {
     explicit ConnectionShared(ConnectionSettings s, Connection& o);
-    ~ConnectionShared();
 
     const ConnectionSettings settings;
     Connection& owner;
 
-    // Work for the connection thread, posted from any thread; wakeFd tells it to look.
+    // Work for the connection thread, posted from any thread; `wake` tells it to look.
     using Action = std::function<void(ClientProtocol&)>;
     void post(Action action);
     std::vector<Action> takeActions();
     void requestStop();
     bool stopRequested() const { return m_stop.load(std::memory_order_acquire); }
-    const int wakeFd;
+    // Empty when the kernel gave no eventfd: then the thread ends at once with wakeFailure.
+    std::optional<sys::EventFd> wake;
+    std::string wakeFailure;
 
     // Callbacks run with callbackMutex held, so clearDelegate() can wait for a running one.
     std::mutex callbackMutex;

@@ -1,6 +1,7 @@
 // The encodings a connection asks for unless told otherwise.
 #include "rfb/Connection.h"
 #include "rfb/Decoder.h"
+#include "rfb/ExtendedClipboard.h"
 
 namespace rfb {
 
@@ -19,6 +20,7 @@ std::vector<int32_t> defaultFrameEncodings()
         encoding::extendedDesktopSize,
         encoding::lastRect,
         encoding::cursor,
+        clipboard::pseudoEncoding, // UTF-8 clipboard text where the server offers it
     };
 }
 

@@ -103,9 +103,9 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     }
 
     if (!fb.pixels.contains(rect))
-        throw ProtocolError("rectangle " + std::to_string(rect.w) + "×" + std::to_string(rect.h) + " at "
+        throw ProtocolError("a rectangle " + std::to_string(rect.w) + "×" + std::to_string(rect.h) + " at "
                             + std::to_string(rect.x) + "," + std::to_string(rect.y)
-                            + " lies outside the framebuffer");
+                            + " outside the framebuffer");
     m_current = &decoderFor(enc);
     m_currentRect = rect;
     m_current->begin(rect);
@@ -119,7 +119,7 @@ Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)
         slot = m_factory(enc);
     if (!slot) {
         m_decoders.erase(enc);
-        throw ProtocolError("the server used encoding " + std::to_string(enc) + ", which was not asked for");
+        throw ProtocolError("it used encoding " + std::to_string(enc) + ", which was not asked for");
     }
     return *slot;
 }

@@ -19,7 +19,7 @@ void checkFramebufferSize(int width, int height)
 Cursor readCursor(ByteReader& in, const Rect& rect)
 {
     if (rect.w > limits::maxCursorSide || rect.h > limits::maxCursorSide)
-        throw ProtocolError("cursor of " + std::to_string(rect.w) + "×" + std::to_string(rect.h)
+        throw ProtocolError("a cursor of " + std::to_string(rect.w) + "×" + std::to_string(rect.h)
                             + " pixels is larger than " + std::to_string(limits::maxCursorSide) + " per side");
     const size_t pixelCount = size_t(rect.w) * size_t(rect.h);
     const size_t maskRow = (size_t(rect.w) + 7) / 8;

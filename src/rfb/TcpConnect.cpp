@@ -1,19 +1,20 @@
 #include "rfb/TcpConnect.h"
 
+#include "rfb/AddressRace.h"
+#include "sys/EventFd.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <variant>
-#include <unistd.h>
 
 namespace rfb {
 
@@ -35,17 +36,13 @@ struct Lookup {
     std::mutex mutex;
     AddressList addresses;
     int status = 0;
-    const int doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    ~Lookup()
-    {
-        if (doneFd >= 0)
-            close(doneFd);
-    }
+    sys::EventFd done;
 };
 
-enum class Wait { ready, woken, timedOut };
+enum class Wait { ready, woken, timedOut, failed };
 
-// Waits until `fd` has `events`, `wakeFd` is readable, or the deadline passes.
+// Waits until `fd` has `events`, `wakeFd` is readable, or the deadline passes; `failed` (errno set)
+// when poll itself fails.
 Wait waitFor(int fd, short events, int wakeFd, Clock::time_point deadline)
 {
     while (true) {
@@ -56,6 +53,8 @@ Wait waitFor(int fd, short events, int wakeFd, Clock::time_point deadline)
         const int n = poll(fds, 2, int(std::min<long long>(left, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0)
+            return Wait::failed;
         if (fds[1].revents)
             return Wait::woken;
         if (n > 0 && fds[0].revents)
@@ -89,9 +88,12 @@ std::variant<std::unique_ptr<AddressList>, Error, std::monostate> resolve(const 
     if (getaddrinfo(host.c_str(), service.c_str(), &numericHints, &numeric->list) == 0)
         return numeric;
 
-    auto lookup = std::make_shared<Lookup>();
-    if (lookup->doneFd < 0)
-        return Error { Error::Kind::network, std::strerror(errno) };
+    std::shared_ptr<Lookup> lookup;
+    try {
+        lookup = std::make_shared<Lookup>();
+    } catch (const std::system_error& error) {
+        return Error { Error::Kind::network, error.what() };
+    }
     std::thread([lookup, host, service] {
         const addrinfo h = hints(AI_ADDRCONFIG | AI_NUMERICSERV);
         addrinfo* list = nullptr;
@@ -99,15 +101,16 @@ std::variant<std::unique_ptr<AddressList>, Error, std::monostate> resolve(const 
         std::lock_guard lock(lookup->mutex);
         lookup->status = status;
         lookup->addresses.list = list;
-        const uint64_t one = 1;
-        [[maybe_unused]] const auto written = write(lookup->doneFd, &one, sizeof one);
+        lookup->done.signal();
     }).detach();
 
-    switch (waitFor(lookup->doneFd, POLLIN, wakeFd, deadline)) {
+    switch (waitFor(lookup->done.fd(), POLLIN, wakeFd, deadline)) {
     case Wait::woken:
         return std::monostate {};
     case Wait::timedOut:
         return Error { Error::Kind::timeout, {} };
+    case Wait::failed:
+        return Error { Error::Kind::network, std::string("poll: ") + std::strerror(errno) };
     case Wait::ready:
         break;
     }
@@ -122,18 +125,6 @@ std::variant<std::unique_ptr<AddressList>, Error, std::monostate> resolve(const 
     return result;
 }
 
-Error connectError(int error)
-{
-    switch (error) {
-    case ECONNREFUSED:
-        return { Error::Kind::connectionRefused, {} };
-    case ETIMEDOUT:
-        return { Error::Kind::timeout, {} };
-    default:
-        return { Error::Kind::network, std::strerror(error) };
-    }
-}
-
 } // namespace
 
 TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono::milliseconds timeout, int wakeFd)
@@ -141,49 +132,21 @@ TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono:
     const auto deadline = Clock::now() + timeout;
     const std::string name = bare(host);
     if (name.empty())
-        return { -1, Error { Error::Kind::hostNotFound, "no address given" } };
+        return { {}, Error { Error::Kind::hostNotFound, "no address given" } };
 
     auto resolved = resolve(name, port, wakeFd, deadline);
     if (std::holds_alternative<std::monostate>(resolved))
         return {};
     if (auto* error = std::get_if<Error>(&resolved))
-        return { -1, *error };
+        return { {}, *error };
     const auto& addresses = *std::get<std::unique_ptr<AddressList>>(resolved);
 
-    Error last { Error::Kind::hostNotFound, {} };
-    for (const addrinfo* a = addresses.list; a; a = a->ai_next) {
-        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            last = connectError(errno);
-            continue;
-        }
-        int error = 0;
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
-            error = errno;
-            if (error == EINPROGRESS) {
-                switch (waitFor(fd, POLLOUT, wakeFd, deadline)) {
-                case Wait::woken:
-                    close(fd);
-                    return {};
-                case Wait::timedOut:
-                    close(fd);
-                    return { -1, Error { Error::Kind::timeout, {} } };
-                case Wait::ready:
-                    break;
-                }
-                socklen_t length = sizeof error;
-                getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            }
-        }
-        if (error == 0) {
-            const int on = 1;
-            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // input events are small and urgent
-            return { fd, std::nullopt };
-        }
-        close(fd);
-        last = connectError(error);
+    auto connected = raceConnections(interleavedByFamily(addresses.list), wakeFd, deadline);
+    if (connected.fd) {
+        const int on = 1;
+        setsockopt(connected.fd.get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on); // input events are small and urgent
     }
-    return { -1, last };
+    return connected;
 }
 
 } // namespace rfb

@@ -1,7 +1,9 @@
 #pragma once
 // Opening the TCP connection, abandonable at any moment: name resolution runs on a helper thread that
-// may outlive the attempt (a hanging resolver cannot hold us), and every wait also watches `wakeFd`.
+// may outlive the attempt (a hanging resolver cannot hold us), the name's addresses are raced (see
+// AddressRace.h), and every wait also watches `wakeFd`.
 #include "rfb/Connection.h"
+#include "sys/FileDescriptor.h"
 
 #include <chrono>
 #include <optional>
@@ -10,8 +12,8 @@
 namespace rfb {
 
 struct TcpConnectResult {
-    int fd = -1;                // a connected, non-blocking socket, or -1
-    std::optional<Error> error; // why there is none; nullopt with fd -1 when `wakeFd` woke us
+    sys::FileDescriptor fd;     // a connected, non-blocking socket, or none
+    std::optional<Error> error; // why there is none; nullopt without fd when `wakeFd` woke us
 };
 
 TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono::milliseconds timeout, int wakeFd);

@@ -74,10 +74,20 @@ std::string utf8ToLatin1(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (size_t i = 0; i < utf8.size();) {
-        const auto c = nextCodePoint(utf8, i);
-        if (c && *c <= 0xFF)
-            out += char(*c);
+        if (const auto c = nextCodePoint(utf8, i))
+            out += *c <= 0xFF ? char(*c) : '?';
     }
+    return out;
+}
+
+std::string validUtf8(std::string_view utf8)
+{
+    if (isValidUtf8(utf8))
+        return std::string(utf8);
+    std::string out;
+    for (size_t i = 0; i < utf8.size();)
+        if (const auto c = nextCodePoint(utf8, i))
+            appendUtf8(out, *c);
     return out;
 }
 

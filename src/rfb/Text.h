@@ -7,8 +7,10 @@
 namespace rfb::text {
 
 std::string latin1ToUtf8(std::span<const uint8_t> latin1);
-// Characters beyond U+00FF and malformed sequences are dropped.
+// Characters beyond U+00FF become "?"; malformed sequences are dropped.
 std::string utf8ToLatin1(std::string_view utf8);
+// The text with malformed sequences dropped.
+std::string validUtf8(std::string_view utf8);
 // A server's reason or desktop name: UTF-8 when it is valid UTF-8 (many servers send it), else Latin-1;
 // control characters become spaces and the ends are trimmed, so it shows as one line.
 std::string fromServer(std::span<const uint8_t> bytes);

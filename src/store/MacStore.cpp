@@ -116,6 +116,7 @@ void MacStore::setSettingsSelection(const std::optional<SettingsItem>& selection
 void MacStore::setAvailability(AvailabilityMap availability)
 {
     m_availability = std::move(availability);
+    afterAvailabilityChanged();
     emit availabilityChanged();
 }
 
@@ -130,9 +131,14 @@ void MacStore::setLoginItemMessage(const std::optional<QString>& message)
 Mac MacStore::addMac()
 {
     const Mac mac = Mac::makeNew();
+    addMac(mac);
+    return mac;
+}
+
+void MacStore::addMac(const Mac& mac)
+{
     setMacs(m_macs + QList<Mac> {mac});
     setSettingsSelection(SettingsItem::mac(mac.id));
-    return mac;
 }
 
 void MacStore::removeMac(const QUuid& id)

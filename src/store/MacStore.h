@@ -11,12 +11,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <QUuid>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class AppFinder;
@@ -36,6 +38,7 @@ struct MacStoreOptions {
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
     double probeTimeoutSeconds = 2.5;
+    std::chrono::milliseconds wakeDuration { 60000 }; // fast polling after "Wake", at most this long
 };
 
 class MacStore : public QObject {
@@ -67,6 +70,7 @@ public:
     // --- list operations and persistence ---
     static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
     Mac addMac();
+    void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
     void updateMac(const Mac& mac);
@@ -81,6 +85,15 @@ public:
     QString statusWord(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
+
+    // --- waking a sleeping Mac ---
+    // A wake address is known and the latest pass found nothing open.
+    bool canWake(const Mac& mac) const;
+    // "Wake" was sent and the Mac has not answered since, for at most wakeDuration.
+    bool isWaking(const QUuid& id) const;
+    // Sends the magic packet in the background; then polls fast until the Mac answers or the time is
+    // over. A failure to send is said in the hint.
+    void wake(const Mac& mac);
 
     // --- opening services ---
     void openService(Service service, const Mac& mac);
@@ -105,6 +118,11 @@ signals:
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
+    void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
+    void learnWakeAddress(const Mac& mac);
+    void startWaking(const QUuid& id);
+    void stopWaking(const QUuid& id);
+    bool pollsFast() const;
 
     MacStoreOptions m_options;
     QString m_fileURL;
@@ -118,6 +136,10 @@ private:
     QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
     bool m_fast = false;
     bool m_refreshing = false;
+    QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
+    QSet<QUuid> m_learning;                  // wake-address lookups in flight
+    // Work handed back from other threads runs only while this lives (checked on the main thread).
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };
 
 Q_DECLARE_METATYPE(AvailabilityMap)

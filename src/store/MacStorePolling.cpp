@@ -31,7 +31,7 @@ void MacStore::startPolling()
     auto runPass = [this, alive] {
         refreshAvailability([this, alive] {
             if (alive)
-                alive->start(m_fast ? m_options.fastPollInterval : m_options.pollInterval);
+                alive->start(pollsFast() ? m_options.fastPollInterval : m_options.pollInterval);
         });
     };
     connect(loop, &QTimer::timeout, this, runPass);
@@ -105,7 +105,10 @@ QString MacStore::statusWord(const Mac& mac) const
     if (mac.enabledServices().isEmpty())
         return tr("No services enabled");
     const auto entry = m_availability.constFind(mac.id);
+    const bool online = entry != m_availability.constEnd() && !entry->open.isEmpty();
+    if (!online && isWaking(mac.id))
+        return tr("Waking…");
     if (entry == m_availability.constEnd())
         return tr("Checking…");
-    return entry->open.isEmpty() ? tr("Not reachable") : tr("Online");
+    return online ? tr("Online") : tr("Not reachable");
 }

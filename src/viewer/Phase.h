@@ -1,6 +1,7 @@
 #pragma once
 // Where a viewer session stands; the window shows a form, a message, a spinner, the picture or a
-// waiting notice accordingly. Payloads: `failed` for needsPassword, an optional message for closed.
+// waiting notice accordingly. Payloads: `failed` and an optional message (the server's reason) for
+// needsPassword, an optional message for closed.
 #include <QMetaType>
 #include <QString>
 
@@ -10,7 +11,10 @@ class Phase {
 public:
     enum class Kind { needsPassword, closed, connecting, live, waitingForScreen };
 
-    static Phase needsPassword(bool failed) { return Phase(Kind::needsPassword, failed, std::nullopt); }
+    static Phase needsPassword(bool failed, std::optional<QString> message = std::nullopt)
+    {
+        return Phase(Kind::needsPassword, failed, std::move(message));
+    }
     static Phase closed(std::optional<QString> message)
     {
         return Phase(Kind::closed, false, std::move(message));
@@ -22,7 +26,7 @@ public:
     Phase() = default; // for the meta-type system: needsPassword(false)
     Kind kind() const { return m_kind; }
     bool failed() const { return m_failed; } // needsPassword only
-    const std::optional<QString>& message() const { return m_message; } // closed only
+    const std::optional<QString>& message() const { return m_message; } // closed and needsPassword
 
     bool operator==(const Phase&) const = default;
 

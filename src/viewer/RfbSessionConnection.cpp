@@ -13,10 +13,15 @@ void RfbSessionConnection::setEvents(Events* events)
 {
     m_events = events;
     m_connection.setDelegate(this);
+    m_connection.setClipboardHandler([this](const std::string& utf8) {
+        if (Events* e = m_events)
+            e->clipboardReceived(utf8);
+    });
 }
 
 void RfbSessionConnection::clearEvents()
 {
+    m_connection.setClipboardHandler(nullptr); // waits for a running handler
     m_connection.clearDelegate();
     m_events = nullptr;
 }

@@ -37,6 +37,7 @@ public:
     {
         m_connection.wheel(direction, x, y, steps);
     }
+    void sendClipboardText(const std::string& utf8) override { m_connection.sendClipboardText(utf8); }
 
 private:
     void stateChanged(rfb::Connection&, const rfb::State& state) override;

@@ -21,6 +21,8 @@ public:
         // A new or resized framebuffer: its monitor list may have changed.
         virtual void layoutChanged(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;
         virtual void framebufferUpdated(const std::shared_ptr<rfb::Framebuffer>& framebuffer) = 0;
+        // The server's clipboard text, UTF-8.
+        virtual void clipboardReceived(const std::string& utf8) = 0;
     };
 
     virtual ~SessionConnection() = default;
@@ -42,6 +44,8 @@ public:
     virtual void buttonDown(rfb::MouseButton button, uint16_t x, uint16_t y) = 0;
     virtual void buttonUp(rfb::MouseButton button, uint16_t x, uint16_t y) = 0;
     virtual void wheel(rfb::WheelDirection direction, uint16_t x, uint16_t y, uint32_t steps) = 0;
+    // Local clipboard text for the server, UTF-8.
+    virtual void sendClipboardText(const std::string& utf8) = 0;
 };
 
 using ConnectionFactory = std::function<std::unique_ptr<SessionConnection>(const rfb::ConnectionSettings&)>;

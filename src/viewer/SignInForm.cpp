@@ -21,7 +21,8 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     title->setWordWrap(true);
     title->setTextFormat(Qt::PlainText);
 
-    m_rejected = new QLabel(tr("The user name or password was not accepted."));
+    m_rejected = new QLabel;
+    m_rejected->setTextFormat(Qt::PlainText); // a server's reason is shown as it is
     m_rejected->setObjectName(QStringLiteral("signInRejected"));
     m_rejected->setFont(textStyleFont(TextStyle::callout));
     m_rejected->setWordWrap(true);
@@ -78,8 +79,9 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     updateConnectButton();
 }
 
-void SignInForm::setFailed(bool failed)
+void SignInForm::setFailed(bool failed, const std::optional<QString>& reason)
 {
+    m_rejected->setText(reason.value_or(tr("The user name or password was not accepted.")));
     m_rejected->setVisible(failed);
 }
 

@@ -15,7 +15,8 @@ class SignInForm final : public RoundedPanel {
 public:
     SignInForm(const QString& macName, const QString& user, QWidget* parent = nullptr);
 
-    void setFailed(bool failed); // shows the rejection line
+    // Shows the rejection line: `reason`, or the plain "not accepted" text when there is none.
+    void setFailed(bool failed, const std::optional<QString>& reason = std::nullopt);
     void focusFirstEmptyField();
 
 signals:

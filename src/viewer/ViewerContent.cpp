@@ -1,6 +1,8 @@
 #include "viewer/ViewerContent.h"
 
 #include "model/AddressRules.h"
+#include "viewer/ClipboardBridge.h"
+#include "viewer/PasswordNotKeptNotice.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
 #include "viewer/ViewerSession.h"
@@ -16,11 +18,13 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     setMinimumSize(640, 360);
 
     m_session = new ViewerSession(mac, slot, std::move(deps), this);
+    new ClipboardBridge(m_session, this);
     m_view = new ViewerView(m_session, this);
     m_signIn = new SignInForm(displayName(mac), mac.user, this);
     m_connecting = makeConnectingNotice(this);
     m_waiting = makeWaitingNotice(slot, this);
     m_closed = new ClosedNotice(this);
+    m_notKept = new PasswordNotKeptNotice(this);
 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
@@ -29,8 +33,10 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
+    layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
+    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, &PasswordNotKeptNotice::say);
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
@@ -67,7 +73,7 @@ void ViewerContent::showPhase()
     m_closed->setVisible(phase.kind() == Kind::closed);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
-        m_signIn->setFailed(phase.failed());
+        m_signIn->setFailed(phase.failed(), phase.message());
         m_signIn->focusFirstEmptyField();
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());

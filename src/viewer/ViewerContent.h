@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ClosedNotice;
+class PasswordNotKeptNotice;
 class SignInForm;
 class ViewerSession;
 class ViewerView;
@@ -38,4 +39,5 @@ private:
     QWidget* m_connecting;
     QWidget* m_waiting;
     ClosedNotice* m_closed;
+    PasswordNotKeptNotice* m_notKept;
 };

@@ -1,25 +1,23 @@
 #include "viewer/ViewerCredentials.h"
 
 #include "model/AddressRules.h"
-#include "platform/SecretStore.h"
 
 QString keychainAccount(const QString& user, const Mac& mac)
 {
     return user + QLatin1Char('@') + hostName(mac.address);
 }
 
-std::optional<QString> loadPassword(SecretStore& store, const QString& account)
+void loadPassword(SecretStore& store, const QString& account, SecretStore::Loaded done)
 {
-    return store.load(viewerSecretService, account);
+    store.load(viewerSecretService, account, std::move(done));
 }
 
-void savePassword(SecretStore& store, const QString& account, const QString& password)
+void savePassword(SecretStore& store, const QString& account, const QString& password, SecretStore::Saved done)
 {
-    deletePassword(store, account);
-    store.save(viewerSecretService, account, password);
+    store.save(viewerSecretService, account, password, std::move(done));
 }
 
 void deletePassword(SecretStore& store, const QString& account)
 {
-    store.remove(viewerSecretService, account);
+    store.remove(viewerSecretService, account, {});
 }

@@ -1,19 +1,18 @@
 #pragma once
 // The viewer's stored screen-sharing passwords: one secret per account "user@host" under the service
-// "com.cobaltreed.Tidewell.viewer". Every failure is silent and reads as "no stored password".
+// "com.cobaltreed.Tidewell.viewer". Nothing here blocks; completions run on the main thread (see
+// SecretStore). A failed read counts as "no stored password".
 #include "model/Mac.h"
+#include "platform/SecretStore.h"
 
 #include <QString>
-
-#include <optional>
-
-class SecretStore;
 
 inline const QString viewerSecretService = QStringLiteral("com.cobaltreed.Tidewell.viewer");
 
 // The user name unchanged, "@", and the Mac's bare host.
 QString keychainAccount(const QString& user, const Mac& mac);
 
-std::optional<QString> loadPassword(SecretStore& store, const QString& account);
-void savePassword(SecretStore& store, const QString& account, const QString& password); // replaces
+void loadPassword(SecretStore& store, const QString& account, SecretStore::Loaded done);
+void savePassword(SecretStore& store, const QString& account, const QString& password,
+    SecretStore::Saved done); // replaces
 void deletePassword(SecretStore& store, const QString& account);

@@ -7,6 +7,7 @@
 #include "viewer/ViewerCredentials.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +52,11 @@ public:
         });
     }
 
+    void clipboardReceived(const std::string& utf8) override
+    {
+        post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
+    }
+
 private:
     // The work runs on the main thread, and only while the session lives and still listens to this
     // connection.
@@ -76,14 +82,41 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     , m_poster(MainThreadPoster::forMainThread())
 {
     m_pinned.slot = std::max(slot, 0);
-    m_password = loadPassword(*m_deps.secretStore, keychainAccount(m_mac.user, m_mac));
-    // A stored password alone never connects: without a user name the form asks for one.
-    if (m_password && !m_mac.user.isEmpty()) {
-        m_phase = Phase::connecting();
-        connect();
-    } else {
+    // A stored password alone never connects: without a user name the form asks for one, and what
+    // it asks replaces any stored password.
+    if (m_mac.user.isEmpty()) {
         m_phase = Phase::needsPassword(false);
+        return;
     }
+    // A keyring may prompt or hang: the window stays live and, past the patience, offers the form.
+    m_phase = Phase::connecting();
+    m_lookingUp = true;
+    QTimer::singleShot(m_deps.keyringPatience, this, [this] {
+        if (m_lookingUp && m_phase == Phase::connecting())
+            setPhase(Phase::needsPassword(false));
+    });
+    loadPassword(*m_deps.secretStore, keychainAccount(m_mac.user, m_mac),
+        [guard = QPointer(this)](const std::optional<QString>& password) {
+            if (guard)
+                guard->passwordLoaded(password);
+        });
+}
+
+void ViewerSession::passwordLoaded(const std::optional<QString>& password)
+{
+    if (!m_lookingUp)
+        return;
+    m_lookingUp = false;
+    // A password that comes after the form has shown still connects, as long as the form is untouched.
+    if (m_phase != Phase::connecting() && m_phase != Phase::needsPassword(false))
+        return;
+    if (!password) {
+        setPhase(Phase::needsPassword(false));
+        return;
+    }
+    m_password = password;
+    setPhase(Phase::connecting());
+    connect();
 }
 
 ViewerSession::~ViewerSession()
@@ -116,15 +149,10 @@ void ViewerSession::connect()
     releaseConnection();
 
     rfb::ConnectionSettings settings;
-    settings.debugLogging = false;
     settings.hostName = hostName(m_mac.address).toStdString();
     settings.port = static_cast<uint16_t>(effectivePort(m_mac.screen, Service::screen));
     settings.shared = true;
-    settings.scaling = false;
-    settings.displayLink = false;
-    settings.inputMode = 0;
     settings.clipboardRedirection = true;
-    settings.colorDepth = 24;
     settings.frameEncodings = rfb::defaultFrameEncodings();
     // The view draws at most every 1/30 s and folds faster updates into one render after its deferral.
     // Asking at most twice per deferral keeps a newer picture ready for every deferred render (so the
@@ -141,10 +169,16 @@ void ViewerSession::connect()
 void ViewerSession::signIn(const QString& user, const QString& password, bool remember)
 {
     releaseConnection();
+    m_lookingUp = false;
     m_username = user;
     m_password = password;
-    if (remember)
-        savePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac), password);
+    if (remember) {
+        savePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac), password,
+            [guard = QPointer(this)](bool saved) {
+                if (guard && !saved)
+                    emit guard->passwordNotKept();
+            });
+    }
     setPhase(Phase::connecting());
     connect();
 }
@@ -152,6 +186,12 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
 void ViewerSession::disconnect()
 {
     releaseConnection();
+}
+
+void ViewerSession::sendClipboard(const QString& text)
+{
+    if (m_connection)
+        m_connection->sendClipboardText(text.toStdString());
 }
 
 std::optional<rfb::Credential> ViewerSession::credential(rfb::AuthenticationType type) const
@@ -202,7 +242,13 @@ void ViewerSession::handleState(const rfb::State& state)
     if (state.error && state.error->isAuthenticationError()) {
         deletePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac));
         m_password.reset();
-        setPhase(Phase::needsPassword(true));
+        // The form's own line says it plainly; a reason beyond that (the server's words, a length
+        // limit) replaces it.
+        const rfb::Error& e = *state.error;
+        std::optional<QString> reason;
+        if (!e.serverReason.empty() || !e.detail.empty())
+            reason = QString::fromStdString(e.localizedDescription());
+        setPhase(Phase::needsPassword(true, reason));
         return;
     }
     std::optional<QString> message;

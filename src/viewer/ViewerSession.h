@@ -24,7 +24,8 @@ class ViewerSession final : public QObject {
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
 
 public:
-    // Reads the stored password and, with it and a user name, starts connecting at once.
+    // With a user name, reads the stored password ("Connecting…" meanwhile) and connects with it; the
+    // sign-in form shows when there is none, or when the keyring takes longer than its patience.
     ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent = nullptr);
     ~ViewerSession() override; // disconnects
 
@@ -41,17 +42,24 @@ public:
     void signIn(const QString& user, const QString& password, bool remember);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnect();
+    // Hands local clipboard text to the current connection, if there is one.
+    void sendClipboard(const QString& text);
 
 signals:
     void phaseChanged();
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
+    // A password the user asked to remember could not be saved; the connection goes on regardless.
+    void passwordNotKept();
+    // The remote Mac's clipboard text.
+    void remoteClipboardChanged(const QString& text);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
 
 private:
     class Events;
 
     void setPhase(const Phase& phase);
+    void passwordLoaded(const std::optional<QString>& password);
     void releaseConnection();
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
 
@@ -70,6 +78,7 @@ private:
     Phase m_phase;
     QString m_username;
     std::optional<QString> m_password;
+    bool m_lookingUp = false; // the stored password is still being read, and no sign-in came first
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection

@@ -46,3 +46,31 @@ TEST(PanelPlacementTest, APanelTallerThanTheScreenStartsAtItsTop)
     EXPECT_EQ(panelPosition({352, 900}, QRect(600, 4, 24, 24), {}, available).y(), 32);
     EXPECT_EQ(panelPosition({352, 900}, QRect(600, 420, 24, 24), {}, available).y(), 32);
 }
+
+TEST(PanelPlacementTest, MayGrowToTheLargerRoomByTheIconButNeverOverIt)
+{
+    struct Case {
+        const char* what;
+        std::optional<QRect> icon;
+        QPoint pointer;
+        QRect available;
+        int expected;
+    };
+    const Case cases[] = {
+        {"under a tray that reserves its strip", QRect(1250, 4, 24, 24), {}, QRect(0, 32, 1280, 768),
+            800 - 28 - panelGap},
+        {"under an icon inside the area", QRect(1250, 4, 24, 24), {}, QRect(0, 0, 1280, 800),
+            800 - 28 - panelGap},
+        {"above an icon in a bottom panel", QRect(1200, 772, 24, 24), {}, QRect(0, 0, 1280, 768),
+            772 - panelGap},
+        {"the larger side of a pointer mid-screen", std::nullopt, QPoint(100, 300), QRect(0, 0, 1280, 800),
+            800 - 301 - panelGap},
+        {"a half-height screen at 2x", QRect(610, 2, 12, 12), {}, QRect(0, 16, 640, 384), 400 - 14 - panelGap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int height = panelMaxHeight(c.icon, c.pointer, c.available);
+        EXPECT_EQ(height, c.expected);
+        EXPECT_LE(height, c.available.height());
+    }
+}

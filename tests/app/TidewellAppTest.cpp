@@ -7,6 +7,8 @@
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 #include "support/fakes/FakeUrlOpener.h"
+#include "ui/menu/MacRow.h"
+#include "ui/menu/MenuView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +110,22 @@ TEST_F(TidewellAppTest, MenuButtonsOpenTheirWindowsAndCloseThePanel)
     QTest::mouseClick(app->panel().findChild<QPushButton*>("settings"), Qt::LeftButton);
     ASSERT_TRUE(app->windows().settingsWindow());
     EXPECT_TRUE(QTest::qWaitForWindowActive(app->windows().settingsWindow()));
+}
+
+TEST_F(TidewellAppTest, NothingOfThePanelIsBuiltBeforeItFirstOpens)
+{
+    QList<Mac> macs;
+    for (int i = 0; i < 1000; ++i)
+        macs.append(screenOnlyMac(freeLoopbackPort()));
+    auto app = makeApp(macs);
+    auto* menu = app->panel().findChild<MenuView*>();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->findChildren<QWidget*>().isEmpty());
+
+    app->panel().open(std::nullopt, QPoint(200, 10));
+    const qsizetype built = app->panel().findChildren<MacRow*>().size();
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 20); // the rows in view, not a thousand
 }
 
 TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)

@@ -1,7 +1,8 @@
 // The real program in a real X session: Xvfb with a window manager (openbox) and an XEmbed tray
 // (trayer). The tray icon appears, a click on it opens the panel right under it; Escape, a second click
 // on the icon and a click on another program close it; a second start opens it again. Screenshots
-// of the panel, and of the icon on a dark and a light tray, go to $TIDEWELL_ARTIFACT_DIR.
+// of the panel, and of the icon on a dark and a light tray, go to $TIDEWELL_ARTIFACT_DIR. With many Macs,
+// and at twice the scale, the panel keeps to the screen, scrolls, and stays out of taskbars and pagers.
 #include "model/ListFile.h"
 #include "support/TestProcess.h"
 #include "support/XvfbDisplay.h"
@@ -15,8 +16,14 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
+int panelGapPixels(double scale)
+{
+    return int(8 * scale);
+}
+
 struct WindowGeometry {
     qint64 id = 0;
     QRect rect;
@@ -102,8 +109,8 @@ protected:
         return false;
     }
 
-    bool startTidewell() { return startTidewell(m_app); }
-    bool startTidewell(TestProcess& process)
+    bool startTidewell(const QStringList& env = {}) { return startTidewell(m_app, env); }
+    bool startTidewell(TestProcess& process, const QStringList& env = {})
     {
         const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/tidewell";
         QDir().mkpath(m_home.filePath("runtime"));
@@ -114,7 +121,8 @@ protected:
                 + QStringList {"QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
                     "XDG_DATA_HOME=" + m_home.filePath("data"),
                     "XDG_CONFIG_HOME=" + m_home.filePath("config"),
-                    "XDG_RUNTIME_DIR=" + m_home.filePath("runtime")});
+                    "XDG_RUNTIME_DIR=" + m_home.filePath("runtime")}
+                + env);
     }
 
     void writeList()
@@ -133,11 +141,14 @@ protected:
         away.screen.enabled = false;
         away.ssh.port = 1; // nothing listens there
         away.files.enabled = false;
-        const Mac fresh = Mac::makeNew();
+        writeList({online, away, Mac::makeNew()});
+    }
+    void writeList(const QList<Mac>& macs)
+    {
         QDir().mkpath(m_home.filePath("data/Tidewell"));
         QFile file(m_home.filePath("data/Tidewell/macs.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(writeMacList({online, away, fresh}));
+        file.write(writeMacList(macs));
     }
 
     void click(QPoint at) const
@@ -156,6 +167,17 @@ protected:
             image.save(path);
         }
         return image;
+    }
+
+    // Pixels far from the panel's background colour (sampled at its top left, inside the border).
+    static int ink(const QImage& image, const QRect& area)
+    {
+        const QRgb background = image.pixel(area.topLeft());
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 100;
+        return count;
     }
 
     XvfbDisplay m_xvfb {"1280x800x24"};
@@ -243,3 +265,89 @@ TEST_F(TrayScreenshotTest, IconReadsOnALightTray)
     const QRect icon = window(false)->rect;
     screenshot("tray-icon-light.png", QRect(icon.topLeft() - QPoint(8, 1), QSize(40, 34)));
 }
+
+namespace {
+struct FitCase {
+    int macs;
+    double scale;
+};
+class PanelFitsTheScreenTest : public TrayScreenshotTest, public ::testing::WithParamInterface<FitCase> { };
+} // namespace
+
+TEST_P(PanelFitsTheScreenTest, KeepsToTheScreenAndScrollsItsRows)
+{
+    const FitCase c = GetParam();
+    QList<Mac> macs;
+    for (int i = 0; i < c.macs; ++i) {
+        Mac mac = Mac::makeNew();
+        mac.name = QStringLiteral("Mac %1").arg(i + 1);
+        mac.address = "127.0.0.1"; // loopback only; nothing listens on the port
+        mac.screen.port = mac.ssh.port = mac.files.port = 1;
+        macs.append(mac);
+    }
+    writeList(macs);
+    ASSERT_TRUE(startTray("0x2b2b2b"));
+    ASSERT_TRUE(startTidewell({"QT_SCALE_FACTOR=" + QString::number(c.scale)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(false).has_value(); }, 15000))
+        << m_app.output().toStdString();
+    const QRect icon = window(false)->rect;
+    click(icon.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 10000))
+        << m_app.output().toStdString();
+    QTest::qWait(500); // let it paint
+    const WindowGeometry panel = *window(true);
+    const QRect& p = panel.rect;
+    const QString name = QStringLiteral("panel-%1-macs-%2x.png").arg(c.macs).arg(c.scale);
+    std::cout << name.toStdString() << ": " << p.width() << " x " << p.height() << " at " << p.x() << ","
+              << p.y() << "\n";
+    EXPECT_GT(p.top(), icon.bottom()); // never over the icon
+    EXPECT_LE(p.bottom(), 799);
+    EXPECT_LE(p.height(), 800 - icon.bottom() - 1);
+    const bool tall = c.macs * 100 * c.scale > 800;
+    if (tall)
+        EXPECT_GE(p.bottom(), 799 - 2 * panelGapPixels(c.scale)); // it takes the room there is
+    else
+        EXPECT_LT(p.height(), 400);
+
+    // Out of taskbars and pagers, also when opened a second time.
+    for (int round = 0; round < 2; ++round) {
+        QByteArray state;
+        runCommand("xprop", {"-id", QString::number(window(true)->id), "_NET_WM_STATE"}, &state, 5000, displayEnv());
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_PAGER")) << state.toStdString();
+        if (round == 0) {
+            x({"key", "Escape"});
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window(true).has_value(); }, 5000));
+            click(icon.center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return window(true).has_value(); }, 5000));
+            QTest::qWait(300);
+        }
+    }
+
+    // The footer is drawn at the panel's bottom; the rows above it move under the wheel and with End.
+    const int footerHeight = int(50 * c.scale);
+    const QRect footer(p.left() + 2, p.bottom() - footerHeight, p.width() - 4, footerHeight - 2);
+    const QRect rows(p.left() + 2, p.top() + 2, p.width() - 4, p.height() - 2 * footerHeight);
+    const QImage opened = screenshot(name);
+    EXPECT_GT(ink(opened, footer), 50);
+    EXPECT_GT(ink(opened, rows), 50);
+    if (!tall)
+        return;
+    x({"mousemove", QString::number(rows.center().x()), QString::number(rows.center().y())});
+    x({"click", "5"}); // one notch of the wheel down
+    QTest::qWait(300);
+    const QImage wheeled = screenshot("wheeled-" + name);
+    EXPECT_NE(wheeled.copy(rows), opened.copy(rows));
+    x({"key", "End"});
+    QTest::qWait(300);
+    const QImage atEnd = screenshot("end-" + name);
+    EXPECT_NE(atEnd.copy(rows), wheeled.copy(rows));
+    EXPECT_EQ(atEnd.copy(footer), opened.copy(footer));
+    EXPECT_EQ(window(true)->rect, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneThirtyAThousandAndTwiceTheScale, PanelFitsTheScreenTest,
+    ::testing::Values(FitCase {1, 1}, FitCase {30, 1}, FitCase {1000, 1}, FitCase {5, 2}, FitCase {30, 2}),
+    [](const auto& info) {
+        return std::to_string(info.param.macs) + "Macs" + (info.param.scale > 1 ? "AtTwiceTheScale" : "");
+    });

@@ -4,6 +4,7 @@
 
 #include "platform/LibsecretStore.h"
 #include "support/PrivateKeyring.h"
+#include "support/SecretStoreCalls.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
 #include "viewer/ViewerSession.h"
@@ -34,7 +35,7 @@ protected:
         mac.address = "vnc://someone@mini.local/path"; // the account takes the bare host
         mac.user = "admin";
     }
-    void TearDown() override { secrets.remove(viewerSecretService, "admin@mini.local"); }
+    void TearDown() override { secretcalls::remove(secrets, viewerSecretService, "admin@mini.local"); }
 
     std::unique_ptr<ViewerSession> open(const Mac& forMac)
     {
@@ -58,6 +59,15 @@ protected:
 
     LibsecretStore secrets;
     RecordingSystemLog log;
+    std::optional<QString> stored(const QString& account)
+    {
+        return secretcalls::load(secrets, viewerSecretService, account).value_or(QStringLiteral("(no answer)"));
+    }
+    bool saveNow(const QString& account, const QString& password)
+    {
+        return secretcalls::save(secrets, viewerSecretService, account, password).value_or(false);
+    }
+
     ScriptedServer server;
     Mac mac;
 };
@@ -65,46 +75,53 @@ protected:
 TEST_F(ViewerCredentialsInKeyring, SigningInTwiceWithRememberLeavesOneItemWithTheSecondPassword)
 {
     auto session = open(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(false); }, 10000));
     session->signIn("admin", "first", true);
     session->signIn("admin", "second", true);
+    EXPECT_EQ(stored("admin@mini.local"), "second"); // answered after the saves made before it
     EXPECT_EQ(itemCount("admin@mini.local"), 1);
-    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), "second");
 
-    // The next window for the same Mac connects with it straight away.
+    // The next window for the same Mac connects with it as soon as the keyring answers.
     auto next = open(mac);
     EXPECT_EQ(next->phase(), Phase::connecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return next->connection() != nullptr; }, 10000));
     EXPECT_EQ(server.live()->askCredential(rfb::AuthenticationType::vncPassword)->password, "second");
 }
 
 TEST_F(ViewerCredentialsInKeyring, RejectedCredentialsDeleteTheItem)
 {
-    savePassword(secrets, "admin@mini.local", "stale");
+    ASSERT_TRUE(saveNow("admin@mini.local", "stale"));
     auto session = open(mac);
-    ASSERT_EQ(session->phase(), Phase::connecting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->connection() != nullptr; }, 10000));
     server.live()->sendState(rfb::Status::disconnected, rfb::Error {rfb::Error::Kind::authentication, {}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(true); }, 5000));
+    EXPECT_EQ(stored("admin@mini.local"), std::nullopt);
     EXPECT_EQ(itemCount("admin@mini.local"), 0);
-    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), std::nullopt);
 }
 
 TEST_F(ViewerCredentialsInKeyring, RememberOffStoresNothingAndKeepsTheOldItem)
 {
     auto session = open(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(false); }, 10000));
     session->signIn("admin", "typed", false);
+    EXPECT_EQ(stored("admin@mini.local"), std::nullopt);
     EXPECT_EQ(itemCount("admin@mini.local"), 0);
-    savePassword(secrets, "admin@mini.local", "kept");
+    ASSERT_TRUE(saveNow("admin@mini.local", "kept"));
     session->signIn("admin", "typed again", false);
-    EXPECT_EQ(loadPassword(secrets, "admin@mini.local"), "kept");
+    EXPECT_EQ(stored("admin@mini.local"), "kept");
 }
 
 TEST_F(ViewerCredentialsInKeyring, MacsWhoseAddressesCleanToOneHostShareThePassword)
 {
     auto session = open(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->phase() == Phase::needsPassword(false); }, 10000));
     session->signIn("admin", "shared", true);
+    EXPECT_EQ(stored("admin@mini.local"), "shared");
     Mac other = Mac::makeNew();
     other.address = "  admin@mini.local ";
     other.user = "admin";
     auto second = open(other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->connection() != nullptr; }, 10000));
     EXPECT_EQ(second->phase(), Phase::connecting());
 }
 

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -93,7 +94,7 @@ protected:
         mac.screen.port = xvnc->port();
         store->updateMac(mac);
         if (withStoredPassword)
-            savePassword(secrets, keychainAccount(mac.user, mac), "unused");
+            savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
         topLevel = std::make_unique<QWidget>();
         topLevel->resize(1280, 720);
         topLevel->move(0, 0);
@@ -242,15 +243,87 @@ TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)
 
     password->setText("wrong-one");
     QTest::mouseClick(connect, Qt::LeftButton);
-    ASSERT_TRUE(waitForPhase(Phase::needsPassword(true)));
+    // Xvnc gives a reason of its own, which the line quotes as the computer's.
+    const QString expected = QString::fromUtf8(
+        "The user name or password was not accepted. The computer said \u201CAuthentication failure\u201D.");
+    ASSERT_TRUE(waitForPhase(Phase::needsPassword(true, expected))) << session()->phase().message().value_or("").toStdString();
     auto* rejected = topLevel->findChild<QLabel*>("signInRejected");
     EXPECT_TRUE(rejected->isVisible());
-    EXPECT_EQ(rejected->text(), "The user name or password was not accepted.");
+    EXPECT_EQ(rejected->text(), expected);
     EXPECT_TRUE(password->text().isEmpty());
 
     password->setText("secret123456");
     QTest::keyClick(password, Qt::Key_Return);
     EXPECT_TRUE(waitForPhase(Phase::live()));
+}
+
+
+// xclip on an X display: on Xvnc's it is an application on the remote Mac, on our Xvfb one an
+// application on this desktop.
+class Xclip {
+public:
+    // Owns the display's clipboard with `text` until another client takes it or the object goes.
+    Xclip(const QString& display, const QString& text)
+    {
+        m_owner.setProcessEnvironment(environmentFor(display));
+        m_owner.start("xclip", {"-quiet", "-selection", "clipboard", "-i"});
+        m_owner.write(text.toUtf8());
+        m_owner.closeWriteChannel();
+    }
+    ~Xclip()
+    {
+        m_owner.kill(); // by its own process id
+        m_owner.waitForFinished();
+    }
+    bool started() { return m_owner.waitForStarted(); }
+
+    // The display's clipboard text; the event loop runs meanwhile, since the owner may be this process.
+    static QString read(const QString& display)
+    {
+        QProcess reader;
+        reader.setProcessEnvironment(environmentFor(display));
+        reader.start("xclip", {"-o", "-selection", "clipboard"});
+        const bool finished = QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000);
+        if (!finished) {
+            reader.kill();
+            reader.waitForFinished();
+            return {};
+        }
+        return QString::fromUtf8(reader.readAllStandardOutput());
+    }
+
+private:
+    static QProcessEnvironment environmentFor(const QString& display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        return env;
+    }
+
+    QProcess m_owner;
+};
+
+TEST_F(ViewerOnXvnc, ClipboardTextCrossesBothWaysInFullUnicode)
+{
+    startServer();
+    openViewer(0, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
+    const QString localDisplay = qEnvironmentVariable("DISPLAY");
+
+    // Copied on the Mac: this desktop's clipboard has it, for any application here.
+    const QString remoteText = QString::fromUtf8("Gr\u00FC\u00DFe vom Mac \u2713\nzweite Zeile");
+    Xclip remote(xvnc->display(), remoteText);
+    ASSERT_TRUE(remote.started());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(localDisplay) == remoteText; }, 20000))
+        << Xclip::read(localDisplay).toStdString();
+
+    // Copied here while the viewer is active: the Mac's clipboard has it.
+    const QString localText = QString::fromUtf8("\u00C9t\u00E9 ici \u2603 \u65E5\u672C");
+    Xclip local(localDisplay, localText);
+    ASSERT_TRUE(local.started());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == localText; }, 20000))
+        << Xclip::read(xvnc->display()).toStdString();
 }
 
 } // namespace

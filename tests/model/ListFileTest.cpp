@@ -1,4 +1,5 @@
 #include "model/ListFile.h"
+#include "model/WakeAddress.h"
 
 #include "support/QtPrinters.h"
 
@@ -118,6 +119,16 @@ TEST(ListFileRead, readsEachMemberLeniently)
             "{\"id\":\"7C9E6679-7425-40DE-944B-E07FC1F90AE7\",\"name\":\"2\"}]",
             {with(record(idB), [](Mac& m) { m.name = "1"; }),
                 with(record(idB), [](Mac& m) { m.name = "2"; })}},
+        {"wakeAddress in either case is kept in upper case",
+            oneRecord("\"wakeAddress\":\"a4:83:e7:0B:1c:FF\""),
+            {with(defaults, [](Mac& m) { m.wakeAddress = "A4:83:E7:0B:1C:FF"; })}},
+        {"a malformed wakeAddress is dropped",
+            "[{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":\"A4-83-E7-0B-1C-FF\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":\"A4:83:E7:0B:1C\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":\"A4:83:E7:0B:1C:+F\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":\"A4:83:E7:0B:1C:FG\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":42}]",
+            {defaults, defaults, defaults, defaults, defaults}},
         {"no members at all", "[{}]", {record()}},
         {"id in braces is not the canonical form", "[{\"id\":\"{7C9E6679-7425-40DE-944B-E07FC1F90AE7}\"}]",
             {record()}},
@@ -171,6 +182,9 @@ TEST(ListFileWrite, writesCompactMembersInOrderWithUpperCaseIds)
         "{\"id\":\"7C9E6679-7425-40DE-944B-E07FC1F90AE7\",\"name\":\"\",\"address\":\"\",\"user\":\"\","
         "\"symbol\":\"desktopcomputer\",\"screen\":{\"enabled\":true},\"ssh\":{\"enabled\":true},"
         "\"files\":{\"enabled\":true},\"pinnedScreens\":0}]");
+
+    studio.wakeAddress = "A4:83:E7:0B:1C:FF";
+    EXPECT_TRUE(writeMacList({studio}).endsWith(",\"pinnedScreens\":2,\"wakeAddress\":\"A4:83:E7:0B:1C:FF\"}]"));
 }
 
 TEST(ListFileWrite, textsThatNeedEscapingAreValidJson)
@@ -231,6 +245,12 @@ TEST(ListFileRoundTrip, readingWhatWasWrittenGivesAnEqualList)
             mac.ssh = service();
             mac.files = service();
             mac.pinnedScreens = random.bounded(5);
+            if (random.bounded(2) == 1) {
+                HardwareAddress wake;
+                for (std::uint8_t& byte : wake)
+                    byte = std::uint8_t(random.bounded(256));
+                mac.wakeAddress = wakeAddressText(wake);
+            }
             macs.append(mac);
         }
         const QByteArray bytes = writeMacList(macs);

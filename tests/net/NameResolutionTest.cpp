@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <thread>
 
 namespace {
 
@@ -91,7 +94,7 @@ TEST(NameResolution, probesByNameInAPrivateNetwork)
             QCoreApplication::applicationFilePath()},
         &output, 120000, {QString(insideMarker) + "=1"});
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 3 tests")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 4 tests")) << output.toStdString();
 }
 
 TEST_F(PrivateNetwork, aNameFromTheHostsFileIsProbed)
@@ -123,4 +126,27 @@ TEST_F(PrivateNetwork, aResolverThatHangsStillGivesFalseAtTheDeadline)
     const ProbeOutcome numeric = probeAndWait("127.0.0.1", listening.port(), 2.5);
     EXPECT_TRUE(numeric.reachable);
     EXPECT_LT(numeric.seconds, 1.0);
+}
+
+// Names whose lookup never ends must not hold up a name the hosts file knows, on any pass: each pass
+// probes the hanging names first, while their earlier lookups are still stuck.
+TEST_F(PrivateNetwork, hangingLookupsDoNotHoldUpOtherNames)
+{
+    SilentResolver resolver;
+    ASSERT_TRUE(resolver.ok());
+    const QStringList hanging {"silent-1.test", "silent-2.test", "silent-3.test", "silent-4.test",
+        "silent-5.test", "silent-6.test", "silent-7.test", "silent-8.test"};
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        for (const QString& name : hanging)
+            Reachability::probe(name, listening.port(), 1.0, [answered](bool) { ++*answered; });
+        const ProbeOutcome known = probeAndWait("studio.test", listening.port(), 1.0);
+        EXPECT_TRUE(known.reachable);
+        // The hanging ones end with their time limit, as the pass does.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (answered->load() < hanging.size() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(answered->load(), hanging.size());
+    }
 }

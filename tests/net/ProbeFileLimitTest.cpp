@@ -1,7 +1,8 @@
 // Under an open-file limit far below what a large pass needs, probes wait for a socket instead of
-// failing, and the program says once why checks are slow. The limit is set on a child copy of this
-// program with prlimit, so the rest of the suite keeps its own.
+// failing, and the program says once why checks are slow; a pass still ends with its time limit. The
+// limit is set on a child copy of this program with prlimit, so the rest of the suite keeps its own.
 #include "net/Reachability.h"
+#include "support/CollectedWarnings.h"
 #include "support/LoopbackPorts.h"
 #include "support/TestProcess.h"
 
@@ -9,23 +10,43 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/resource.h>
 #include <thread>
 
 namespace {
 
 constexpr char childMarker[] = "TIDEWELL_LOW_FILE_LIMIT";
-constexpr rlim_t lowLimit = 200;
+constexpr rlim_t lowLimit = 256;
 
-QStringList warnings;
+struct Pass {
+    int answered = 0;
+    int reachable = 0;
+    qint64 milliseconds = 0;
+};
 
-void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message)
+// Probes the port `count` times at once and waits (at most `limit`) for every answer.
+Pass passOver(int port, int count, double timeout, std::chrono::seconds limit)
 {
-    if (type == QtWarningMsg)
-        warnings << message;
+    std::atomic<int> reachable = 0;
+    std::atomic<int> answered = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < count; ++i) {
+        Reachability::probe("127.0.0.1", port, timeout, [&](bool yes) {
+            reachable += yes;
+            ++answered;
+        });
+    }
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (answered < count && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return {answered.load(), reachable.load(), clock.elapsed()};
 }
 
 } // namespace
@@ -42,7 +63,7 @@ TEST(ProbeFileLimit, aLowLimitSlowsProbesDownInsteadOfFailingThem)
             "--gtest_filter=LowFileLimit.*"},
         &output, 120000, {QString(childMarker) + "=1"});
     EXPECT_EQ(code, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
 }
 
 TEST(LowFileLimit, everyProbeIsAnsweredTruthfully)
@@ -55,23 +76,32 @@ TEST(LowFileLimit, everyProbeIsAnsweredTruthfully)
 
     ListeningPort listening;
     ASSERT_TRUE(listening.ok());
-    qInstallMessageHandler(collectWarnings);
+    const CollectedWarnings warnings;
     constexpr int count = 1000; // five times the whole limit
-    std::atomic<int> reachable = 0;
-    std::atomic<int> answered = 0;
-    for (int i = 0; i < count; ++i) {
-        Reachability::probe("127.0.0.1", listening.port(), 2.5, [&](bool yes) {
-            reachable += yes;
-            ++answered;
-        });
-    }
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (answered < count && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    qInstallMessageHandler(nullptr);
+    const Pass pass = passOver(listening.port(), count, 2.5, std::chrono::seconds(60));
 
-    EXPECT_EQ(answered.load(), count);
-    EXPECT_EQ(reachable.load(), count);
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings.first().contains("open-file limit")) << warnings.first().toStdString();
+    EXPECT_EQ(pass.answered, count);
+    EXPECT_EQ(pass.reachable, count);
+    const QStringList logged = warnings.all();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains("open-file limit")) << logged.first().toStdString();
+}
+
+// Every probe waits for a host that drops packets, so sockets come free only as time limits pass:
+// waiting for a turn would make a pass last (probes / sockets) time limits. It lasts one.
+TEST(LowFileLimit, aPassToHostsThatDropEndsWithItsTimeLimit)
+{
+    if (!qEnvironmentVariableIsSet(childMarker))
+        GTEST_SKIP() << "runs only under prlimit, as the child of ProbeFileLimit";
+    DroppingPort dropping;
+    ASSERT_TRUE(dropping.ok());
+    const CollectedWarnings warnings;
+    constexpr int count = 1000; // a socket budget of 16 would need over a minute taking turns
+    const Pass pass = passOver(dropping.port(), count, 1.0, std::chrono::seconds(40));
+    std::cout << "a pass of " << count << " probes took " << pass.milliseconds << " ms\n";
+
+    EXPECT_EQ(pass.answered, count);
+    EXPECT_EQ(pass.reachable, 0);
+    const QStringList logged = warnings.all();
+    EXPECT_EQ(logged.filter("open at once").size(), 1) << logged.join('\n').toStdString();
 }

@@ -1,17 +1,20 @@
 // The reachability probe against real loopback ports that accept, refuse and drop SYNs.
 #include "net/ProbeLoop.h"
 #include "net/Reachability.h"
+#include "support/CollectedWarnings.h"
 #include "support/LoopbackPorts.h"
+#include "support/ManualSteadyClock.h"
 #include "support/ProbeAndWait.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <poll.h>
 #include <random>
 #include <thread>
@@ -77,14 +80,33 @@ TEST(Probe, RefusedPortAnswersFalseWithoutWaitingForTheDeadline)
     EXPECT_LT(outcome.seconds, 1.5);
 }
 
-TEST(Probe, DroppedSynsAnswerFalseAtTheDeadlineNotBefore)
+// The deadline is read from the loop's clock: a dropped connection is answered false when that clock
+// passes the deadline, and not a moment before, whatever the wall clock does meanwhile.
+TEST(ProbeLoopClock, DroppedSynsAnswerFalseWhenTheClockPassesTheDeadlineNotBefore)
 {
     DroppingPort dropping;
-    ASSERT_TRUE(dropping.ok());
-    const ProbeOutcome outcome = probeAndWait("127.0.0.1", dropping.port(), 1.0);
-    EXPECT_FALSE(outcome.reachable);
-    EXPECT_GE(outcome.seconds, 0.95);
-    EXPECT_LT(outcome.seconds, 2.5);
+    ListeningPort listening;
+    ASSERT_TRUE(dropping.ok() && listening.ok());
+    ManualSteadyClock clock;
+    ProbeLoop loop(16, clock.function());
+    std::promise<bool> dropped;
+    std::future<bool> droppedAnswer = dropped.get_future();
+    loop.submit({"127.0.0.1", dropping.port(), 1s, [&](bool reachable) { dropped.set_value(reachable); }});
+
+    clock.advance(999ms);
+    loop.clockMoved();
+    // The loop reads the moved clock before it answers a probe submitted after the move.
+    std::promise<bool> heard;
+    std::future<bool> heardAnswer = heard.get_future();
+    loop.submit({"127.0.0.1", listening.port(), 1s, [&](bool reachable) { heard.set_value(reachable); }});
+    ASSERT_EQ(heardAnswer.wait_for(30s), std::future_status::ready);
+    EXPECT_TRUE(heardAnswer.get());
+    EXPECT_EQ(droppedAnswer.wait_for(0s), std::future_status::timeout) << "answered before its deadline";
+
+    clock.advance(1ms);
+    loop.clockMoved();
+    ASSERT_EQ(droppedAnswer.wait_for(30s), std::future_status::ready);
+    EXPECT_FALSE(droppedAnswer.get());
 }
 
 // Ports outside 1..65535 must not be cut down to 16 bits: each of these would land on the listener.
@@ -162,14 +184,15 @@ TEST(Probe, AnswersComeFromTheProbeThreadNeverFromInsideTheCall)
     }
 }
 
-// With room for only a few sockets, the rest wait for a free one instead of failing, and their time
-// limit starts when they get it.
+// With room for only a few sockets, the rest wait for a free one instead of failing, and the waiting
+// counts against their own time limit.
 TEST(ProbeLoopBudget, ProbesBeyondTheSocketBudgetWaitTheirTurn)
 {
     DroppingPort dropping;
     ListeningPort listening;
     ASSERT_TRUE(dropping.ok() && listening.ok());
-    ProbeLoop loop(2);
+    ManualSteadyClock clock;
+    ProbeLoop loop(2, clock.function());
     const int descriptorsBefore = openDescriptors();
     std::atomic<int> peakExtra = 0;
     std::atomic<bool> sampling = true;
@@ -180,33 +203,56 @@ TEST(ProbeLoopBudget, ProbesBeyondTheSocketBudgetWaitTheirTurn)
         }
     });
 
-    struct Result {
-        std::atomic<int> value = -1;
-        std::atomic<qint64> nanoseconds = 0;
-    };
-    std::vector<Result> results(5);
-    QElapsedTimer clock;
-    clock.start();
-    auto submit = [&](int index, int port) {
-        loop.submit({"127.0.0.1", port, 400ms, [&, index](bool reachable) {
-                         results[index].nanoseconds = clock.nsecsElapsed();
-                         results[index].value = reachable;
+    std::mutex mutex;
+    std::vector<std::pair<int, bool>> answers; // probe index and answer, in the order they came
+    auto submit = [&](int index, int port, std::chrono::milliseconds timeout) {
+        loop.submit({"127.0.0.1", port, timeout, [&, index](bool reachable) {
+                         std::lock_guard lock(mutex);
+                         answers.emplace_back(index, reachable);
                      }});
     };
-    for (int i = 0; i < 4; ++i)
-        submit(i, dropping.port());
-    submit(4, listening.port());
-    const bool answered = waitUntil([&] { return results[4].value.load() != -1; });
+    submit(0, dropping.port(), 400ms);
+    submit(1, dropping.port(), 400ms);
+    submit(2, listening.port(), 1s); // waits: both sockets are taken
+    clock.advance(400ms);
+    loop.clockMoved();
+    const bool answered = waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return answers.size() == 3;
+    });
     sampling = false;
     sampler.join();
     ASSERT_TRUE(answered);
 
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(results[i].value.load(), 0);
-    EXPECT_EQ(results[4].value.load(), 1) << "the waiting probe was failed instead of run";
-    // Two rounds of two dropped probes ran before the listening one got a socket.
-    EXPECT_GE(results[4].nanoseconds.load() / 1e9, 0.75);
+    const std::vector<std::pair<int, bool>> expected {{0, false}, {1, false}, {2, true}};
+    EXPECT_EQ(answers, expected) << "the waiting probe must run once a socket is free, and succeed";
     EXPECT_LE(peakExtra.load(), 2);
+}
+
+// A pass under a low open-file limit ends with its time limit: whatever found no socket by then counts
+// as not answering, and the loop says once why.
+TEST(ProbeLoopBudget, ProbesThatGetNoSocketBeforeTheirDeadlineAnswerFalseAndTheLoopSaysWhyOnce)
+{
+    DroppingPort dropping;
+    ASSERT_TRUE(dropping.ok());
+    ManualSteadyClock clock;
+    ProbeLoop loop(4, clock.function());
+    const CollectedWarnings warnings;
+    constexpr int count = 40;
+    std::atomic<int> falses = 0;
+    std::atomic<int> answered = 0;
+    for (int i = 0; i < count; ++i)
+        loop.submit({"127.0.0.1", dropping.port(), 2500ms, [&](bool reachable) {
+                         falses += reachable ? 0 : 1;
+                         ++answered;
+                     }});
+    clock.advance(2500ms);
+    loop.clockMoved();
+    EXPECT_TRUE(waitUntil([&] { return answered.load() == count; })) << answered.load() << " answered";
+    EXPECT_EQ(falses.load(), answered.load());
+    const QStringList logged = warnings.all();
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged.first().contains("open at once")) << logged.first().toStdString();
 }
 
 TEST(ProbeLoopBudget, StoppingTheLoopAnswersEveryOpenProbeWithFalse)

@@ -3,6 +3,7 @@
 #include "LoopbackServer.h"
 #include "support/rfb/RecordingDelegate.h"
 #include "ProtocolHarness.h"
+#include "support/NoFreeDescriptors.h"
 
 #include "rfb/Connection.h"
 #include "rfb/VncAuthentication.h"
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 
 using namespace rfb;
 using namespace rfbtest;
@@ -196,6 +198,35 @@ TEST(Connection, aServerThatStopsMidMessageTimesOut)
     EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
 }
 
+TEST(Connection, aServerThatTricklesTheHandshakeTimesOutAsAWhole)
+{
+    // Every pause is far shorter than the limit; the handshake as a whole takes several times it.
+    LoopbackServer server([&](const LoopbackClient& c) {
+        const auto trickle = [&](const Bytes& bytes) {
+            for (const uint8_t byte : bytes) {
+                c.send({ byte });
+                std::this_thread::sleep_for(100ms);
+            }
+        };
+        trickle(bytesOf("RFB 003.008\n"));
+        c.receive(12);
+        trickle({ 1, 1 });
+        c.receive(1);
+        trickle({ 0, 0, 0, 0 });
+        c.receive(1);
+        trickle(Wire().serverInit(4, 2).bytes);
+        c.closedByPeer();
+    });
+    RecordingDelegate delegate;
+    Connection connection(settingsFor(server.port(), 1000));
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitForEnd(20s));
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::timeout);
+    EXPECT_EQ(delegate.created, 0) << "the trickled handshake was let through";
+}
+
 TEST(Connection, aServerThatHangsUpMidMessageIsShown)
 {
     LoopbackServer server([&](const LoopbackClient& c) {
@@ -257,6 +288,27 @@ TEST(Connection, disconnectDuringConnectIsPrompt)
     EXPECT_FALSE(delegate.endError()) << "a disconnect we asked for is no error";
     for (int fd : fillers)
         close(fd);
+}
+
+TEST(Connection, withoutAWakeUpDescriptorItEndsAtOnceAndSaysWhy)
+{
+    if (!NoFreeDescriptors::possibleHere())
+        GTEST_SKIP() << "the sanitizer runtime needs free descriptors itself";
+    // A server that would keep a connection waiting for a minute: only an end at once passes.
+    LoopbackServer silent([](const LoopbackClient& c) { c.closedByPeer(60s); });
+    std::optional<Connection> connection;
+    {
+        NoFreeDescriptors none;
+        connection.emplace(settingsFor(silent.port(), 60000));
+    }
+    RecordingDelegate delegate;
+    connection->setDelegate(&delegate);
+    connection->connect();
+    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(delegate.endError());
+    EXPECT_EQ(delegate.endError()->kind, Error::Kind::network);
+    EXPECT_NE(delegate.endError()->detail.find("eventfd"), std::string::npos) << delegate.endError()->detail;
+    connection.reset();
 }
 
 TEST(Connection, disconnectAndDestructionInsideACallback)

@@ -126,6 +126,7 @@ struct Refusal {
     std::optional<Credential> credential;
     Error::Kind kind;
     std::string detail;
+    std::string serverReason;
 };
 
 class HandshakeRefusal : public ::testing::TestWithParam<size_t> { };
@@ -135,25 +136,25 @@ TEST_P(HandshakeRefusal, endsWithTheRightError)
     const Refusal cases[] = {
         { "3.8 wrong password with reason",
           concat({ bytesOf("RFB 003.008\n"), { 1, 2 }, challenge(), { 0, 0, 0, 1 }, Wire().string32("Nope").bytes }),
-          Credential::passwordOnly("x"), Error::Kind::authentication, "Nope" },
+          Credential::passwordOnly("x"), Error::Kind::authentication, "", "Nope" },
         { "3.7 wrong password has no reason", concat({ bytesOf("RFB 003.007\n"), { 1, 2 }, challenge(), { 0, 0, 0, 1 } }),
-          Credential::passwordOnly("x"), Error::Kind::authentication, "" },
+          Credential::passwordOnly("x"), Error::Kind::authentication, "", "" },
         { "too many attempts", concat({ bytesOf("RFB 003.008\n"), { 1, 2 }, challenge(), { 0, 0, 0, 2 },
                                         Wire().string32("Too many").bytes }),
-          Credential::passwordOnly("x"), Error::Kind::serverRefused, "Too many" },
+          Credential::passwordOnly("x"), Error::Kind::serverRefused, "", "Too many" },
         // A blacklisting server answers 3.3 and a failure whatever we hoped for.
         { "3.3 refusal", concat({ bytesOf("RFB 003.003\n"), { 0, 0, 0, 0 }, Wire().string32("blacklisted").bytes }),
-          std::nullopt, Error::Kind::serverRefused, "blacklisted" },
+          std::nullopt, Error::Kind::serverRefused, "", "blacklisted" },
         { "empty list", concat({ bytesOf("RFB 003.008\n"), { 0 }, Wire().string32("go away\n").bytes }), std::nullopt,
-          Error::Kind::serverRefused, "go away" },
+          Error::Kind::serverRefused, "", "go away" },
         { "nothing supported", concat({ bytesOf("RFB 003.008\n"), { 2, 33, 35 } }), std::nullopt,
-          Error::Kind::unsupportedSecurity, "offered: 33, 35" },
+          Error::Kind::unsupportedSecurity, "it offers types 33, 35", "" },
         { "password needed, none held", concat({ bytesOf("RFB 003.008\n"), { 1, 2 } }), std::nullopt,
-          Error::Kind::authentication, "This computer needs a password." },
+          Error::Kind::authentication, "This computer needs a password.", "" },
         { "user name needed, none held", concat({ bytesOf("RFB 003.889\n"), { 2, 30, 33 } }),
-          Credential::passwordOnly("pw"), Error::Kind::authentication, "This computer needs a user name and password." },
+          Credential::passwordOnly("pw"), Error::Kind::authentication, "This computer needs a user name and password.", "" },
         { "not RFB", bytesOf("HTTP/1.1 400\r\n"), std::nullopt, Error::Kind::protocol,
-          "the peer is not a screen-sharing (RFB) server" },
+          "it does not speak the screen-sharing protocol (RFB)", "" },
     };
     for (const Refusal& r : cases) {
         SCOPED_TRACE(r.name);
@@ -164,6 +165,7 @@ TEST_P(HandshakeRefusal, endsWithTheRightError)
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind, r.kind);
         EXPECT_EQ(error->detail, r.detail);
+        EXPECT_EQ(error->serverReason, r.serverReason);
         EXPECT_FALSE(protocol.isConnected());
         EXPECT_FALSE(error->localizedDescription().empty());
     }

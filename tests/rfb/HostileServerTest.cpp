@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 using namespace rfb;
 using namespace rfbtest;
 
@@ -32,7 +34,7 @@ std::vector<Hostile> cases()
         { "CopyRect outside", session(Wire().updateHeader(1).rect(0, 0, 65, 1, encoding::copyRect).u16(0).u16(0).bytes) },
         { "encoding never asked for", session(Wire().updateHeader(1).rect(0, 0, 1, 1, 99).bytes) },
         { "cut text of 4 GiB", session(Wire().u8(3).zeros(3).u32(0xFFFFFFFF).bytes) },
-        { "extended clipboard we did not announce", session(Wire().u8(3).zeros(3).s32(-8).bytes) },
+        { "extended clipboard without its flags", session(Wire().u8(3).zeros(3).s32(-2).zeros(2).bytes) },
         { "cursor of 1000×1000", session(Wire().updateHeader(1).rect(0, 0, 1000, 1000, encoding::cursor).bytes) },
         { "desktop size too large", session(Wire().updateHeader(1).rect(0, 0, 40000, 10, encoding::desktopSize).bytes) },
         { "extended desktop size too large",
@@ -57,6 +59,15 @@ TEST_P(HostileServer, endsTheSessionWithAClearError)
         EXPECT_EQ(error->kind, h.kind);
         EXPECT_FALSE(error->detail.empty());
         EXPECT_TRUE(error->shouldDisplayToUser());
+        // The reason reads as a clause of the library's sentence: lower case, no full stop of its own,
+        // and the remote end is "the computer".
+        const std::string text = error->localizedDescription();
+        const size_t colon = text.find(": ");
+        ASSERT_NE(colon, std::string::npos) << text;
+        EXPECT_TRUE(std::islower(uint8_t(text[colon + 2]))) << text;
+        EXPECT_EQ(text.find(".."), std::string::npos) << text;
+        EXPECT_EQ(text.find("server"), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '.') << text;
         EXPECT_TRUE(protocol.hasFailed());
         EXPECT_EQ(driver.outcome().all<event::Failed>().size(), 1u);
         EXPECT_EQ(driver.pendingBytes(), 0u);

@@ -186,7 +186,7 @@ TEST(SessionInput, keysPointerButtonsWheelAndClipboard)
     want.u8(5).u8(1).u16(1).u16(2).u8(5).u8(5).u16(1).u16(2).u8(5).u8(4).u16(1).u16(2);
     want.u8(5).u8(4).u16(3).u16(3);
     want.u8(5).u8(4 | 16).u16(3).u16(3).u8(5).u8(4).u16(3).u16(3).u8(5).u8(4 | 16).u16(3).u16(3).u8(5).u8(4).u16(3).u16(3);
-    want.u8(6).zeros(3).u32(6).text("na").u8(0xEF).text("ve "); // ✓ is not Latin-1
+    want.u8(6).zeros(3).u32(7).text("na").u8(0xEF).text("ve ?"); // ✓ is not Latin-1
     s.driver.digest();
     EXPECT_EQ(s.sent(), want.bytes);
 }

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,14 +30,16 @@ Mac makeMac(const QString& user, const QString& address = QStringLiteral("vnc://
 
 class ViewerSessionTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ViewerSession> open(const Mac& mac, int slot = 0)
+    std::unique_ptr<ViewerSession> open(
+        const Mac& mac, int slot = 0, std::chrono::milliseconds keyringPatience = std::chrono::seconds(2))
     {
-        return std::make_unique<ViewerSession>(
-            mac, slot, ViewerDependencies {&secrets, &log, server.factory()});
+        ViewerDependencies deps {&secrets, &log, server.factory()};
+        deps.keyringPatience = keyringPatience;
+        return std::make_unique<ViewerSession>(mac, slot, std::move(deps));
     }
     void storePassword(const Mac& mac, const QString& user, const QString& password)
     {
-        secrets.save(viewerSecretService, keychainAccount(user, mac), password);
+        secrets.items.insert({viewerSecretService, keychainAccount(user, mac)}, password);
     }
     static bool waitForPhase(const ViewerSession& session, const Phase& phase)
     {
@@ -60,14 +64,70 @@ TEST_F(ViewerSessionTest, StoredPasswordAndUserConnectAtOnceWithTheFixedSettings
     const rfb::ConnectionSettings& s = server.live()->settings;
     EXPECT_EQ(s.hostName, "mini.local");
     EXPECT_EQ(s.port, 5901);
-    EXPECT_FALSE(s.debugLogging);
     EXPECT_TRUE(s.shared);
-    EXPECT_FALSE(s.scaling);
-    EXPECT_FALSE(s.displayLink);
-    EXPECT_EQ(s.inputMode, 0);
     EXPECT_TRUE(s.clipboardRedirection);
-    EXPECT_EQ(s.colorDepth, 24);
     EXPECT_EQ(s.frameEncodings, rfb::defaultFrameEncodings());
+}
+
+// A keyring that takes its time: "Connecting…" while it reads, the form once the patience is over,
+// and a password that comes after that still connects while the form is untouched.
+TEST_F(ViewerSessionTest, ASlowKeyringGivesTheFormAfterItsPatienceAndALatePasswordStillConnects)
+{
+    const Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "pw");
+    secrets.answerLater = true;
+    auto session = open(mac, 0, std::chrono::milliseconds(0));
+    EXPECT_EQ(session->phase(), Phase::connecting());
+    EXPECT_EQ(server.created, 0);
+    ASSERT_TRUE(waitForPhase(*session, Phase::needsPassword(false)));
+    secrets.answer();
+    EXPECT_EQ(session->phase(), Phase::connecting());
+    ASSERT_EQ(server.created, 1);
+    EXPECT_EQ(server.live()->askCredential(rfb::AuthenticationType::vncPassword)->password, "pw");
+}
+
+TEST_F(ViewerSessionTest, ASignInBeforeTheKeyringAnswersWins)
+{
+    const Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "stored");
+    secrets.answerLater = true;
+    auto session = open(mac, 0, std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitForPhase(*session, Phase::needsPassword(false)));
+    session->signIn("admin", "typed", false);
+    secrets.answer();
+    EXPECT_EQ(session->phase(), Phase::connecting());
+    ASSERT_EQ(server.created, 1);
+    EXPECT_EQ(server.live()->askCredential(rfb::AuthenticationType::vncPassword)->password, "typed");
+}
+
+TEST_F(ViewerSessionTest, AKeyringThatFindsNothingGivesTheFormAtOnce)
+{
+    secrets.answerLater = true;
+    auto session = open(makeMac("admin"), 0, std::chrono::hours(1));
+    EXPECT_EQ(session->phase(), Phase::connecting());
+    secrets.answer();
+    EXPECT_EQ(session->phase(), Phase::needsPassword(false));
+    EXPECT_EQ(server.created, 0);
+}
+
+// The save runs beside the connection: it neither waits for the keyring nor stops when saving fails,
+// and the failure is said once.
+TEST_F(ViewerSessionTest, AFailedSaveIsSaidOnceAndTheConnectionGoesOn)
+{
+    secrets.failSaves = true;
+    auto session = open(makeMac("admin"));
+    QSignalSpy notKept(session.get(), &ViewerSession::passwordNotKept);
+    secrets.answerLater = true;
+    session->signIn("admin", "pw", true);
+    EXPECT_EQ(session->phase(), Phase::connecting());
+    EXPECT_EQ(server.created, 1);
+    EXPECT_EQ(notKept.count(), 0);
+    secrets.answer();
+    EXPECT_EQ(notKept.count(), 1);
+    session->signIn("admin", "pw", false);
+    secrets.answer();
+    EXPECT_EQ(notKept.count(), 1);
+    EXPECT_EQ(server.created, 2);
 }
 
 TEST_F(ViewerSessionTest, WithoutUserOrPasswordTheFormComesFirst)

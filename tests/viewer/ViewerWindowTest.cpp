@@ -11,6 +11,8 @@
 #include "viewer/ViewerSession.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,9 +151,39 @@ TEST_F(ViewerWindowTest, RejectionBringsTheFormBackWithTheLineAndAnEmptyPassword
     (void)window;
 }
 
+TEST_F(ViewerWindowTest, APasswordTheKeyringCouldNotSaveIsSaidInTheWindowWhileTheConnectionGoesOn)
+{
+    secrets.failSaves = true;
+    open();
+    EXPECT_FALSE(visible("passwordNotKeptNotice"));
+    find<QLineEdit>("signInPassword")->setText("pw");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    EXPECT_TRUE(visible("connectingNotice"));
+    EXPECT_EQ(server.created, 1);
+    ASSERT_TRUE(visible("passwordNotKeptNotice"));
+    EXPECT_EQ(find<QLabel>("passwordNotKeptText")->text(),
+        "The password could not be saved in the keyring, so you will be asked for it next time.");
+}
+
+TEST_F(ViewerWindowTest, TheRejectionLineQuotesTheServersReasonAsPlainText)
+{
+    open();
+    find<QLineEdit>("signInPassword")->setText("wrong");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    server.live()->sendState(
+        Status::disconnected, Error {Error::Kind::authentication, {}, "<b>password check failed!</b>"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("signInForm"); }, 5000));
+    auto* line = find<QLabel>("signInRejected");
+    EXPECT_TRUE(visible("signInRejected"));
+    EXPECT_EQ(line->text(),
+        QString::fromUtf8("The user name or password was not accepted. The computer said "
+                          "\u201C<b>password check failed!</b>\u201D."));
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+}
+
 TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThenLive)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     open(1);
     EXPECT_TRUE(visible("connectingNotice"));
     EXPECT_FALSE(visible("signInForm"));
@@ -171,7 +203,7 @@ TEST_F(ViewerWindowTest, StoredPasswordOpensStraightIntoConnectingThenWaitingThe
 TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksToClose)
 {
     for (const bool withMessage : {true, false}) {
-        secrets.save(viewerSecretService, "admin@mini.local", "pw");
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
         ViewerWindow* window = open();
         QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
         const Error refused {Error::Kind::connectionRefused, {}};
@@ -199,7 +231,7 @@ TEST_F(ViewerWindowTest, CancelAndSuperWAskToClose)
 
 TEST_F(ViewerWindowTest, RemovingTheMacReplacesTheContentAndDisconnects)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     ViewerWindow* window = open();
     ASSERT_NE(server.live(), nullptr);
     store->removeMac(macID);
@@ -219,7 +251,7 @@ TEST_F(ViewerWindowTest, AnUnknownMacShowsTheMessageAndConnectsNothing)
 
 TEST_F(ViewerWindowTest, ClosingTheWindowDisconnects)
 {
-    secrets.save(viewerSecretService, "admin@mini.local", "pw");
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
     open();
     ASSERT_NE(server.live(), nullptr);
     topLevel.reset();
@@ -236,6 +268,62 @@ TEST_F(ViewerWindowTest, LaterEditsOfTheMacDoNotReachTheOpenWindow)
     QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
     EXPECT_EQ(server.settings.back().hostName, "mini.local");
     EXPECT_NE(window->content(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class ViewerClipboardTest : public ViewerWindowTest {
+protected:
+    // A live window on slot 0, active.
+    ScriptedConnection* openLive()
+    {
+        secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+        open(0);
+        ScriptedConnection* c = server.live();
+        c->framebufferPtr
+            = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
+        c->sendLayout();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return session(viewer())->phase() == Phase::live(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
+        return c;
+    }
+    ViewerWindow* viewer() const { return topLevel->findChild<ViewerWindow*>(); }
+    static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
+};
+
+TEST_F(ViewerClipboardTest, TheServersTextBecomesTheLocalClipboardAndIsNotSentBack)
+{
+    clipboard()->setText("before");
+    ScriptedConnection* c = openLive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->clipboardSent.empty(); }, 5000)); // offered on going live
+    EXPECT_EQ(c->clipboardSent, std::vector<std::string> {"before"});
+    c->sendClipboard("Gr\u00FC\u00DFe \u2713");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clipboard()->text() == QString::fromUtf8("Gr\u00FC\u00DFe \u2713"); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->clipboardSent.size(), 1u);
+}
+
+TEST_F(ViewerClipboardTest, LocalChangesGoWhileActiveAndOnReturnOtherwise)
+{
+    clipboard()->clear(); // nothing to offer when the connection goes live
+    ScriptedConnection* c = openLive();
+    clipboard()->setText("copied here");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !c->clipboardSent.empty(); }, 5000));
+    EXPECT_EQ(c->clipboardSent.back(), "copied here");
+
+    // Another window takes the focus; what is copied there waits until the viewer is active again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, 5000));
+    clipboard()->setText("copied elsewhere");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c->clipboardSent.size(), 1u);
+    topLevel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return c->clipboardSent.size() == 2; }, 5000));
+    EXPECT_EQ(c->clipboardSent.back(), "copied elsewhere");
 }
 
 } // namespace

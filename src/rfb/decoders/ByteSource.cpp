@@ -7,7 +7,7 @@ namespace rfb {
 const uint8_t* SpanSource::take(size_t n)
 {
     if (m_bytes.size() - m_pos < n)
-        throw ProtocolError("Rectangle data is shorter than the rectangle needs.");
+        throw ProtocolError("rectangle data shorter than the rectangle needs");
     const uint8_t* p = m_bytes.data() + m_pos;
     m_pos += n;
     return p;
@@ -16,7 +16,7 @@ const uint8_t* SpanSource::take(size_t n)
 void SpanSource::finish() const
 {
     if (m_pos != m_bytes.size())
-        throw ProtocolError("Rectangle data is longer than the rectangle needs.");
+        throw ProtocolError("rectangle data longer than the rectangle needs");
 }
 
 } // namespace rfb

@@ -12,7 +12,7 @@ std::optional<std::span<const uint8_t>> takeCompressedBlock(ByteReader& in, uint
     const size_t start = in.position();
     const uint32_t length = in.u32();
     if (length > limits::compressedLimit(inflatedBound))
-        throw ProtocolError("The server announced more compressed data than a rectangle can hold.");
+        throw ProtocolError("more compressed data than a rectangle can hold");
     if (!in.has(length)) {
         in.seek(start);
         return std::nullopt;

@@ -10,7 +10,7 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
         return false;
     const Rect source {in.u16(), in.u16(), m_rect.w, m_rect.h};
     if (!fb.contains(source))
-        throw ProtocolError("The server asked to copy pixels from outside the framebuffer.");
+        throw ProtocolError("a request to copy pixels from outside the framebuffer");
     fb.settle(source);
     // Source and destination may overlap: walk the rows away from the side being overwritten.
     const bool upwards = source.y < m_rect.y;

@@ -81,7 +81,7 @@ void HextileDecoder::decodeTile(ByteReader& in, PixelBuffer& fb, const Rect& til
         const int w = (sub[1] >> 4) + 1, h = (sub[1] & 15) + 1;
         sub += 2;
         if (x + w > tile.w || y + h > tile.h)
-            throw ProtocolError("A Hextile subrectangle lies outside its tile.");
+            throw ProtocolError("a Hextile subrectangle outside its tile");
         fb.fill({tile.x + x, tile.y + y, w, h}, pixel);
     }
 }

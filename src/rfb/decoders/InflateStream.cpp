@@ -48,7 +48,7 @@ void InflateStream::refill(size_t n)
         const uInt unread = m_zlib.avail_in;
         const size_t produced = inflateInto(m_window.data() + m_end, m_window.size() - m_end);
         if (produced == 0 && (m_zlib.avail_in == unread || m_ended))
-            throw ProtocolError("Compressed rectangle data ended before the rectangle was complete.");
+            throw ProtocolError("compressed rectangle data that ended before the rectangle was complete");
         m_end += produced;
     }
 }
@@ -58,7 +58,7 @@ size_t InflateStream::inflateInto(uint8_t* out, size_t capacity)
     if (m_zlib.avail_in == 0)
         return 0;
     if (m_ended)
-        throw ProtocolError("Compressed data follows the end of the server's zlib stream.");
+        throw ProtocolError("compressed data after the end of its zlib stream");
     m_zlib.next_out = out;
     m_zlib.avail_out = uInt(capacity);
     const int result = inflate(&m_zlib, Z_SYNC_FLUSH);
@@ -69,12 +69,12 @@ size_t InflateStream::inflateInto(uint8_t* out, size_t capacity)
     case Z_STREAM_END:
         m_ended = true;
         if (m_zlib.avail_in != 0)
-            throw ProtocolError("Compressed data follows the end of the server's zlib stream.");
+            throw ProtocolError("compressed data after the end of its zlib stream");
         return produced;
     case Z_BUF_ERROR: // no progress possible: the input ran out mid-symbol
         return produced;
     default:
-        throw ProtocolError("The server sent corrupt zlib data.");
+        throw ProtocolError("corrupt zlib data");
     }
 }
 
@@ -86,13 +86,13 @@ void InflateStream::finishBlock()
         const uInt before = m_zlib.avail_in;
         surplus = inflateInto(scratch, sizeof scratch) != 0;
         if (!surplus && m_zlib.avail_in == before)
-            throw ProtocolError("The server sent corrupt zlib data.");
+            throw ProtocolError("corrupt zlib data");
     }
     m_zlib.next_in = nullptr;
     m_zlib.avail_in = 0;
     m_pos = m_end = 0;
     if (surplus)
-        throw ProtocolError("Compressed rectangle data is longer than the rectangle needs.");
+        throw ProtocolError("compressed rectangle data longer than the rectangle needs");
 }
 
 } // namespace rfb

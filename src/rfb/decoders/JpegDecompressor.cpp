@@ -81,13 +81,13 @@ void JpegDecompressor::decode(std::span<const uint8_t> jpeg, PixelBuffer& fb, co
     if (setjmp(m_state->err.jump)) {
         jpeg_abort_decompress(&cinfo);
         throw ProtocolError(
-            std::string("The server sent a corrupt JPEG image (") + m_state->err.message + ").");
+            std::string("a corrupt JPEG image (") + m_state->err.message + ")");
     }
     jpeg_mem_src(&cinfo, jpeg.data(), jpeg.size());
     jpeg_read_header(&cinfo, TRUE);
     if (cinfo.image_width != JDIMENSION(r.w) || cinfo.image_height != JDIMENSION(r.h)) {
         jpeg_abort_decompress(&cinfo);
-        throw ProtocolError("The server sent a JPEG image whose size differs from its rectangle.");
+        throw ProtocolError("a JPEG image whose size differs from its rectangle");
     }
     // Blue, green, red, 0xFF: exactly the framebuffer's little-endian 0xFFRRGGBB.
     cinfo.out_color_space = JCS_EXT_BGRA;

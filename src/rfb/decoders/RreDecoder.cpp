@@ -29,7 +29,7 @@ bool RreDecoder::decode(ByteReader& in, PixelBuffer& fb)
         const uint32_t pixel = pixelFromBgr(in.bytes(4).data());
         const Rect sub {in.u16(), in.u16(), in.u16(), in.u16()};
         if (int64_t(sub.x) + sub.w > m_rect.w || int64_t(sub.y) + sub.h > m_rect.h)
-            throw ProtocolError("An RRE subrectangle lies outside its rectangle.");
+            throw ProtocolError("an RRE subrectangle outside its rectangle");
         fb.fill({m_rect.x + sub.x, m_rect.y + sub.y, sub.w, sub.h}, pixel);
     }
     return m_subrectsLeft == 0;

@@ -64,7 +64,7 @@ void TightDecoder::decodeRect(ByteReader& in, PixelBuffer& fb)
     } else if (type < fillCompression) {
         decodeBasic(in, fb, control);
     } else {
-        throw ProtocolError("The server sent a Tight rectangle of an unknown compression type.");
+        throw ProtocolError("a Tight rectangle of an unknown compression type");
     }
 }
 
@@ -73,7 +73,7 @@ void TightDecoder::decodeBasic(ByteReader& in, PixelBuffer& fb, uint8_t control)
     const uint8_t type = control >> 4;
     const uint8_t filterId = (type & explicitFilterBit) ? in.u8() : uint8_t(TightFilter::copy);
     if (filterId > uint8_t(TightFilter::gradient))
-        throw ProtocolError("The server sent a Tight rectangle with an unknown filter.");
+        throw ProtocolError("a Tight rectangle with an unknown filter");
     const auto filter = TightFilter(filterId);
     if (filter == TightFilter::palette) {
         m_palette.size = in.u8() + 1;
@@ -88,7 +88,7 @@ void TightDecoder::decodeBasic(ByteReader& in, PixelBuffer& fb, uint8_t control)
     if (compressed) {
         const uint32_t length = readCompactLength(in);
         if (length > limits::compressedLimit(dataSize))
-            throw ProtocolError("The server announced more compressed data than a rectangle can hold.");
+            throw ProtocolError("more compressed data than a rectangle can hold");
         data = in.bytes(length);
     } else {
         data = in.bytes(dataSize);

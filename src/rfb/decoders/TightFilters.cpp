@@ -56,7 +56,7 @@ void decodeTightPalette(ByteSource& in, const TightPalette& palette, PixelBuffer
         uint32_t* out = fb.row(r.y + y) + r.x;
         for (int x = 0; x < r.w; ++x) {
             if (indices[x] >= palette.size)
-                throw ProtocolError("A Tight palette index is out of range.");
+                throw ProtocolError("a Tight palette index out of range");
             out[x] = palette.colours[indices[x]];
         }
     }

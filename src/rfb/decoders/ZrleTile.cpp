@@ -29,7 +29,7 @@ size_t readRunLength(InflateStream& in, size_t pixelsLeft)
         const uint8_t b = *in.take(1);
         length += b;
         if (length > pixelsLeft)
-            throw ProtocolError("A ZRLE run goes past the end of its tile.");
+            throw ProtocolError("a ZRLE run past the end of its tile");
         if (b != 255)
             return length;
     }
@@ -55,7 +55,7 @@ void decodePackedPalette(InflateStream& in, uint32_t* out, int w, int h, int pal
             const int bit = x * bits;
             const unsigned index = row[bit / 8] >> (8 - bits - bit % 8) & mask;
             if (index >= unsigned(paletteSize))
-                throw ProtocolError("A ZRLE palette index is out of range.");
+                throw ProtocolError("a ZRLE palette index out of range");
             *out++ = palette[index];
         }
     }
@@ -79,7 +79,7 @@ void decodePaletteRle(InflateStream& in, uint32_t* out, size_t count, int palett
         const uint8_t b = *in.take(1);
         const unsigned index = b & 127;
         if (index >= unsigned(paletteSize))
-            throw ProtocolError("A ZRLE palette index is out of range.");
+            throw ProtocolError("a ZRLE palette index out of range");
         const size_t length = (b & 128) ? readRunLength(in, count - done) : 1;
         std::fill_n(out + done, length, palette[index]);
         done += length;
@@ -103,7 +103,7 @@ void decodeZrleTile(InflateStream& in, uint32_t* out, int w, int h)
     else if (subencoding >= 130)
         decodePaletteRle(in, out, count, subencoding - 128);
     else
-        throw ProtocolError("The server sent a ZRLE tile with an unknown subencoding.");
+        throw ProtocolError("a ZRLE tile with an unknown subencoding");
 }
 
 } // namespace rfb

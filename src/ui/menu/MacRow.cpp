@@ -54,6 +54,18 @@ QString rowTitle(const Mac& mac)
     return name.isEmpty() ? MacRow::tr("New Mac") : name;
 }
 
+int rowShape(const Mac& mac)
+{
+    if (!isSetUp(mac))
+        return 0;
+    return 1 | (mac.enabledServices().isEmpty() ? 0 : 2) | (mac.pinnedScreens >= 1 ? 4 : 0);
+}
+
+bool rowHasButtons(const Mac& mac)
+{
+    return isSetUp(mac) && (!mac.enabledServices().isEmpty() || mac.pinnedScreens >= 1);
+}
+
 MacRow::MacRow(MacStore& store, const Mac& mac, MenuActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_store(store)

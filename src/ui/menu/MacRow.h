@@ -1,7 +1,7 @@
 #pragma once
 // One Mac's entry in the tray panel: icon, title, status dot and word, a button per enabled service and a
 // button per pinned screen. It shows the Mac as it was when the row was built and follows the store's
-// availability; the menu builds new rows when the list changes.
+// availability in place; the list builds a new row when the Mac changes.
 #include "model/Mac.h"
 
 #include <QWidget>
@@ -39,3 +39,7 @@ private:
 
 // The row's title: the display name, or "New Mac" while there is none.
 QString rowTitle(const Mac& mac);
+// Which lines a row has; rows of one shape are equally tall.
+int rowShape(const Mac& mac);
+// Whether the row has any button (a keyboard stop).
+bool rowHasButtons(const Mac& mac);

@@ -3,46 +3,66 @@
 #include "store/MacStore.h"
 #include "ui/menu/EmptyState.h"
 #include "ui/menu/HintLine.h"
-#include "ui/menu/MacRow.h"
+#include "ui/menu/MacList.h"
 #include "ui/menu/MenuActions.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 namespace {
 constexpr int padding = 14;
-constexpr int spacing = 12;
+constexpr int spacing = MacList::spacing;
 } // namespace
 
 MenuView::MenuView(MacStore& store, MenuActions& actions, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_actions(actions)
-    , m_rows(new QWidget(this))
-    , m_rowsLayout(new QVBoxLayout(m_rows))
-    , m_hint(new HintLine(this))
 {
     setObjectName("menuView");
     setFixedWidth(fixedWidth);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
+    connect(&m_store, &MacStore::macsChanged, this, &MenuView::showMacs);
+    connect(&m_store, &MacStore::hintChanged, this, &MenuView::showHint);
+    // Any window of the program gaining or losing the focus; moving it between two of our windows
+    // leaves fast polling on.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuView::focusWindowChanged);
+}
 
-    m_rows->setObjectName("rows");
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(spacing);
-    layout->addWidget(m_rows);
-    layout->addWidget(m_hint);
+bool MenuView::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish && !m_layout)
+        build();
+    return QWidget::event(event);
+}
+
+void MenuView::build()
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(padding, padding, padding, padding);
+    m_layout->setSpacing(spacing);
+
+    // Both are built now, in this order, so the focus chain runs from the empty state to the footer.
+    m_empty = new EmptyState(this);
+    connect(m_empty, &EmptyState::addMacRequested, this, &MenuView::addMac);
+    connect(m_empty, &EmptyState::setupGuideRequested, this, &MenuView::openSetupGuide);
+    m_layout->addWidget(m_empty);
+    m_list = new MacList(m_store, m_actions, this);
+    connect(m_list, &MacList::contentHeightChanged, this, &MenuView::contentSizeChanged);
+    m_layout->addWidget(m_list);
+    m_hint = new HintLine(this);
+    m_layout->addWidget(m_hint);
 
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setForegroundRole(QPalette::Mid);
-    layout->addWidget(divider);
+    m_layout->addWidget(divider);
 
     auto* footer = new QHBoxLayout;
     auto* settings = new QPushButton(tr("Settings…"), this);
@@ -52,44 +72,30 @@ MenuView::MenuView(MacStore& store, MenuActions& actions, QWidget* parent)
     footer->addWidget(settings);
     footer->addStretch(1);
     footer->addWidget(quit);
-    layout->addLayout(footer);
+    m_layout->addLayout(footer);
 
     connect(settings, &QPushButton::clicked, this, [this] { m_actions.openSettings(); });
     connect(quit, &QPushButton::clicked, this, [this] { m_actions.quit(); });
-    connect(&m_store, &MacStore::macsChanged, this, &MenuView::rebuildRows);
-    connect(&m_store, &MacStore::hintChanged, this, &MenuView::showHint);
-    // Any window of the program gaining or losing the focus; moving it between two of our windows
-    // leaves fast polling on.
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &MenuView::focusWindowChanged);
 
-    rebuildRows();
+    showMacs();
     showHint();
 }
 
-void MenuView::rebuildRows()
+void MenuView::showMacs()
 {
-    // Later, not now: the change may come from a click on a button inside the old content.
-    while (QLayoutItem* item = m_rowsLayout->takeAt(0)) {
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
-    if (m_store.macs().isEmpty()) {
-        auto* empty = new EmptyState(m_rows);
-        connect(empty, &EmptyState::addMacRequested, this, &MenuView::addMac);
-        connect(empty, &EmptyState::setupGuideRequested, this, &MenuView::openSetupGuide);
-        m_rowsLayout->addWidget(empty);
-    } else {
-        for (const Mac& mac : m_store.macs())
-            m_rowsLayout->addWidget(new MacRow(m_store, mac, m_actions, m_rows));
-    }
+    if (!m_layout)
+        return;
+    const bool empty = m_store.macs().isEmpty();
+    m_empty->setVisible(empty);
+    m_list->setVisible(!empty);
+    m_list->setMacs(m_store.macs());
     emit contentSizeChanged();
 }
 
 void MenuView::showHint()
 {
+    if (!m_layout)
+        return;
     const auto& hint = m_store.hint();
     m_hint->setText(hint.value_or(QString()));
     m_hint->setVisible(hint.has_value());
@@ -116,6 +122,8 @@ void MenuView::focusWindowChanged(QWindow* window)
 void MenuView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Nothing is focused when the panel opens; keys still reach the view (Tab, End, Escape).
+    setFocus(Qt::PopupFocusReason);
     m_store.setFastPolling(true);
 }
 
@@ -124,4 +132,64 @@ void MenuView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_store.setFastPolling(false);
     m_store.setHint(std::nullopt);
+}
+
+void MenuView::keyPressEvent(QKeyEvent* event)
+{
+    // Outside dialogs Qt's push buttons take only Space; Enter presses the focused button too.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (button && isAncestorOf(button) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            button->click();
+            return;
+        }
+    }
+    if (m_list && m_list->isVisible() && m_list->scrollByKey(event))
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+QList<QWidget*> MenuView::stopsOutsideList() const
+{
+    QList<QWidget*> stops;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && !(m_list && m_list->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus)
+            && w->isEnabled() && w->isVisibleTo(this))
+            stops.append(w);
+    }
+    return stops;
+}
+
+bool MenuView::focusNextPrevChild(bool next)
+{
+    // Only the rows in view exist, so the order of the rows' buttons is the list's to tell: the rows'
+    // buttons in list order, then the empty state's and the footer's, round and round.
+    QWidget* focused = QApplication::focusWidget();
+    if (!m_layout || !focused || (focused != this && !isAncestorOf(focused)))
+        return QWidget::focusNextPrevChild(next);
+    const bool inList = m_list->isAncestorOf(focused);
+    const bool listShown = !m_list->isHidden();
+    const QList<QWidget*> outside = stopsOutsideList();
+    QWidget* target = nullptr;
+    if (inList) {
+        target = m_list->focusStop(focused, next);
+    } else if (const qsizetype at = outside.indexOf(focused); at >= 0) {
+        if (next && at + 1 < outside.size())
+            target = outside[at + 1];
+        else if (!next && at > 0)
+            target = outside[at - 1];
+        else if (listShown)
+            target = m_list->focusStop(nullptr, next);
+    } else if (next && listShown) {
+        // The view itself, focused when the panel opens: before the first stop.
+        target = m_list->focusStop(nullptr, true);
+    }
+    if (!target && !outside.isEmpty())
+        target = next ? outside.first() : outside.last();
+    if (!target)
+        return false;
+    if (m_list->isAncestorOf(target))
+        m_list->ensureWidgetVisible(target);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }

@@ -94,6 +94,24 @@ void MacEditor::buildMacSection(QWidget* form)
     section->addRow(tr("Icon"), m_picker);
     connect(m_picker, &SymbolPicker::picked, this,
         [this](const QString& symbol) { edit([&](Mac& m) { m.symbol = symbol; }); });
+
+    // Learnt by the program on the local network, so only shown and cleared, never typed.
+    auto* wake = new QWidget;
+    auto* wakeLayout = new QHBoxLayout(wake);
+    wakeLayout->setContentsMargins(0, 0, 0, 0);
+    m_wakeAddress = new QLabel;
+    m_wakeAddress->setObjectName("wakeAddressLabel");
+    m_wakeAddress->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* clear = new QPushButton(tr("Clear"));
+    clear->setObjectName("clearWakeAddressButton");
+    clear->setAccessibleName(tr("Clear the wake address"));
+    wakeLayout->addWidget(m_wakeAddress);
+    wakeLayout->addStretch();
+    wakeLayout->addWidget(clear);
+    m_wakeRow = section->addRow(tr("Wake address"), wake);
+    m_wakeRow->setToolTip(tr("Learnt while this Mac answered on the local network; “Wake” sends it a "
+                             "wake-up packet when it sleeps."));
+    connect(clear, &QPushButton::clicked, this, [this] { edit([](Mac& m) { m.wakeAddress.clear(); }); });
 }
 
 void MacEditor::buildServicesSection(QWidget* form)
@@ -175,6 +193,8 @@ void MacEditor::refresh()
     m_addressHint->setVisible(!mac.address.isEmpty() && !isValidHost(hostName(mac.address)));
     m_userHint->setVisible(!isValidUser(mac.user));
     m_picker->setSymbol(mac.symbol);
+    m_wakeAddress->setText(mac.wakeAddress);
+    m_wakeRow->setVisible(!mac.wakeAddress.isEmpty());
     for (qsizetype i = 0; i < m_serviceRows.size(); ++i)
         m_serviceRows[i]->setConfig(mac.config(allServices[i]));
     {

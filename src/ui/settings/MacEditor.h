@@ -56,6 +56,8 @@ private:
     QLineEdit* m_user = nullptr;
     StyledLabel* m_userHint = nullptr;
     SymbolPicker* m_picker = nullptr;
+    QWidget* m_wakeRow = nullptr; // shown while a wake address is known
+    QLabel* m_wakeAddress = nullptr;
     QList<ServiceRow*> m_serviceRows; // in the order of allServices
     QLabel* m_pinnedLabel = nullptr;
     QSpinBox* m_pinnedStepper = nullptr;

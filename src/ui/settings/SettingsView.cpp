@@ -45,7 +45,7 @@ void focusFirstChild(QWidget* pane)
 SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
-    , m_sidebar(new Sidebar(store))
+    , m_sidebar(new Sidebar(store, dependencies.makeServiceBrowser))
     , m_detail(new QStackedWidget)
     , m_general(new GeneralView(store))
     , m_guide(new GuideView(store, std::move(dependencies)))
@@ -77,6 +77,9 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     QWidget::addAction(addAction);
     connect(addAction, &QAction::triggered, this, &SettingsView::addMac);
     connect(m_sidebar, &Sidebar::addMacRequested, this, &SettingsView::addMac);
+    connect(m_sidebar, &Sidebar::nearbyMacChosen, this, [this](const Mac& mac) {
+        m_store.addMac(mac); // selects it, as a blank record would be
+    });
 
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &SettingsView::showSelection);
     connect(&m_store, &MacStore::macsChanged, this, &SettingsView::showSelection);

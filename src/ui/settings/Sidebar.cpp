@@ -6,18 +6,21 @@
 #include "ui/settings/SidebarModel.h"
 
 #include <QEvent>
+#include <QHideEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-Sidebar::Sidebar(MacStore& store, QWidget* parent)
+Sidebar::Sidebar(MacStore& store, ServiceBrowserFactory makeBrowser, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_model(new SidebarModel(store, this))
     , m_list(new QListView(this))
     , m_addButton(new QToolButton(this))
+    , m_addMenu(new NearbyMacsMenu(store, std::move(makeBrowser), this))
 {
     m_addButton->setObjectName("addMacButton");
     const QIcon plus = symbolIcon("plus");
@@ -30,6 +33,11 @@ Sidebar::Sidebar(MacStore& store, QWidget* parent)
     const bool drawable = !plus.pixmap(QSize(16, 16)).isNull();
     m_addButton->setToolButtonStyle(drawable ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
     connect(m_addButton, &QToolButton::clicked, this, &Sidebar::addMacRequested);
+    // A click adds a blank record as before; the arrow offers the Macs found on this network.
+    m_addButton->setMenu(m_addMenu);
+    m_addButton->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(m_addMenu, &NearbyMacsMenu::blankRequested, this, &Sidebar::addMacRequested);
+    connect(m_addMenu, &NearbyMacsMenu::macChosen, this, &Sidebar::nearbyMacChosen);
 
     m_list->setObjectName("sidebarList");
     m_list->setAccessibleName(tr("Sidebar"));
@@ -97,6 +105,18 @@ void Sidebar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyBackground();
+}
+
+void Sidebar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_addMenu->setBrowsing(true);
+}
+
+void Sidebar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_addMenu->setBrowsing(false);
 }
 
 // A sidebar sits on the window's colour rather than on the white of a document list.

@@ -121,6 +121,10 @@ public:
         auto fb = framebufferPtr;
         deliver([fb](Events& e) { e.layoutChanged(fb); });
     }
+    void sendClipboard(const std::string& utf8)
+    {
+        deliver([utf8](Events& e) { e.clipboardReceived(utf8); });
+    }
     void sendUpdate()
     {
         auto fb = framebufferPtr;
@@ -182,6 +186,7 @@ public:
     {
         inputs.push_back({"wheel", uint32_t(d), x, y, steps});
     }
+    void sendClipboardText(const std::string& utf8) override { clipboardSent.push_back(utf8); }
 
     // Main-thread state the test reads.
     const rfb::ConnectionSettings settings;
@@ -190,6 +195,7 @@ public:
     std::optional<std::array<int, 4>> regionOfInterest;
     std::vector<std::optional<std::array<int, 4>>> regionHistory;
     std::vector<InputCall> inputs;
+    std::vector<std::string> clipboardSent;
     int connectCalls = 0;
     int disconnectCalls = 0;
 

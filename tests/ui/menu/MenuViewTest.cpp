@@ -12,7 +12,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -37,6 +38,7 @@ protected:
         menu = std::make_unique<MenuView>(*store, actions);
     }
 
+    // The rows in view, top to bottom.
     QList<MacRow*> rows() const
     {
         QList<MacRow*> visible;
@@ -44,6 +46,7 @@ protected:
             if (!row->isHidden())
                 visible.append(row);
         }
+        std::sort(visible.begin(), visible.end(), [](MacRow* a, MacRow* b) { return a->y() < b->y(); });
         return visible;
     }
     bool showsEmptyState() const
@@ -104,12 +107,21 @@ TEST_F(MenuViewTest, RowsFollowTheListInItsOrder)
     EXPECT_EQ(rows()[1]->mac(), a);
     const int twoRows = menu->sizeHint().height();
 
-    store->setMacs({b, a, c, loopbackMac("D"), loopbackMac("E")});
+    MacRow* rowOfB = rows()[0];
+
+    Mac changed = a;
+    changed.name = "A again";
+    store->setMacs({b, changed, c, loopbackMac("D"), loopbackMac("E")});
     settle();
-    EXPECT_EQ(rows().size(), 5);
-    // It grows with the list and never scrolls.
+    // It wants room for every row; given that room it does not scroll.
     EXPECT_GT(menu->sizeHint().height(), twoRows);
-    EXPECT_TRUE(menu->findChildren<QScrollArea*>().isEmpty());
+    menu->adjustSize();
+    settle();
+    ASSERT_EQ(rows().size(), 5);
+    EXPECT_EQ(menu->findChild<QAbstractScrollArea*>()->verticalScrollBar()->maximum(), 0);
+    // The unchanged Mac keeps its row; the edited one has a new row.
+    EXPECT_EQ(rows()[0], rowOfB);
+    EXPECT_EQ(rows()[1]->mac(), changed);
 
     store->setMacs({});
     settle();

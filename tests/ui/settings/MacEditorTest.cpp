@@ -201,6 +201,23 @@ TEST(MacEditor, theIconPickerStoresTheChosenSymbolAndShowsNoneForAnUnknownOne)
     EXPECT_EQ(fixture.stored().symbol, "building.2");
 }
 
+TEST(MacEditor, aLearntWakeAddressIsShownAndCanBeCleared)
+{
+    Mac mac = macNamed("Studio", "studio.local");
+    mac.wakeAddress = "A4:83:E7:0B:1C:FF";
+    EditorFixture fixture(mac);
+    auto* label = child<QLabel>(fixture.editor, "wakeAddressLabel");
+    ASSERT_TRUE(isShown(label));
+    EXPECT_EQ(label->text(), "A4:83:E7:0B:1C:FF");
+    QTest::mouseClick(child<QPushButton>(fixture.editor, "clearWakeAddressButton"), Qt::LeftButton);
+    EXPECT_EQ(fixture.stored().wakeAddress, "");
+    EXPECT_FALSE(isShown(label));
+    EXPECT_EQ(fixture.savedMacs().value(0).wakeAddress, "");
+
+    EditorFixture without(macNamed("Attic", "attic.local"));
+    EXPECT_FALSE(isShown(child<QLabel>(without.editor, "wakeAddressLabel")));
+}
+
 TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
 {
     EditorFixture fixture(macNamed("Studio", "studio.local"));

@@ -1,0 +1,29 @@
+#pragma once
+// Carries clipboard text between this desktop and the remote Mac for one viewer window. The server's
+// text becomes the local clipboard. Local text goes to the server when it changes while the window is
+// active, when the window becomes active after it changed elsewhere, and when a connection is up;
+// text that came from the server is not sent back.
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+class ViewerSession;
+
+class ClipboardBridge final : public QObject {
+    Q_OBJECT
+
+public:
+    // `window` is any widget of the viewer window; the bridge lives as long as `session`.
+    ClipboardBridge(ViewerSession* session, QWidget* window);
+
+private:
+    void takeRemote(const QString& text);
+    void offerLocal();
+    void followPhase();
+
+    ViewerSession* m_session;
+    QWidget* m_window;
+    std::optional<QString> m_shared; // the text both sides have now, as far as this bridge knows
+};
