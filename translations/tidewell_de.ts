@@ -13,6 +13,25 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Reach your other Macs from the system tray.</source>
+        <translation>Erreichen Sie Ihre anderen Macs über den Infobereich der Kontrollleiste.</translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation>Zeigt diese Hilfe an.</translation>
+    </message>
+    <message>
+        <source>Started at login: wait up to 30 seconds for the system tray.</source>
+        <translation>Beim Anmelden gestartet: bis zu 30 Sekunden auf den Infobereich warten.</translation>
+    </message>
+    <message>
+        <source>Try “%1 --help”.</source>
+        <translation>Siehe „%1 --help“.</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestSection</name>
     <message>
         <source>Test connection</source>
@@ -29,6 +48,13 @@
     <message>
         <source>Didn&apos;t answer</source>
         <translation>Hat nicht geantwortet</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopUrlOpener</name>
+    <message>
+        <source>%1 could not be started</source>
+        <translation>%1 konnte nicht gestartet werden</translation>
     </message>
 </context>
 <context>
@@ -315,6 +341,30 @@
         <source>%1 could not be woken: %2.</source>
         <translation>%1 konnte nicht aufgeweckt werden: %2.</translation>
     </message>
+    <message>
+        <source>Nothing on this computer opens File Sharing links (smb://). Install a file manager with SMB support, for example GVfs&apos;s backends (the gvfs-backends package).</source>
+        <translation>Auf diesem Computer öffnet nichts Dateifreigabe-Links (smb://). Installieren Sie einen Dateimanager mit SMB-Unterstützung, zum Beispiel die Backends von GVfs (Paket gvfs-backends).</translation>
+    </message>
+    <message>
+        <source>File Sharing on %1 couldn&apos;t be opened (%2). Install a file manager with SMB support, for example GVfs&apos;s backends (the gvfs-backends package).</source>
+        <translation>Die Dateifreigabe auf %1 konnte nicht geöffnet werden (%2). Installieren Sie einen Dateimanager mit SMB-Unterstützung, zum Beispiel die Backends von GVfs (Paket gvfs-backends).</translation>
+    </message>
+    <message>
+        <source>Nothing on this computer opens Remote Login links (ssh://), and no terminal was found. Install a terminal emulator.</source>
+        <translation>Auf diesem Computer öffnet nichts Links für entfernte Anmeldung (ssh://), und es wurde kein Terminal gefunden. Installieren Sie ein Terminalprogramm.</translation>
+    </message>
+    <message>
+        <source>The link to %1 is too long to open. Shorten the user name in Settings.</source>
+        <translation>Der Link zu %1 ist zu lang zum Öffnen. Kürzen Sie den Benutzernamen in den Einstellungen.</translation>
+    </message>
+    <message>
+        <source>ssh does not accept the user name of %1 (it contains characters such as ; | &amp; or quotes). Check the user name in Settings.</source>
+        <translation>ssh nimmt den Benutzernamen von %1 nicht an (er enthält Zeichen wie ; | &amp; oder Anführungszeichen). Prüfen Sie den Benutzernamen in den Einstellungen.</translation>
+    </message>
+    <message>
+        <source>%1 on %2 couldn&apos;t be opened: %3</source>
+        <translation>%1 auf %2 konnte nicht geöffnet werden: %3</translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>
@@ -521,6 +571,28 @@
     </message>
 </context>
 <context>
+    <name>TidewellApp</name>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation>Tidewell beenden</translation>
+    </message>
+    <message>
+        <source>Tidewell</source>
+        <translation>Tidewell</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Mac(s) online</source>
+        <translation>
+            <numerusform>%n Mac online</numerusform>
+            <numerusform>%n Macs online</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ViewerContent</name>
     <message>
         <source>Screen</source>
@@ -532,6 +604,17 @@
     <message>
         <source>This Mac is no longer in the list.</source>
         <translation>Dieser Mac ist nicht mehr in der Liste.</translation>
+    </message>
+</context>
+<context>
+    <name>WatchedLaunch</name>
+    <message>
+        <source>%1 ended with status %2</source>
+        <translation>%1 endete mit Status %2</translation>
+    </message>
+    <message>
+        <source>%1 crashed</source>
+        <translation>%1 ist abgestürzt</translation>
     </message>
 </context>
 <context>

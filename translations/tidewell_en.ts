@@ -13,6 +13,25 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Reach your other Macs from the system tray.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Displays this help.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Started at login: wait up to 30 seconds for the system tray.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try “%1 --help”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestSection</name>
     <message>
         <source>Test connection</source>
@@ -28,6 +47,13 @@
     </message>
     <message>
         <source>Didn&apos;t answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DesktopUrlOpener</name>
+    <message>
+        <source>%1 could not be started</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -315,6 +341,30 @@
         <source>%1 could not be woken: %2.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Nothing on this computer opens File Sharing links (smb://). Install a file manager with SMB support, for example GVfs&apos;s backends (the gvfs-backends package).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File Sharing on %1 couldn&apos;t be opened (%2). Install a file manager with SMB support, for example GVfs&apos;s backends (the gvfs-backends package).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing on this computer opens Remote Login links (ssh://), and no terminal was found. Install a terminal emulator.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The link to %1 is too long to open. Shorten the user name in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ssh does not accept the user name of %1 (it contains characters such as ; | &amp; or quotes). Check the user name in Settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 on %2 couldn&apos;t be opened: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>
@@ -521,6 +571,28 @@
     </message>
 </context>
 <context>
+    <name>TidewellApp</name>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n Mac(s) online</source>
+        <translation>
+            <numerusform>%n Mac online</numerusform>
+            <numerusform>%n Macs online</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ViewerContent</name>
     <message>
         <source>Screen</source>
@@ -531,6 +603,17 @@
     <name>ViewerWindow</name>
     <message>
         <source>This Mac is no longer in the list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WatchedLaunch</name>
+    <message>
+        <source>%1 ended with status %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 crashed</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

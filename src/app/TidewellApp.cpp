@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 
 #include <cstdio>
 
@@ -12,16 +13,23 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
     : QObject(parent)
     , m_store(std::move(storeOptions))
     , m_windows(m_store, std::move(content))
+    , m_icon(trayIcon(false))
 {
     m_panel.setContent(new MenuView(m_store, *this));
 
-    m_tray.setToolTip(QStringLiteral("Tidewell"));
-    m_tray.setIcon(trayIcon(false));
     // The icon is re-evaluated on every change the store publishes.
     for (const auto signal : {&MacStore::macsChanged, &MacStore::availabilityChanged, &MacStore::hintChanged,
              &MacStore::settingsSelectionChanged, &MacStore::loginItemMessageChanged, &MacStore::changed})
         connect(&m_store, signal, this, &TidewellApp::showOnlineState);
-    connect(&m_tray, &QSystemTrayIcon::activated, this, &TidewellApp::trayActivated);
+    showOnlineState();
+    connect(&m_store, &MacStore::wholeDesktopViewerRequested, this,
+        [this](const QUuid& macID) { openViewer(macID, ViewerTarget::wholeDesktopSlot); });
+
+    m_trayWait.setSingleShot(true);
+    connect(&m_trayWait, &QTimer::timeout, this, &TidewellApp::fallBackToSettings);
+    m_hostGrace.setSingleShot(true);
+    m_hostGrace.setInterval(std::chrono::seconds(3));
+    connect(&m_hostGrace, &QTimer::timeout, this, &TidewellApp::dockIcon);
 }
 
 TidewellApp::~TidewellApp()
@@ -32,13 +40,63 @@ TidewellApp::~TidewellApp()
     disconnect(&m_store, nullptr, this, nullptr);
 }
 
-void TidewellApp::start()
+void TidewellApp::start(std::chrono::milliseconds trayWait)
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        QApplication::setQuitOnLastWindowClosed(false);
-        m_tray.show();
+    connect(&m_trayWatch, &TrayWatch::trayAppeared, this, [this] { trayAppeared(true); });
+    connect(&m_trayWatch, &TrayWatch::statusNotifierWatcherAppeared, this, [this] {
+        // A restarted watcher knows nothing of the item: showing it again registers it.
+        if (m_tray && !m_trayWatch.ownItemRegistered()) {
+            m_tray->hide();
+            m_tray->show();
+        }
+    });
+    if (trayWait.count() > 0)
+        m_trayWait.start(trayWait);
+    trayAppeared(false);
+    if (!m_tray && !m_hostGrace.isActive() && trayWait.count() <= 0)
+        fallBackToSettings();
+}
+
+void TidewellApp::trayAppeared(bool late)
+{
+    if (m_tray)
+        return;
+    if (m_trayWatch.statusNotifierHostPresent()) {
+        dockIcon();
         return;
     }
+    if (!m_trayWatch.xembedTrayPresent())
+        return;
+    // Qt chooses the kind of icon once per run, when the first one is made. A panel that offers both
+    // kinds (xfce4-panel) may take its XEmbed selection a moment before its StatusNotifierItem host
+    // registers: a tray that has just come, or a watcher still without a host, gets that moment.
+    if (late || m_trayWatch.statusNotifierWatcherPresent()) {
+        if (!m_hostGrace.isActive())
+            m_hostGrace.start();
+        return;
+    }
+    dockIcon();
+}
+
+void TidewellApp::dockIcon()
+{
+    m_trayWait.stop();
+    m_hostGrace.stop();
+    if (m_tray)
+        return;
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->addAction(tr("Settings…"), this, &TidewellApp::openSettings);
+    m_trayMenu->addAction(tr("Quit Tidewell"), this, &TidewellApp::quit);
+    m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
+    m_tray->setToolTip(m_toolTip);
+    m_tray->setContextMenu(m_trayMenu.get());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, &TidewellApp::trayActivated);
+    m_tray->show();
+}
+
+void TidewellApp::fallBackToSettings()
+{
     std::fputs("Tidewell: no system tray found (on GNOME, enable an AppIndicator extension); "
                "opening the settings window instead.\n",
         stderr);
@@ -48,7 +106,7 @@ void TidewellApp::start()
 
 void TidewellApp::showPanel()
 {
-    if (!m_tray.isVisible()) {
+    if (!m_tray) {
         openSettings();
         return;
     }
@@ -75,28 +133,38 @@ void TidewellApp::quit()
 
 void TidewellApp::showOnlineState()
 {
-    const bool filled = m_store.anyMacOnline();
+    const int online = m_store.onlineMacCount();
+    if (online != m_onlineCount) {
+        m_onlineCount = online;
+        m_toolTip = tr("Tidewell") + u'\n' + tr("%n Mac(s) online", nullptr, online);
+        if (m_tray)
+            m_tray->setToolTip(m_toolTip);
+    }
+    const bool filled = online > 0;
     if (filled == m_trayFilled)
         return;
     m_trayFilled = filled;
-    m_tray.setIcon(trayIcon(filled));
+    m_icon = trayIcon(filled);
+    if (m_tray)
+        m_tray->setIcon(m_icon);
 }
 
 std::optional<QRect> TidewellApp::iconGeometry() const
 {
-    const QRect geometry = m_tray.geometry();
+    const QRect geometry = m_tray ? m_tray->geometry() : QRect();
     return geometry.isValid() && !geometry.isEmpty() ? std::optional(geometry) : std::nullopt;
 }
 
 void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    // A quick second click arrives as a double click; it still means "close" (or "open" again).
+    // A quick second click arrives as a double click; it still means "close" (or "open" again). A
+    // right click shows the icon's own menu.
     switch (reason) {
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
-    case QSystemTrayIcon::Context:
         m_panel.toggle(iconGeometry(), QCursor::pos());
         break;
+    case QSystemTrayIcon::Context:
     case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:
         break;

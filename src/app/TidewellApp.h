@@ -1,14 +1,23 @@
 #pragma once
 // The application: its one store, the tray icon that follows whether any Mac is online, the drop-down
-// panel with the menu, and the settings and viewer windows. Without a system tray it says so on stderr
-// and opens the settings window instead, and then ends when the last window closes.
+// panel with the menu, and the settings and viewer windows. The icon docks whenever a tray is there,
+// also one that starts later. Without a tray the program says so on stderr and opens the settings
+// window instead; it then ends when the last window closes, unless a tray has come meanwhile.
 #include "app/DropDownPanel.h"
 #include "app/WindowManager.h"
+#include "platform/TrayWatch.h"
 #include "store/MacStore.h"
 #include "ui/menu/MenuActions.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+class QMenu;
 
 class TidewellApp : public QObject, private MenuActions {
     Q_OBJECT
@@ -16,15 +25,20 @@ public:
     TidewellApp(MacStoreOptions storeOptions, WindowContent content, QObject* parent = nullptr);
     ~TidewellApp() override;
 
-    // Shows the tray icon, or, where there is no tray, explains that and opens the settings window.
-    void start();
+    // Docks the tray icon, or, where there is no tray, explains that and opens the settings window:
+    // at once, or after `trayWait` when no tray has come by then (a start at login, which often comes
+    // before the tray's).
+    void start(std::chrono::milliseconds trayWait = std::chrono::milliseconds(0));
     // What a second start of the program asks for: the panel at the pointer (settings without a tray).
     void showPanel();
 
     MacStore& store() { return m_store; }
     WindowManager& windows() { return m_windows; }
     DropDownPanel& panel() { return m_panel; }
-    QSystemTrayIcon& tray() { return m_tray; }
+    // Nothing until a tray is there: Qt picks the kind of tray icon once, when it is made.
+    QSystemTrayIcon* tray() { return m_tray.get(); }
+    const QIcon& trayIconNow() const { return m_icon; }
+    const QString& trayToolTip() const { return m_toolTip; }
     MenuActions& menuActions() { return *this; }
 
 private:
@@ -32,6 +46,9 @@ private:
     void openViewer(const QUuid& macID, int slot) override;
     void quit() override;
 
+    void trayAppeared(bool late);
+    void dockIcon();
+    void fallBackToSettings();
     void showOnlineState();
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
     std::optional<QRect> iconGeometry() const;
@@ -39,6 +56,13 @@ private:
     MacStore m_store;
     WindowManager m_windows;
     DropDownPanel m_panel;
-    QSystemTrayIcon m_tray;
+    TrayWatch m_trayWatch;
+    QTimer m_trayWait;
+    QTimer m_hostGrace; // an XEmbed tray came with a StatusNotifierWatcher: its host may follow
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QIcon m_icon;
+    QString m_toolTip;
     bool m_trayFilled = false;
+    int m_onlineCount = -1;
 };

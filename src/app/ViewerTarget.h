@@ -12,6 +12,10 @@ struct ViewerTarget {
     QUuid macID;
     int slot = 0;
 
+    // The slot of a viewer on the whole remote desktop (every monitor), for Macs without a pinned one.
+    static constexpr int wholeDesktopSlot = -1;
+    bool isWholeDesktop() const { return slot == wholeDesktopSlot; }
+
     bool operator==(const ViewerTarget&) const = default;
 
     QJsonObject toJson() const;

@@ -1,4 +1,5 @@
 // Tidewell: reach your other Macs from the system tray.
+#include "app/CommandLine.h"
 #include "app/DefaultWindowContent.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
@@ -9,12 +10,19 @@
 
 #include <QApplication>
 
+using namespace std::chrono_literals;
+
 int main(int argc, char** argv)
 {
-    QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tidewell"));
     // No display name: Qt would append it to every window title ("Tidewell Settings — Tidewell").
     QApplication::setApplicationVersion(QStringLiteral(TIDEWELL_VERSION));
+    // Read before anything connects to a display or to the running copy, so that --help works anywhere.
+    const CommandLine commandLine = readCommandLine(argc, argv);
+    if (commandLine.exitCode)
+        return *commandLine.exitCode;
+
+    QApplication application(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
     useFocusRingStyle();
@@ -36,6 +44,7 @@ int main(int argc, char** argv)
 
     TidewellApp app(options, defaultWindowContent(services));
     QObject::connect(&instance, &SingleInstance::showRequested, &app, &TidewellApp::showPanel);
-    app.start();
+    // At login the tray may come a little after us; started by hand, nobody should wait for it.
+    app.start(commandLine.autostart ? 30s : 0s);
     return QApplication::exec();
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Opens service URLs through the desktop (xdg-open, or the portal inside a sandbox). Few Linux
-// desktops register handlers for "ssh" and "smb", so when `xdg-mime` names none, an ssh URL opens in
-// the user's terminal as `ssh <url>` and an smb URL goes to `gio open`. Programs are started with
+// Opens URLs through xdg-open and reports what happened. For vnc, ssh and smb it first asks
+// `xdg-mime` for the scheme's handler, since few Linux desktops register one. Without one: vnc is
+// reported as having no handler (the program has a viewer of its own), ssh runs in the user's terminal
+// as `ssh [-l user] [-p port] -- host`, and smb goes to `gio open` (GVfs). Programs are started with
 // separate arguments, never through a shell. Main thread.
 #include "platform/UrlOpener.h"
 
@@ -11,10 +12,14 @@ class DesktopUrlOpener : public QObject, public UrlOpener {
 public:
     explicit DesktopUrlOpener(QObject* parent = nullptr);
 
-    // For ssh and smb, the handler lookup runs in the background and the URL is opened when it ends;
-    // `true` then means that the lookup started.
-    bool open(const QUrl& url) override;
+    void open(const QUrl& url, std::function<void(OpenOutcome)> done) override;
+
+    // Linux refuses a single program argument of 128 KiB or more (MAX_ARG_STRLEN).
+    static constexpr qsizetype maxUrlBytes = 128 * 1024 - 1;
 
 private:
-    void openWithoutHandler(const QUrl& url);
+    using Done = std::function<void(OpenOutcome)>;
+    void openWithHandler(const QUrl& url, Done done);
+    void openWithoutHandler(const QUrl& url, Done done);
+    void report(Done done, OpenOutcome outcome);
 };

@@ -132,7 +132,7 @@ QByteArray XdgAutostartLoginItems::entryText(bool hidden) const
                                   "Type=Application\n"
                                   "Name=Tidewell\n"
                                   "Comment=Reach your other Macs from the tray\n");
-    text += QStringLiteral("Exec=") + desktopExecArgument(m_executable) + '\n';
+    text += QStringLiteral("Exec=") + desktopExecArgument(m_executable) + QStringLiteral(" --autostart\n");
     // TryExec names a file, not a command line: string escapes only, no quotes.
     text += QStringLiteral("TryExec=") + desktopStringValue(m_executable) + '\n';
     text += QStringLiteral("Terminal=false\n");

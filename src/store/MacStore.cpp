@@ -1,6 +1,7 @@
 #include "store/MacStore.h"
 
 #include "model/ListFile.h"
+#include "store/ProbeMac.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,11 +148,16 @@ void MacStore::removeMac(const QUuid& id)
     QList<Mac> macs = m_macs;
     macs.removeIf([&](const Mac& mac) { return mac.id == id; });
     setMacs(macs);
-    if (m_availability.contains(id)) {
-        AvailabilityMap availability = m_availability;
-        availability.remove(id);
-        setAvailability(std::move(availability));
-    }
+    forgetAvailability(id);
+}
+
+void MacStore::forgetAvailability(const QUuid& id)
+{
+    if (!m_availability.contains(id))
+        return;
+    AvailabilityMap availability = m_availability;
+    availability.remove(id);
+    setAvailability(std::move(availability));
 }
 
 void MacStore::moveMacs(const QList<int>& fromOffsets, int toOffset)
@@ -188,9 +194,12 @@ void MacStore::updateMac(const Mac& mac)
         = std::find_if(m_macs.cbegin(), m_macs.cend(), [&](const Mac& m) { return m.id == mac.id; });
     if (found == m_macs.cend())
         return;
+    const bool stale = !sameProbeTarget(*found, mac);
     QList<Mac> macs = m_macs;
     macs[found - m_macs.cbegin()] = mac;
     setMacs(macs);
+    if (stale)
+        probeAgain(mac);
 }
 
 void MacStore::scheduleSave()

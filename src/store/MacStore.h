@@ -24,6 +24,7 @@
 class AppFinder;
 class LoginItems;
 class UrlOpener;
+struct OpenOutcome;
 
 using AvailabilityMap = QHash<QUuid, Availability>;
 
@@ -73,6 +74,8 @@ public:
     void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
     void moveMacs(const QList<int>& fromOffsets, int toOffset);
+    // An edit of the address, the user name or a service's switch or port forgets the Mac's answers
+    // (its row reads "Checking…") and probes it again at once.
     void updateMac(const Mac& mac);
     void scheduleSave();
     void saveNow();
@@ -82,6 +85,7 @@ public:
     void setFastPolling(bool on);
     void refreshAvailability(std::function<void()> done = {}); // `done` runs on the main thread
     bool anyMacOnline() const;
+    int onlineMacCount() const; // Macs with some service found open in the latest pass
     QString statusWord(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
@@ -96,6 +100,8 @@ public:
     void wake(const Mac& mac);
 
     // --- opening services ---
+    // Hands the service's URL to the opener; when the opener reports that nothing opened it, the hint
+    // says why (a Screen Sharing link with no handler asks for the program's own viewer instead).
     void openService(Service service, const Mac& mac);
     // The installed VPN client, looked up by its two identifiers in order, or nothing.
     std::optional<QString> vpnAppURL() const;
@@ -114,10 +120,15 @@ signals:
     void changed();
     void passStarted();  // a probe pass began (for tests and benchmarks)
     void passFinished(); // its results were stored
+    // Nothing on this computer opens vnc:// links: show the whole remote desktop in our own viewer.
+    void wholeDesktopViewerRequested(const QUuid& macID);
 
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
+    void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
+    void probeAgain(const Mac& mac);
+    void forgetAvailability(const QUuid& id);
     void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
     void learnWakeAddress(const Mac& mac);
     void startWaking(const QUuid& id);
@@ -136,6 +147,10 @@ private:
     QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
     bool m_fast = false;
     bool m_refreshing = false;
+    quint64 m_openings = 0; // counts openService calls that reached the opener
+    // Per Mac, how often an edit made its answers stale: answers to a probe of an older version of
+    // the record are dropped.
+    QHash<QUuid, quint64> m_probeVersions;
     QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
     QSet<QUuid> m_learning;                  // wake-address lookups in flight
     // Work handed back from other threads runs only while this lives (checked on the main thread).

@@ -14,6 +14,7 @@ namespace {
 // The answers of one pass, collected on the main thread.
 struct Pass {
     AvailabilityMap results;
+    QHash<QUuid, quint64> versions; // of the records as the pass began
     qsizetype remaining = 0;
     std::function<void()> done;
 };
@@ -62,6 +63,7 @@ void MacStore::refreshAvailability(std::function<void()> done)
 
     auto pass = std::make_shared<Pass>();
     pass->remaining = setUp.size();
+    pass->versions = m_probeVersions;
     pass->done = std::move(done);
     // Runs on the main thread; the probes' relays are children of the store, so a store destroyed
     // mid-pass is never called back.
@@ -70,6 +72,15 @@ void MacStore::refreshAvailability(std::function<void()> done)
         for (const Mac& mac : m_macs)
             current.insert(mac.id);
         pass->results.removeIf([&](const auto& entry) { return !current.contains(entry.key()); });
+        // A Mac edited during the pass keeps what its own new probe found (or nothing yet).
+        for (const QUuid& id : current) {
+            if (pass->versions.value(id) == m_probeVersions.value(id))
+                continue;
+            if (const auto fresh = m_availability.constFind(id); fresh != m_availability.constEnd())
+                pass->results.insert(id, *fresh);
+            else
+                pass->results.remove(id);
+        }
         setAvailability(std::move(pass->results));
         m_refreshing = false;
         emit passFinished();
@@ -92,10 +103,35 @@ void MacStore::refreshAvailability(std::function<void()> done)
     }
 }
 
+void MacStore::probeAgain(const Mac& mac)
+{
+    const quint64 version = ++m_probeVersions[mac.id];
+    forgetAvailability(mac.id);
+    if (!isSetUp(mac))
+        return; // "Not set up" needs no probe; the next pass leaves it without an entry as well
+    probeMac(
+        mac, this,
+        [this, id = mac.id, version](Availability answer) {
+            if (m_probeVersions.value(id) != version)
+                return; // edited again since: a newer probe is on its way
+            if (std::none_of(m_macs.cbegin(), m_macs.cend(), [&](const Mac& m) { return m.id == id; }))
+                return;
+            AvailabilityMap availability = m_availability;
+            availability.insert(id, std::move(answer));
+            setAvailability(std::move(availability));
+        },
+        m_options.probeTimeoutSeconds);
+}
+
 bool MacStore::anyMacOnline() const
 {
-    return std::any_of(m_availability.cbegin(), m_availability.cend(),
-        [](const Availability& availability) { return !availability.open.isEmpty(); });
+    return onlineMacCount() > 0;
+}
+
+int MacStore::onlineMacCount() const
+{
+    return int(std::count_if(m_availability.cbegin(), m_availability.cend(),
+        [](const Availability& availability) { return !availability.open.isEmpty(); }));
 }
 
 QString MacStore::statusWord(const Mac& mac) const

@@ -1,5 +1,5 @@
-// Opening a service through the desktop, with a hint when the latest pass suggests it will fail, and
-// finding the VPN client.
+// Opening a service through the desktop, with a hint when the latest pass suggests it will fail or when
+// nothing could open it, and finding the VPN client.
 #include "model/AddressRules.h"
 #include "platform/AppFinder.h"
 #include "platform/UrlOpener.h"
@@ -37,8 +37,52 @@ void MacStore::openService(Service service, const Mac& mac)
                        .arg(displayName(mac), serviceDisplayName(service));
     }
     setHint(hint);
-    if (m_options.urlOpener)
-        m_options.urlOpener->open(*url);
+    if (!m_options.urlOpener)
+        return;
+    // Only the latest opening may speak: an older one's outcome arriving late would hide the newer hint.
+    const quint64 opening = ++m_openings;
+    const QPointer<MacStore> alive = this;
+    m_options.urlOpener->open(*url, [this, alive, opening, service, mac](const OpenOutcome& outcome) {
+        if (alive && opening == m_openings)
+            showOpenOutcome(outcome, service, mac);
+    });
+}
+
+void MacStore::showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac)
+{
+    const QString name = displayName(mac);
+    switch (outcome.result) {
+    case OpenOutcome::Result::opened:
+        return;
+    case OpenOutcome::Result::noHandler:
+        if (service == Service::screen) {
+            emit wholeDesktopViewerRequested(mac.id); // our own viewer is the handler of last resort
+            return;
+        }
+        if (service == Service::files) {
+            setHint(outcome.reason.isEmpty()
+                    ? tr("Nothing on this computer opens File Sharing links (smb://). Install a file manager "
+                         "with SMB support, for example GVfs's backends (the gvfs-backends package).")
+                    : tr("File Sharing on %1 couldn't be opened (%2). Install a file manager with SMB "
+                         "support, for example GVfs's backends (the gvfs-backends package).")
+                          .arg(name, outcome.reason));
+            return;
+        }
+        setHint(tr("Nothing on this computer opens Remote Login links (ssh://), and no terminal was found. "
+                   "Install a terminal emulator."));
+        return;
+    case OpenOutcome::Result::tooLong:
+        setHint(tr("The link to %1 is too long to open. Shorten the user name in Settings.").arg(name));
+        return;
+    case OpenOutcome::Result::userRefused:
+        setHint(tr("ssh does not accept the user name of %1 (it contains characters such as ; | & or "
+                   "quotes). Check the user name in Settings.")
+                    .arg(name));
+        return;
+    case OpenOutcome::Result::failed:
+        setHint(tr("%1 on %2 couldn't be opened: %3").arg(serviceDisplayName(service), name, outcome.reason));
+        return;
+    }
 }
 
 std::optional<QString> MacStore::vpnAppURL() const

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -70,4 +71,12 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
                     });
             });
     }
+}
+
+bool sameProbeTarget(const Mac& before, const Mac& after)
+{
+    if (before.address != after.address || before.user != after.user)
+        return false;
+    return std::all_of(allServices.begin(), allServices.end(),
+        [&](Service service) { return before.config(service) == after.config(service); });
 }

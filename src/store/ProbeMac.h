@@ -12,3 +12,7 @@
 // set without touching the network.
 void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done,
               double timeoutSeconds = 2.5);
+
+// Whether an edit leaves what a probe of the record means unchanged: the same address and user name,
+// and each service switched and numbered as before. Anything else makes earlier answers stale.
+bool sameProbeTarget(const Mac& before, const Mac& after);

@@ -1,5 +1,5 @@
 // The application shell: the tray icon follows whether any Mac is online, the menu reaches the windows,
-// and without a system tray the settings window opens instead.
+// and without a system tray the settings window opens instead (after a while, for a start at login).
 #include "app/TidewellApp.h"
 
 #include "model/ListFile.h"
@@ -62,20 +62,22 @@ TEST_F(TidewellAppTest, TrayIconIsFilledWhileAnyMacIsOnline)
     auto listener = std::make_unique<QTcpServer>();
     ASSERT_TRUE(listener->listen(QHostAddress::LocalHost, 0));
     auto app = makeApp({screenOnlyMac(listener->serverPort())});
-    // Before the first pass has finished: the outline.
-    EXPECT_TRUE(sameIcon(app->tray().icon(), trayIcon(false)));
-    EXPECT_EQ(app->tray().toolTip(), "Tidewell");
+    // Before the first pass has finished: the outline, and the tooltip counts nobody yet.
+    EXPECT_TRUE(sameIcon(app->trayIconNow(), trayIcon(false)));
+    EXPECT_EQ(app->trayToolTip(), "Tidewell\n0 Mac(s) online");
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->tray().icon(), trayIcon(true)); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->trayIconNow(), trayIcon(true)); }, 10000));
+    EXPECT_EQ(app->trayToolTip(), "Tidewell\n1 Mac(s) online");
     listener.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->tray().icon(), trayIcon(false)); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sameIcon(app->trayIconNow(), trayIcon(false)); }, 10000));
+    EXPECT_EQ(app->trayToolTip(), "Tidewell\n0 Mac(s) online");
 }
 
 TEST_F(TidewellAppTest, TrayIconStaysOutlinedWithAnEmptyList)
 {
     auto app = makeApp({});
     QTest::qWait(300);
-    EXPECT_TRUE(sameIcon(app->tray().icon(), trayIcon(false)));
+    EXPECT_TRUE(sameIcon(app->trayIconNow(), trayIcon(false)));
     EXPECT_FALSE(sameIcon(trayIcon(false), trayIcon(true)));
 }
 
@@ -141,7 +143,7 @@ TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
     EXPECT_TRUE(ours.first().contains(QStringLiteral("no system tray"))) << said;
     ASSERT_TRUE(app->windows().settingsWindow());
     EXPECT_TRUE(app->windows().settingsWindow()->isVisible());
-    EXPECT_FALSE(app->tray().isVisible());
+    EXPECT_EQ(app->tray(), nullptr);
     // A second start then brings the settings window back rather than a panel nobody can place.
     app->windows().settingsWindow()->close();
     app->showPanel();
@@ -149,4 +151,31 @@ TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return app->windows().settingsWindow() && app->windows().settingsWindow()->isVisible(); }));
     QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TEST_F(TidewellAppTest, AStartAtLoginWaitsForATrayBeforeOpeningSettings)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+    auto app = makeApp({});
+    testing::internal::CaptureStderr();
+    app->start(std::chrono::milliseconds(200));
+    // Not at once: the tray may still come.
+    EXPECT_EQ(app->windows().settingsWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->windows().settingsWindow() != nullptr; }, 10000));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(app->windows().settingsWindow()->isVisible());
+    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+TEST_F(TidewellAppTest, ScreenSharingWithoutAHandlerOpensTheWholeDesktopInOurViewer)
+{
+    const Mac mac = screenOnlyMac(freeLoopbackPort());
+    auto app = makeApp({mac});
+    urlOpener.outcome = {OpenOutcome::Result::noHandler, {}};
+    app->store().openService(Service::screen, mac);
+    const ViewerTarget whole {mac.id, ViewerTarget::wholeDesktopSlot};
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->windows().viewerWindow(whole) != nullptr; }));
+    EXPECT_EQ(app->windows().viewerWindows().size(), 1);
+    EXPECT_EQ(app->store().hint(), std::nullopt);
 }

@@ -5,6 +5,7 @@
 // and at twice the scale, the panel keeps to the screen, scrolls, and stays out of taskbars and pagers.
 #include "model/ListFile.h"
 #include "support/TestProcess.h"
+#include "support/XSession.h"
 #include "support/XvfbDisplay.h"
 
 #include <QCoreApplication>
@@ -24,11 +25,6 @@ int panelGapPixels(double scale)
     return int(8 * scale);
 }
 
-struct WindowGeometry {
-    qint64 id = 0;
-    QRect rect;
-};
-
 class TrayScreenshotTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -39,48 +35,17 @@ protected:
         QDir().mkpath(m_artifacts);
         ASSERT_TRUE(m_listener.listen(QHostAddress::LocalHost, 0));
         writeList();
-        // A window manager, so that a click moves the focus as it does on a desktop.
-        ASSERT_TRUE(m_windowManager.start("openbox", {"--sm-disable"},
-            displayEnv()
-                + QStringList {"HOME=" + m_home.path(), "XDG_CONFIG_HOME=" + m_home.filePath("config")}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManagerReady(); }, 10000))
+        ASSERT_TRUE(startWindowManager(m_windowManager, m_xvfb.display(), m_home.path()))
             << m_windowManager.output().toStdString();
     }
 
     QStringList displayEnv() const { return {"DISPLAY=" + m_xvfb.display()}; }
 
-    // A running window manager names its check window on the root window.
-    bool windowManagerReady() const
-    {
-        QByteArray out;
-        runCommand("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}, &out, 5000, displayEnv());
-        return out.contains("window id");
-    }
+    QByteArray x(const QStringList& args) const { return xdotool(m_xvfb.display(), args); }
 
-    QByteArray x(const QStringList& args) const
-    {
-        QByteArray out;
-        runCommand("xdotool", args, &out, 10000, displayEnv());
-        return out.trimmed();
-    }
-
-    // The mapped windows whose title is exactly `name` (a name search misses the embedded tray icon).
     QList<WindowGeometry> visibleWindows(const QString& name) const
     {
-        QList<WindowGeometry> windows;
-        for (const QByteArray& id : x({"search", "--onlyvisible", "--name", ".*"}).split('\n')) {
-            if (id.isEmpty() || x({"getwindowname", id}) != name.toUtf8())
-                continue;
-            QHash<QByteArray, int> values;
-            for (const QByteArray& line : x({"getwindowgeometry", "--shell", id}).split('\n')) {
-                const QList<QByteArray> pair = line.split('=');
-                if (pair.size() == 2)
-                    values.insert(pair[0], pair[1].toInt());
-            }
-            windows.append(
-                {id.toLongLong(), QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])});
-        }
-        return windows;
+        return ::visibleWindows(m_xvfb.display(), name);
     }
 
     // The icon is the small "Tidewell" window inside the tray; the panel is the wide one.
@@ -93,36 +58,15 @@ protected:
         return std::nullopt;
     }
 
-    // A tray started while the window manager is still setting up may never map its window: try again.
     bool startTray(const QString& tint)
     {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            m_tray.stop();
-            if (!m_tray.start("trayer",
-                    {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "32",
-                        "--SetDockType", "true", "--transparent", "true", "--alpha", "0", "--tint", tint},
-                    displayEnv()))
-                return false;
-            if (QTest::qWaitFor([&] { return !visibleWindows("panel").isEmpty(); }, 3000))
-                return true;
-        }
-        return false;
+        return startTrayer(m_tray, m_xvfb.display(), {"--transparent", "true", "--alpha", "0", "--tint", tint});
     }
 
     bool startTidewell(const QStringList& env = {}) { return startTidewell(m_app, env); }
     bool startTidewell(TestProcess& process, const QStringList& env = {})
     {
-        const QString program = QCoreApplication::applicationDirPath() + "/../../src/app/tidewell";
-        QDir().mkpath(m_home.filePath("runtime"));
-        QFile::setPermissions(
-            m_home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return process.start(program, {},
-            displayEnv()
-                + QStringList {"QT_QPA_PLATFORM=xcb", "HOME=" + m_home.path(),
-                    "XDG_DATA_HOME=" + m_home.filePath("data"),
-                    "XDG_CONFIG_HOME=" + m_home.filePath("config"),
-                    "XDG_RUNTIME_DIR=" + m_home.filePath("runtime")}
-                + env);
+        return ::startTidewell(process, m_xvfb.display(), m_home, {}, env);
     }
 
     void writeList()
@@ -181,7 +125,7 @@ protected:
     }
 
     XvfbDisplay m_xvfb {"1280x800x24"};
-    QTemporaryDir m_home;
+    ProgramHome m_home;
     QString m_artifacts;
     QTcpServer m_listener;
     TestProcess m_windowManager;

@@ -56,7 +56,7 @@ TEST_F(XdgAutostartLoginItemsTest, EnableWritesAValidEntryAndDisableRemovesIt)
     EXPECT_EQ(items.registerItem(), std::nullopt);
     EXPECT_EQ(items.status(), Status::enabled);
     const QByteArray entry = readAll(userEntry());
-    EXPECT_TRUE(entry.contains("\nExec=\"" + binary().toUtf8() + "\"\n")) << entry.constData();
+    EXPECT_TRUE(entry.contains("\nExec=\"" + binary().toUtf8() + "\" --autostart\n")) << entry.constData();
     EXPECT_TRUE(entry.contains("\nTryExec=" + binary().toUtf8() + "\n")) << entry.constData();
     EXPECT_FALSE(entry.contains("Hidden"));
     QByteArray complaints;
@@ -120,7 +120,8 @@ TEST_F(XdgAutostartLoginItemsTest, RefreshRewritesOnlyAnEnabledEntryOfOurOwn)
 }
 
 // A path with blanks and every character that Exec quoting reserves: the desktop's launcher must start
-// exactly that file. The recording script writes the path it was started as.
+// exactly that file, telling it that it starts at login. The recording script writes the path it was
+// started as and its arguments.
 TEST_F(XdgAutostartLoginItemsTest, TheDesktopLaunchesExactlyTheBinaryNamedInTheEntry)
 {
     const QStringList names {"tidewell", "Tide well", "a$b\"c`d\\e'f;g&h"};
@@ -129,7 +130,7 @@ TEST_F(XdgAutostartLoginItemsTest, TheDesktopLaunchesExactlyTheBinaryNamedInTheE
         const QString path = m_root.filePath("bin dir/" + name);
         const QString record = m_root.filePath("launched");
         QFile::remove(record);
-        writeFile(path, "#!/bin/sh\nprintf '%s' \"$0\" > '" + record.toUtf8() + "'\n");
+        writeFile(path, "#!/bin/sh\nprintf '%s %s' \"$0\" \"$*\" > '" + record.toUtf8() + "'\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         XdgAutostartLoginItems items(path);
@@ -140,7 +141,7 @@ TEST_F(XdgAutostartLoginItemsTest, TheDesktopLaunchesExactlyTheBinaryNamedInTheE
         ASSERT_EQ(runCommand("gio", {"launch", userEntry()}), 0);
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return QFile::exists(record) && !readAll(record).isEmpty(); }, 10000));
-        EXPECT_EQ(QString::fromUtf8(readAll(record)), path);
+        EXPECT_EQ(QString::fromUtf8(readAll(record)), path + " --autostart");
     }
 }
 

@@ -146,3 +146,64 @@ TEST_F(MacStoreOpeningTest, vpnClientIsLookedUpByItsTwoIdentifiersInOrder)
     apps.installed.insert(QStringLiteral("io.tailscale.ipn.macos"), QStringLiteral("/first"));
     EXPECT_EQ(store->vpnAppURL(), QStringLiteral("/first"));
 }
+
+TEST_F(MacStoreOpeningTest, whatTheOpenerReportsBecomesTheHint)
+{
+    Mac mac = Mac::makeNew();
+    mac.name = QStringLiteral("Studio");
+    mac.address = QStringLiteral("127.0.0.1");
+    auto store = storeWith({mac});
+    waitForPass(*store);
+    using Result = OpenOutcome::Result;
+    const struct {
+        const char* what;
+        Service service;
+        OpenOutcome outcome;
+        std::optional<QString> hintStart; // nothing: the hint the pass gave stays
+        const char* hintHas;
+    } cases[] = {
+        {"opened", Service::ssh, {Result::opened, {}}, std::nullopt, ""},
+        {"smb, no gio", Service::files, {Result::noHandler, {}},
+            QStringLiteral("Nothing on this computer opens File Sharing links"), "gvfs-backends"},
+        {"smb, gio's words", Service::files, {Result::noHandler, QStringLiteral("Operation not supported")},
+            QStringLiteral("File Sharing on Studio couldn't be opened (Operation not supported)."), "gvfs-backends"},
+        {"ssh, no terminal", Service::ssh, {Result::noHandler, {}},
+            QStringLiteral("Nothing on this computer opens Remote Login links"), "terminal"},
+        {"too long", Service::ssh, {Result::tooLong, {}}, QStringLiteral("The link to Studio is too long"), ""},
+        {"user refused", Service::ssh, {Result::userRefused, {}},
+            QStringLiteral("ssh does not accept the user name of Studio"), ""},
+        {"failed", Service::screen, {Result::failed, QStringLiteral("viewer: cannot connect")},
+            QStringLiteral("Screen Sharing on Studio couldn't be opened: viewer: cannot connect"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opener.outcome = c.outcome;
+        QSignalSpy viewer(store.get(), &MacStore::wholeDesktopViewerRequested);
+        store->openService(c.service, mac);
+        const std::optional<QString> passHint = store->hint();
+        QCoreApplication::processEvents();
+        if (!c.hintStart) {
+            EXPECT_EQ(store->hint(), passHint);
+        } else {
+            ASSERT_TRUE(store->hint().has_value());
+            EXPECT_TRUE(store->hint()->startsWith(*c.hintStart)) << store->hint()->toStdString();
+            EXPECT_TRUE(store->hint()->contains(QString::fromLatin1(c.hintHas))) << store->hint()->toStdString();
+        }
+        EXPECT_EQ(viewer.count(), 0);
+    }
+
+    // Screen Sharing with nothing to open it asks for our own viewer instead of a hint.
+    opener.outcome = {Result::noHandler, {}};
+    QSignalSpy viewer(store.get(), &MacStore::wholeDesktopViewerRequested);
+    store->openService(Service::screen, mac);
+    ASSERT_TRUE(viewer.count() == 1 || viewer.wait(5000));
+    EXPECT_EQ(viewer.first().first().toUuid(), mac.id);
+
+    // Of two openings in a row, only the later one's outcome counts.
+    opener.outcome = {Result::failed, QStringLiteral("first")};
+    store->openService(Service::ssh, mac);
+    opener.outcome = {Result::opened, {}};
+    store->openService(Service::ssh, mac);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(store->hint() && store->hint()->contains(QStringLiteral("first")));
+}

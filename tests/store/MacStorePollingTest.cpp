@@ -125,10 +125,9 @@ TEST_F(MacStorePollingTest, macsRemovedOrAddedDuringAPassHaveNoEntryAfterIt)
     ASSERT_TRUE(store->isRefreshing());
 
     store->removeMac(removed.id);
-    const Mac added = store->addMac();
-    Mac addedSetUp = answering();
-    addedSetUp.id = added.id;
-    store->updateMac(addedSetUp);
+    // Added as a whole list (an edit of its address would have it probed on its own at once).
+    const Mac addedSetUp = answering();
+    store->setMacs(store->macs() + QList<Mac> {addedSetUp});
     waitForPass(*store);
 
     EXPECT_EQ(store->availability().keys(), QList<QUuid> {kept.id});
@@ -179,4 +178,54 @@ TEST_F(MacStorePollingTest, aStoreDestroyedDuringAPassIsNeverCalledBack)
     store.reset();
     QTest::qWait(1200); // past the probe timeout: every late answer has come back by now
     SUCCEED();
+}
+
+TEST_F(MacStorePollingTest, anEditOfWhatIsProbedForgetsTheAnswersAndProbesAgainAtOnce)
+{
+    const Mac quiet = silent();
+    auto store = storeWith({quiet});
+    waitForPass(*store);
+    ASSERT_EQ(store->statusWord(quiet), "Not reachable");
+
+    const struct {
+        const char* what;
+        std::function<void(Mac&)> edit;
+        bool probedAgain;
+    } cases[] = {
+        {"name", [](Mac& m) { m.name = "Renamed"; }, false},
+        {"pinned screens", [](Mac& m) { m.pinnedScreens = 2; }, false},
+        {"address", [](Mac& m) { m.address = "localhost"; }, true},
+        {"user", [](Mac& m) { m.user = "ana"; }, true},
+        {"a service switched off", [](Mac& m) { m.files.enabled = false; }, true},
+        {"a port", [&](Mac& m) { m.screen.port = listening.port(); }, true},
+    };
+    QSignalSpy passes(store.get(), &MacStore::passStarted);
+    Mac current = quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = store->statusWord(current);
+        c.edit(current);
+        store->updateMac(current);
+        if (!c.probedAgain) {
+            EXPECT_EQ(store->statusWord(current), before);
+            continue;
+        }
+        EXPECT_EQ(store->statusWord(current), "Checking…");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store->statusWord(current) != "Checking…"; }, 10000));
+    }
+    EXPECT_EQ(store->statusWord(current), "Online"); // the last edit pointed Screen Sharing at a listener
+    EXPECT_EQ(passes.count(), 0) << "the Mac alone was probed, not the whole list";
+}
+
+TEST_F(MacStorePollingTest, aPassThatBeganBeforeAnEditDoesNotBringBackTheOldAnswer)
+{
+    Mac mac = slow();
+    auto store = storeWith({mac});
+    ASSERT_TRUE(store->isRefreshing()); // probing the old ports until the timeout
+    mac.screen.port = mac.ssh.port = mac.files.port = listening.port();
+    store->updateMac(mac);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store->statusWord(mac) == "Online"; }, 10000));
+    ASSERT_TRUE(store->isRefreshing()) << "the pass should still be waiting for the dropping port";
+    waitForPass(*store);
+    EXPECT_EQ(store->statusWord(mac), "Online");
 }

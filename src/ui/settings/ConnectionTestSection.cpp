@@ -44,6 +44,12 @@ ConnectionTestSection::ConnectionTestSection(QWidget* parent)
 
 void ConnectionTestSection::setRecord(const Mac& mac)
 {
+    if (!sameProbeTarget(m_record, mac)) {
+        // What was tested is no longer what is edited: forget it, and any answer still on its way.
+        ++m_testedVersion;
+        m_result.reset();
+        m_testing = false;
+    }
     m_record = mac;
     refresh();
 }
@@ -54,7 +60,9 @@ void ConnectionTestSection::startTest()
     m_result.reset();
     refresh();
     const Mac copy = m_record;
-    probeMac(copy, this, [this](Availability availability) {
+    probeMac(copy, this, [this, version = m_testedVersion](Availability availability) {
+        if (version != m_testedVersion)
+            return;
         QHash<Service, bool> result;
         for (Service service : allServices)
             result.insert(service, availability.open.contains(service));

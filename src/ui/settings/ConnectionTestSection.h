@@ -1,7 +1,9 @@
 #pragma once
 // "Test connection": probes the edited Mac's enabled services once and lists which answered, with a
 // green check or an orange cross. The result is this editor's own; the store's availability is never
-// written. While a test runs the user may go on editing; the test keeps the copy it started with.
+// written. While a test runs the user may go on editing; the test keeps the copy it started with. An
+// edit of the address, the user name or a service's switch or port clears the result, and the answer
+// of a test still running for the older record is dropped.
 #include "model/Mac.h"
 #include "ui/settings/FormSection.h"
 
@@ -35,5 +37,6 @@ private:
     QHash<Service, ResultRow> m_resultRows;
     Mac m_record;
     bool m_testing = false;
+    quint64 m_testedVersion = 0; // counts the edits that made a result stale
     std::optional<QHash<Service, bool>> m_result;
 };

@@ -153,7 +153,7 @@ void GuideView::addStepActions(GuideStep* step)
             m_getTailscale = makeButton(tr("Get Tailscale"), "getTailscaleButton");
             connect(m_getTailscale, &QPushButton::clicked, this, [this, url = *url] {
                 if (m_dependencies.urlOpener)
-                    m_dependencies.urlOpener->open(url);
+                    m_dependencies.urlOpener->open(url, {}); // a browser reports its own failures
             });
             step->addAction(m_getTailscale);
         }
@@ -165,7 +165,7 @@ void GuideView::addStepActions(GuideStep* step)
             link->setToolTip(url->toString());
             connect(link, &LinkButton::clicked, this, [this, url = *url] {
                 if (m_dependencies.urlOpener)
-                    m_dependencies.urlOpener->open(url);
+                    m_dependencies.urlOpener->open(url, {}); // a browser reports its own failures
             });
             step->addAction(link);
         }

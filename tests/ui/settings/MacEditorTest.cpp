@@ -279,6 +279,8 @@ TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabil
     EditorFixture fixture(mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.store->isRefreshing(); }, 5000));
     fixture.type("addressField", "127.0.0.1");
+    // The address edit has the store probe the Mac again; let that answer first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fixture.store->availability().contains(mac.id); }, 10000));
     const AvailabilityMap before = fixture.store->availability();
     QSignalSpy availabilityWrites(fixture.store.get(), &MacStore::availabilityChanged);
 
@@ -297,10 +299,46 @@ TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabil
     EXPECT_EQ(fixture.store->availability(), before);
     EXPECT_EQ(availabilityWrites.count(), 0);
 
-    // A service switched on after the test is listed as not answering until the next test.
-    QTest::mouseClick(child<QCheckBox>(fixture.editor, "serviceToggle-files"), Qt::LeftButton);
-    EXPECT_EQ(resultRow(fixture.editor, "files"), "Didn't answer");
+    // Editing the name keeps the result; switching a service on makes it stale.
     EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered") << "the result stays while editing";
+    QTest::mouseClick(child<QCheckBox>(fixture.editor, "serviceToggle-files"), Qt::LeftButton);
+    for (const char* service : {"screen", "ssh", "files"})
+        EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
+}
+
+// A port changed to one where nothing listens: the ✓ goes at once, and the answer of a test that was
+// running for the old port never shows.
+TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    mac.ssh.enabled = mac.files.enabled = false;
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
+
+    const QString silentPort = QString::number(freeLoopbackPort());
+    fixture.type("portField-screen", silentPort);
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), std::nullopt);
+
+    // Back on the listening port, a test, and at once (before its answer is delivered) the silent port
+    // again: the answer, for the older record, must not show.
+    fixture.type("portField-screen", QString::number(listener.serverPort()));
+    QSignalSpy reached(&listener, &QTcpServer::newConnection);
+    QTest::mouseClick(button, Qt::LeftButton);
+    fixture.type("portField-screen", silentPort);
+    EXPECT_TRUE(button->isEnabled());
+    ASSERT_TRUE(reached.count() > 0 || reached.wait(10000)); // the stale probe did connect
+    EXPECT_FALSE(QTest::qWaitFor([&] { return resultRow(fixture.editor, "screen").has_value(); }, 1000));
+
+    fixture.type("portField-screen", QString::number(listener.serverPort()));
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
 }
 
 TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)

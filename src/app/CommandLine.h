@@ -1,0 +1,12 @@
+#pragma once
+// The program's options: --help and --version print and end the program at once; --autostart marks a
+// start from the login entry. Anything else is an error, said on stderr, with exit status 2.
+#include <optional>
+
+struct CommandLine {
+    bool autostart = false;
+    std::optional<int> exitCode; // set when the program should end now with this status
+};
+
+// Needs only the application's name and version to be set; no QCoreApplication instance.
+CommandLine readCommandLine(int argc, char** argv);

@@ -1,0 +1,245 @@
+// The real program started before its tray, as at login: with trayer (XEmbed) and with xfce4-panel's
+// status tray (StatusNotifierItem) started after it, the icon docks; the icon's right-click menu opens
+// the settings window and quits, chosen by keyboard as a user may.
+#include "support/TestProcess.h"
+#include "support/XSession.h"
+#include "support/XvfbDisplay.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LateTrayTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!m_xvfb.ok())
+            GTEST_SKIP() << m_xvfb.error().toStdString();
+    }
+
+    QString display() const { return m_xvfb.display(); }
+
+    bool windowShown(const QString& name) const { return !visibleWindows(display(), name).isEmpty(); }
+
+    // The docked XEmbed icon: the small "Tidewell" window inside the tray.
+    std::optional<QRect> xembedIcon() const
+    {
+        for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
+            if (w.rect.width() <= 64 && w.rect.height() <= 64)
+                return w.rect;
+        }
+        return std::nullopt;
+    }
+
+    qsizetype mappedWindows() const
+    {
+        return xdotool(display(), {"search", "--onlyvisible", "--name", ".*"}).split('\n').size();
+    }
+
+    // A right click on `at`, then, once the menu is mapped, an item chosen with an arrow key and Return.
+    void chooseFromMenu(QPoint at, const char* key) const
+    {
+        const qsizetype before = mappedWindows();
+        xdotool(display(), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mappedWindows() > before; }, 10000)) << "no menu";
+        QTest::qWait(200); // mapped is not yet grabbing the keyboard
+        xdotool(display(), {"key", key, "Return"});
+    }
+
+    bool ended(int timeoutMs = 10000) { return QTest::qWaitFor([&] { return !m_app.running(); }, timeoutMs); }
+
+    XvfbDisplay m_xvfb {"1280x800x24"};
+    ProgramHome m_home;
+    TestProcess m_windowManager;
+    TestProcess m_tray;
+    TestProcess m_app;
+};
+
+} // namespace
+
+TEST_F(LateTrayTest, aStartAtLoginWaitsForAnXembedTrayAndDocksInIt)
+{
+    ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));
+    ASSERT_TRUE(startTidewell(m_app, display(), m_home, {"--autostart"}));
+    // The tray comes a little later. Until then, no settings window: the wait is for the tray.
+    QTest::qWait(1500);
+    EXPECT_FALSE(windowShown("Tidewell Settings"));
+    ASSERT_TRUE(startTrayer(m_tray, display()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xembedIcon().has_value(); }, 15000)) << m_app.output().toStdString();
+    EXPECT_FALSE(windowShown("Tidewell Settings"));
+    EXPECT_FALSE(m_app.output().contains("no system tray")) << m_app.output().toStdString();
+
+    const QPoint icon = xembedIcon()->center();
+    chooseFromMenu(icon, "Down"); // the first item: "Settings…"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 10000));
+    chooseFromMenu(icon, "Up"); // the last item: "Quit Tidewell"
+    ASSERT_TRUE(ended()) << m_app.output().toStdString();
+}
+
+TEST_F(LateTrayTest, onceTheIconDocksClosingTheSettingsWindowNoLongerQuits)
+{
+    ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));
+    // Started by hand with no tray: the settings window at once.
+    ASSERT_TRUE(startTidewell(m_app, display(), m_home));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 15000))
+        << m_app.output().toStdString();
+    ASSERT_TRUE(startTrayer(m_tray, display()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return xembedIcon().has_value(); }, 15000)) << m_app.output().toStdString();
+
+    const qint64 settings = visibleWindows(display(), "Tidewell Settings").first().id;
+    xdotool(display(), {"windowactivate", "--sync", QString::number(settings)});
+    xdotool(display(), {"key", "alt+F4"}); // the window manager's close
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !windowShown("Tidewell Settings"); }, 10000));
+    EXPECT_FALSE(ended(1500)) << "quit with the last window although the icon is docked";
+    EXPECT_TRUE(xembedIcon().has_value());
+}
+
+// xfce4-panel with only its status tray plugin, on a session bus of the test's own: the panel's
+// configuration service (xfconfd) is started by that bus, with the test's home.
+class LateStatusNotifierTrayTest : public LateTrayTest {
+protected:
+    void SetUp() override
+    {
+        LateTrayTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable("xfce4-panel").isEmpty())
+            GTEST_SKIP() << "xfce4-panel is not installed";
+        writePanelConfiguration();
+        const QString socket = m_home.filePath("runtime/bus");
+        m_busAddress = "unix:path=" + socket;
+        ASSERT_TRUE(m_bus.start("dbus-daemon", {"--session", "--nofork", "--address=" + m_busAddress},
+            m_home.environment() + QStringList {"DISPLAY=" + display(), "NO_AT_BRIDGE=1"}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) << m_bus.output().toStdString();
+    }
+
+    void TearDown() override
+    {
+        m_app.stop();
+        m_tray.stop();
+        QDBusConnection::disconnectFromBus(busName);
+        m_bus.stop();
+    }
+
+    QStringList sessionEnv() const { return {"DBUS_SESSION_BUS_ADDRESS=" + m_busAddress, "NO_AT_BRIDGE=1"}; }
+
+    void writePanelConfiguration()
+    {
+        QFile file(m_home.filePath("config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+)");
+    }
+
+    QDBusConnection bus() const { return QDBusConnection::connectToBus(m_busAddress, busName); }
+
+    // A property of an object on the test's bus, or nothing.
+    QVariant property(const QString& service, const QString& path, const QString& interface, const QString& name) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
+        call << interface << name;
+        const QDBusMessage reply = bus().call(call, QDBus::Block, 5000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        return reply.arguments().first().value<QDBusVariant>().variant();
+    }
+
+    // The items registered with the panel's StatusNotifierWatcher.
+    QStringList registeredItems() const
+    {
+        return property("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.kde.StatusNotifierWatcher",
+            "RegisteredStatusNotifierItems")
+            .toStringList();
+    }
+
+    // The item's tooltip title (its ToolTip is (icon name, pixmaps, title, text)).
+    QString toolTipTitle(const QString& item) const
+    {
+        const QVariant value
+            = property(item.section(u'/', 0, 0), "/StatusNotifierItem", "org.kde.StatusNotifierItem", "ToolTip");
+        if (!value.canConvert<QDBusArgument>())
+            return {};
+        const QDBusArgument tip = value.value<QDBusArgument>();
+        QString iconName, title, text;
+        tip.beginStructure();
+        tip >> iconName;
+        tip.beginArray();
+        while (!tip.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            tip.beginStructure();
+            tip >> width >> height >> pixels;
+            tip.endStructure();
+        }
+        tip.endArray();
+        tip >> title >> text;
+        tip.endStructure();
+        return title;
+    }
+
+    // The panel is the wide xfce4-panel window; with one plugin the icon sits at its leading end.
+    std::optional<QPoint> statusIcon() const
+    {
+        for (const WindowGeometry& w : visibleWindows(display(), "xfce4-panel")) {
+            if (w.rect.width() > 200)
+                return QPoint(w.rect.left() + w.rect.height() / 2, w.rect.center().y());
+        }
+        return std::nullopt;
+    }
+
+    static constexpr char busName[] = "late-tray-test";
+    QString m_busAddress;
+    TestProcess m_bus;
+};
+
+TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMenuAndTooltip)
+{
+    // A window manager keeps the settings window off the panel.
+    ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));
+    ASSERT_TRUE(startTidewell(m_app, display(), m_home, {"--autostart"}, sessionEnv()));
+    QTest::qWait(1500); // Tidewell is up before its tray, as at login
+    EXPECT_FALSE(windowShown("Tidewell Settings"));
+    ASSERT_TRUE(m_tray.start("xfce4-panel", {"--disable-wm-check"},
+        m_home.environment() + sessionEnv() + QStringList {"DISPLAY=" + display()}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return registeredItems().size() == 1; }, 20000))
+        << m_app.output().toStdString() << m_tray.output().toStdString();
+    EXPECT_FALSE(xembedIcon().has_value()) << "docked as an XEmbed icon, not as a status notifier item";
+    QString title;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (title = toolTipTitle(registeredItems().value(0))) == "Tidewell\n0 Macs online"; }, 10000))
+        << title.toStdString();
+    EXPECT_FALSE(windowShown("Tidewell Settings"));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return statusIcon().has_value(); }, 10000));
+    chooseFromMenu(*statusIcon(), "Down");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 10000))
+        << m_tray.output().toStdString();
+    chooseFromMenu(*statusIcon(), "Up");
+    ASSERT_TRUE(ended()) << m_app.output().toStdString();
+}
