@@ -90,11 +90,16 @@ TEST(Connection, runsASessionAndPublishesPictures)
 TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
 {
     constexpr auto interval = 150ms;
+    // Each request answers an update, so it leaves after the server sent that update; the next one is
+    // due an interval after it left. Timing from the update keeps the bound exact however late either
+    // thread is scheduled.
+    std::vector<std::chrono::steady_clock::time_point> updates;
     std::vector<std::chrono::steady_clock::time_point> requests;
     std::vector<uint8_t> keyEvent;
     LoopbackServer server([&](const LoopbackClient& c) {
         serveHandshake(c, 4, 2);
         for (int i = 0; i < 4; ++i) {
+            updates.push_back(std::chrono::steady_clock::now());
             c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
             if (i == 0)
                 keyEvent = c.receive(8); // sent after the first update, before its held-back request
@@ -115,7 +120,7 @@ TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
     EXPECT_EQ(keyEvent, Wire().u8(4).u8(1).u16(0).u32(0x61).bytes);
     ASSERT_EQ(requests.size(), 4u);
     for (size_t i = 1; i < requests.size(); ++i)
-        EXPECT_GE(requests[i] - requests[i - 1], interval - 10ms) << "request " << i; // loopback jitter
+        EXPECT_GE(requests[i] - updates[i - 1], interval) << "request " << i;
 }
 
 TEST(Connection, inputGivenJustBeforeDisconnectStillGoesOut)
