@@ -58,7 +58,7 @@ TEST_F(DiscoveryAvahiTest, PublishedServicesBecomeOneMacPerHostAddedInOneClick)
             return found.size() == 2 && !found.last()->icon().isNull()
                 && found.last()->text() == "Studio — studio.local · Screen, SSH";
         },
-        20000))
+        60000))
         << "menu holds: " << [&] {
                QStringList texts;
                for (QAction* action : menu.actions())
@@ -83,12 +83,12 @@ TEST_F(DiscoveryAvahiTest, PublishedServicesBecomeOneMacPerHostAddedInOneClick)
     EXPECT_EQ(added.ssh.port, 2222);
     EXPECT_FALSE(added.files.enabled);
     EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(added.id));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsNamed(menu, "nearbyMacAction").last()->isEnabled(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsNamed(menu, "nearbyMacAction").last()->isEnabled(); }, 20000))
         << "now listed, so marked";
 
     // A Mac that stops advertising leaves the menu.
     office->stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return actionsNamed(menu, "nearbyMacAction").size() == 1; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actionsNamed(menu, "nearbyMacAction").size() == 1; }, 60000));
 
     // Closing the window stops browsing.
     fixture.view->hide();
@@ -99,7 +99,7 @@ TEST_F(DiscoveryAvahiTest, PublishedServicesBecomeOneMacPerHostAddedInOneClick)
 TEST_F(DiscoveryAvahiTest, WithoutADaemonTheMenuSaysDiscoveryIsUnavailable)
 {
     NearbyMacsMenu& menu = showMenu();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsNamed(menu, "discoveryUnavailableNote").isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !actionsNamed(menu, "discoveryUnavailableNote").isEmpty(); }, 30000));
     ASSERT_FALSE(actionsNamed(menu, "addBlankMacAction").isEmpty());
     actionsNamed(menu, "addBlankMacAction").first()->trigger();
     EXPECT_EQ(fixture.store->macs().size(), 2) << "the blank record is still offered";

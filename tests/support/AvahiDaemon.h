@@ -87,7 +87,8 @@ public:
                                    .arg(m_dir.path());
         if (!m_daemon.start("unshare", {"-m", "sh", "-c", daemon}, {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + systemBusSocket()}))
             return false;
-        return QTest::qWaitFor([] { return runCommand("avahi-browse", {"-t", "-p", "_tidewell-probe._tcp"}) == 0; }, 20000);
+        // Probing its host name and announcing take the daemon seconds, far more with every core busy.
+        return QTest::qWaitFor([] { return runCommand("avahi-browse", {"-t", "-p", "_tidewell-probe._tcp"}) == 0; }, 60000);
     }
 
     void stop()
