@@ -290,6 +290,18 @@
         <source>Screen %1</source>
         <translation>Bildschirm %1</translation>
     </message>
+    <message>
+        <source>Wake</source>
+        <translation>Aufwecken</translation>
+    </message>
+    <message>
+        <source>Wake %1</source>
+        <translation>%1 aufwecken</translation>
+    </message>
+    <message>
+        <source>Sends %1 a wake-up packet over the local network.</source>
+        <translation>Schickt %1 ein Wecksignal über das lokale Netzwerk.</translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>

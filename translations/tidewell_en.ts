@@ -290,6 +290,18 @@
         <source>Screen %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Wake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wake %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sends %1 a wake-up packet over the local network.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>

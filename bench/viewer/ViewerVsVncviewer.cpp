@@ -1,6 +1,7 @@
 // Our viewer on slot 1 against TigerVNC's vncviewer, one after the other, on one Xvnc whose 3840 × 1080
 // framebuffer (two monitors) changes all the time. For each viewer process: CPU time per second,
-// updates the server sent per second, and for ours the frames it drew per second; then the ratios.
+// updates the server sent per second, for ours the frames it drew per second, and its peak resident
+// memory; then the ratios.
 // Both draw on a private Xvfb. The two take turns for several rounds and the medians are compared,
 // so a machine that gets busier during the run does not favour one of them.
 // Run by hand:  build/default/bench/viewer/viewer_vs_vncviewer [seconds per turn] [rounds]
@@ -98,6 +99,17 @@ double cpuSeconds(pid_t pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// The process's peak resident set (VmHWM) in MiB, or -1 once it is gone.
+double peakRssMebibytes(pid_t pid)
+{
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression line("^VmHWM:\\s+(\\d+) kB", QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
+}
+
 qint64 readCount(const QString& path)
 {
     QFile file(path);
@@ -122,6 +134,7 @@ struct Result {
     double cpuPerSecond = 0;
     double updatesPerSecond = 0;
     double framesPerSecond = -1; // -1: not measurable from outside
+    double peakRssMebibytes = -1;
 };
 
 Result measure(const QString& program, const QStringList& args, const QStringList& env,
@@ -138,10 +151,12 @@ Result measure(const QString& program, const QStringList& args, const QStringLis
     QThread::sleep(seconds);
     const double cpu1 = cpuSeconds(viewer.pid());
     const qint64 frames1 = frameFile.isEmpty() ? 0 : readCount(frameFile);
+    const double peakRss = peakRssMebibytes(viewer.pid());
     viewer.stop();
     QThread::msleep(500); // the server logs the client's statistics
     Result result;
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
+    result.peakRssMebibytes = peakRss;
     result.updatesPerSecond = double(lastClientUpdates(serverLog)) / (seconds + 3);
     if (!frameFile.isEmpty())
         result.framesPerSecond = double(frames1 - frames0) / seconds;
@@ -200,8 +215,8 @@ int main(int argc, char** argv)
     const QStringList display {"DISPLAY=" + xvfb.display()};
     const QString frameFile = dir.filePath("frames");
     std::vector<Result> ours, theirs;
-    std::printf("%-28s %10s %16s %16s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s",
-        "frames drawn/s");
+    std::printf("%-28s %10s %16s %16s %14s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s",
+        "frames drawn/s", "peak RSS MiB");
     for (int round = 0; round < rounds; ++round) {
         ours.push_back(
             measure(QCoreApplication::applicationFilePath(), {"--ours", QString::number(port), frameFile},
@@ -210,10 +225,10 @@ int main(int argc, char** argv)
             {"127.0.0.1::" + QString::number(port), "-Shared", "-RemoteResize=0", "-geometry",
                 "1280x720+0+0"},
             display, serverLog, {}, seconds));
-        std::printf("%-28s %10.3f %16.1f %16.1f\n", "Tidewell, slot 1", ours.back().cpuPerSecond,
-            ours.back().updatesPerSecond, ours.back().framesPerSecond);
-        std::printf("%-28s %10.3f %16.1f %16s\n", "TigerVNC vncviewer", theirs.back().cpuPerSecond,
-            theirs.back().updatesPerSecond, "= updates");
+        std::printf("%-28s %10.3f %16.1f %16.1f %14.1f\n", "Tidewell, slot 1", ours.back().cpuPerSecond,
+            ours.back().updatesPerSecond, ours.back().framesPerSecond, ours.back().peakRssMebibytes);
+        std::printf("%-28s %10.3f %16.1f %16s %14.1f\n", "TigerVNC vncviewer", theirs.back().cpuPerSecond,
+            theirs.back().updatesPerSecond, "= updates", theirs.back().peakRssMebibytes);
         std::fflush(stdout);
     }
     changer.stop();
@@ -222,9 +237,11 @@ int main(int argc, char** argv)
                  theirCpu = median(theirs, &Result::cpuPerSecond);
     const double ourFrames = median(ours, &Result::framesPerSecond);
     const double theirFrames = median(theirs, &Result::updatesPerSecond);
-    std::printf("medians of %d rounds: Tidewell CPU %.3f s/s, %.1f frames/s; vncviewer CPU %.3f s/s, %.1f "
-                "frames/s\n",
-        rounds, ourCpu, ourFrames, theirCpu, theirFrames);
+    const double ourRss = median(ours, &Result::peakRssMebibytes),
+                 theirRss = median(theirs, &Result::peakRssMebibytes);
+    std::printf("medians of %d rounds: Tidewell CPU %.3f s/s, %.1f frames/s, peak RSS %.1f MiB; vncviewer CPU "
+                "%.3f s/s, %.1f frames/s, peak RSS %.1f MiB\n",
+        rounds, ourCpu, ourFrames, ourRss, theirCpu, theirFrames, theirRss);
     if (theirCpu > 0 && theirFrames > 0)
         std::printf(
             "ratio ours/vncviewer: CPU %.2f, frames %.2f (vncviewer's frames counted as its updates; it "

@@ -98,6 +98,17 @@ public:
     virtual double height() const = 0;
     // The newest complete picture (taken after the last finished update), or nullptr before the first.
     virtual std::shared_ptr<const Picture> picture() const = 0;
+    // Calls `look` with the newest complete picture on this thread and returns true, or returns false
+    // before the first. Lighter than holding picture(): the connection waits for `look` to return
+    // instead of keeping another whole picture, so `look` must be quick and must not wait for the
+    // connection (nor call readPicture() again).
+    virtual bool readPicture(const std::function<void(const Picture&)>& look) const
+    {
+        const std::shared_ptr<const Picture> newest = picture();
+        if (newest)
+            look(*newest);
+        return newest != nullptr;
+    }
     // The server's monitor list; one screen covering the framebuffer when the server reports none.
     virtual std::vector<ScreenInfo> screens() const = 0;
 };

@@ -8,13 +8,13 @@ void PicturePublisher::publish(PixelBuffer& pixels)
 {
     // Copying what is still owed also gives back the decoder's lease, so its slot may be reused below.
     pixels.settleAll();
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     for (auto& slot : m_slots) {
         if (slot->picture.width != pixels.width() || slot->picture.height != pixels.height())
             slot->wholeStale = true;
         slot->stale.add(pixels.drawnSinceTrade());
     }
-    const std::shared_ptr<Slot> target = freeSlot(pixels);
+    const std::shared_ptr<Slot> target = freeSlot(lock, pixels);
     const ChangedArea stale = target->wholeStale ? ChangedArea({0, 0, pixels.width(), pixels.height()}) : target->stale;
     std::shared_ptr<const Picture> source = lease(target);
     const std::vector<uint32_t>* storage = &source->pixels;
@@ -27,17 +27,37 @@ void PicturePublisher::publish(PixelBuffer& pixels)
     m_current = target;
 }
 
-std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(const PixelBuffer& pixels)
+std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(
+    std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels)
 {
-    // Leases are only taken under m_mutex, so a slot seen free here stays free until we return. The
-    // least stale one leaves the decoder the least to owe.
+    // Leases and looks only begin under m_mutex, so a slot seen free here stays free until we return.
+    // The least stale one leaves the decoder the least to owe.
     const auto staleArea = [&](const std::shared_ptr<Slot>& s) {
         return s->wholeStale ? int64_t(pixels.width()) * pixels.height() : s->stale.area();
     };
+    const auto free = [](const std::shared_ptr<Slot>& s) { return s->isFree(); };
+    const auto onlyLookedAt = [](const std::shared_ptr<Slot>& s) {
+        return s->lookers > 0 && s->leases.load(std::memory_order_acquire) == 0;
+    };
+    const auto held
+        = [](const std::shared_ptr<Slot>& s) { return s->leases.load(std::memory_order_acquire) > 0; };
+    // A look ends soon, while a picture of our own would stay for good. New looks wait meanwhile, so
+    // a reader looking again and again cannot hold the publish off.
+    m_publishWaits = true;
+    m_turn.wait(lock, [&] {
+        return std::any_of(m_slots.begin(), m_slots.end(), free)
+            || std::none_of(m_slots.begin(), m_slots.end(), onlyLookedAt);
+    });
+    m_publishWaits = false;
+    m_turn.notify_all();
     std::shared_ptr<Slot> best;
     for (const auto& slot : m_slots)
-        if (slot->leases.load(std::memory_order_acquire) == 0 && (!best || staleArea(slot) < staleArea(best)))
+        if (slot->isFree() && (!best || staleArea(slot) < staleArea(best)))
             best = slot;
+    // Each spare holds a whole framebuffer. One is worth keeping only while readers hold pictures of
+    // their own: the next publish would otherwise find none free and start from empty storage.
+    if (std::none_of(m_slots.begin(), m_slots.end(), held))
+        std::erase_if(m_slots, [&](const auto& s) { return s != best; });
     if (best)
         return best;
     if (m_slots.size() >= maxSlots) // all held by readers: they keep theirs alive; we forget one
@@ -49,6 +69,39 @@ std::shared_ptr<const Picture> PicturePublisher::current() const
 {
     std::lock_guard lock(m_mutex);
     return m_current ? lease(m_current) : nullptr;
+}
+
+size_t PicturePublisher::pictureCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_slots.size();
+}
+
+bool PicturePublisher::read(const std::function<void(const Picture&)>& look) const
+{
+    std::shared_ptr<Slot> slot;
+    {
+        std::unique_lock lock(m_mutex);
+        m_turn.wait(lock, [&] { return !m_publishWaits; });
+        if (!m_current)
+            return false;
+        slot = m_current;
+        ++slot->lookers;
+    }
+    struct LookEnds { // also when `look` throws
+        const PicturePublisher& publisher;
+        Slot& slot;
+        ~LookEnds()
+        {
+            {
+                std::lock_guard lock(publisher.m_mutex);
+                --slot.lookers;
+            }
+            publisher.m_turn.notify_all();
+        }
+    } ends {*this, *slot};
+    look(slot->picture);
+    return true;
 }
 
 std::shared_ptr<const Picture> PicturePublisher::lease(std::shared_ptr<Slot> slot)

@@ -4,10 +4,16 @@
 // long as it likes. Publishing copies nothing up front: the decoder's storage becomes the new picture
 // and the decoder takes over the storage of an older picture nobody holds, owing the pixels that
 // changed since (see PixelBuffer), so an update that redraws the last ones' area costs no copy at all.
+//
+// Each picture is a whole framebuffer. A reader that only looks for a moment (read()) is waited for
+// rather than given a picture of its own, and spare pictures are kept only while readers hold some:
+// a viewer that just looks costs one picture beyond the decoder's buffer.
 #include "rfb/Connection.h"
 #include "rfb/PixelBuffer.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,20 +28,30 @@ public:
     void publish(PixelBuffer& pixels);
     // Any thread: the newest picture, or nullptr before the first publish.
     std::shared_ptr<const Picture> current() const;
+    // Any thread: calls `look` with the newest picture and returns true, or returns false before the
+    // first publish. A publish meanwhile waits for `look` to return, so it must be quick and must not
+    // wait for the connection thread (nor read() again).
+    bool read(const std::function<void(const Picture&)>& look) const;
+    // Whole pictures kept, the newest included: what publishing costs beyond the decoder's buffer.
+    size_t pictureCount() const;
 
 private:
     struct Slot {
         Picture picture;
         std::atomic<int> leases {0}; // holders of `picture`: readers, and the decoder while it owes
+        int lookers = 0; // read() calls under way, with m_mutex held
         ChangedArea stale; // changed since `picture` was current
         bool wholeStale = true;
+        bool isFree() const { return lookers == 0 && leases.load(std::memory_order_acquire) == 0; }
     };
     // With m_mutex held, so that a slot seen free stays free while the mutex is.
     static std::shared_ptr<const Picture> lease(std::shared_ptr<Slot> slot);
-    std::shared_ptr<Slot> freeSlot(const PixelBuffer& pixels);
+    std::shared_ptr<Slot> freeSlot(std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels);
 
     static constexpr size_t maxSlots = 3;
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_turn; // a look ended, or a waiting publish went ahead
+    bool m_publishWaits = false;
     std::vector<std::shared_ptr<Slot>> m_slots;
     std::shared_ptr<Slot> m_current;
 };

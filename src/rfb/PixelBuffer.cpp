@@ -20,7 +20,13 @@ void PixelBuffer::tradeStorage(
 {
     assert(m_owed.isEmpty());
     m_pixels.swap(other);
-    m_pixels.resize(size_t(m_width) * size_t(m_height));
+    // A picture of another size is stale as a whole: its storage is given back before the new one is
+    // taken, and the new one is no larger than it needs to be.
+    const size_t count = size_t(m_width) * size_t(m_height);
+    if (m_pixels.size() != count) {
+        m_pixels = std::vector<uint32_t>();
+        m_pixels.resize(count);
+    }
     m_drawn.clear();
     m_owed.clear();
     for (const Rect& box : stale.boxes())

@@ -33,12 +33,16 @@ public:
             && int64_t(r.y) + r.h <= m_height;
     }
 
-    // New size; the contents are cleared to black (all drawn) and nothing is owed.
+    // New size; the contents are cleared to black (all drawn) and nothing is owed. A smaller size
+    // gives the larger storage back.
     void resize(int width, int height)
     {
         m_width = width;
         m_height = height;
-        m_pixels.assign(size_t(width) * size_t(height), 0xFF000000u);
+        const size_t count = size_t(width) * size_t(height);
+        if (m_pixels.capacity() > count)
+            m_pixels = std::vector<uint32_t>();
+        m_pixels.assign(count, 0xFF000000u);
         m_drawn = ChangedArea({0, 0, width, height});
         forgetOwed();
     }

@@ -13,6 +13,10 @@ public:
     double width() const override;
     double height() const override;
     std::shared_ptr<const Picture> picture() const override { return m_pictures.current(); }
+    bool readPicture(const std::function<void(const Picture&)>& look) const override
+    {
+        return m_pictures.read(look);
+    }
     std::vector<ScreenInfo> screens() const override;
 
     void setLayout(int width, int height, std::vector<ScreenInfo> screens);

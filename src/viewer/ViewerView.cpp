@@ -39,7 +39,7 @@ void ViewerView::frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuff
         return;
     switch (m_throttle.updateArrived(RenderThrottle::Clock::now())) {
     case RenderThrottle::Action::renderNow:
-        render(*framebuffer);
+        render(framebuffer);
         break;
     case RenderThrottle::Action::scheduleDeferred:
         QTimer::singleShot(RenderThrottle::deferral, this, &ViewerView::renderNewest);
@@ -54,33 +54,39 @@ void ViewerView::renderNewest()
     m_throttle.deferredRenderDue();
     if (!m_session || !m_session->connection())
         return;
-    if (const std::shared_ptr<rfb::Framebuffer> newest = m_session->connection()->framebuffer())
-        render(*newest);
+    if (std::shared_ptr<rfb::Framebuffer> newest = m_session->connection()->framebuffer())
+        render(std::move(newest));
 }
 
-void ViewerView::render(const rfb::Framebuffer& framebuffer)
+void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
 {
     m_throttle.rendered(RenderThrottle::Clock::now());
-    m_picture.reset();
+    m_framebuffer.reset();
     m_scaled = false;
-    std::shared_ptr<const rfb::Picture> picture = framebuffer.picture();
-    const bool whole = picture && picture->width > 0 && picture->height > 0
-        && picture->pixels.size() >= size_t(picture->width) * size_t(picture->height);
-    if (m_session && m_session->current() && whole) {
-        // Only the monitor's own pixels are read, so smooth scaling cannot sample the neighbouring
-        // monitor at the edges.
-        m_crop = cropRect(*m_session->current(), QSize(picture->width, picture->height));
-        if (!m_crop.isEmpty())
-            m_picture = std::move(picture);
-    }
+    bool shows = false;
+    if (framebuffer)
+        framebuffer->readPicture([&](const rfb::Picture& p) { shows = !monitorCrop(p).isEmpty(); });
+    if (shows)
+        m_framebuffer = std::move(framebuffer);
     update();
+}
+
+QRect ViewerView::monitorCrop(const rfb::Picture& picture) const
+{
+    const bool whole = picture.width > 0 && picture.height > 0
+        && picture.pixels.size() >= size_t(picture.width) * size_t(picture.height);
+    if (!whole || !m_session || !m_session->current())
+        return {};
+    // Only the monitor's own pixels are read, so smooth scaling cannot sample the neighbouring monitor
+    // at the edges.
+    return cropRect(*m_session->current(), QSize(picture.width, picture.height));
 }
 
 void ViewerView::layoutApplied()
 {
     // Black until the next update: the picture at hand may still hold another monitor's pixels where
     // the pinned one now lies. The session asks the server for that update.
-    m_picture.reset();
+    m_framebuffer.reset();
     m_scaled = false;
     update();
     rebuildCursor(); // the monitor's size may have changed, and with it the scale
@@ -129,17 +135,27 @@ void ViewerView::paintEvent(QPaintEvent*)
     // In device pixels through the painter's own transform: render() and grab() may paint at another
     // density than the screen's, and the widget may sit at a fraction of a device pixel.
     const QTransform toDevice = painter.deviceTransform();
-    const QRect pixels = m_picture && m_session && !toDevice.isRotating()
+    const QRect pixels = m_framebuffer && m_session && !toDevice.isRotating()
         ? nearestPixelEdges(toDevice.mapRect(fitRect(size(), m_session->current())))
         : QRect();
-    if (pixels.isEmpty()) {
+    // Scaled once per picture and size: expose and repaint events between updates only draw it again.
+    // A new size scales the newest picture, which is at least as new as the one rendered.
+    if (!pixels.isEmpty() && (!m_scaled || m_scaler.image().size() != pixels.size())) {
+        bool scaled = false;
+        m_framebuffer->readPicture([&](const rfb::Picture& picture) {
+            if (const QRect crop = monitorCrop(picture); !crop.isEmpty()) {
+                m_scaler.scale(picture, crop, pixels.size());
+                scaled = true;
+            }
+        });
+        m_scaled = scaled;
+        if (!scaled) // the newest picture no longer holds the pinned monitor: black until the next one
+            m_framebuffer.reset();
+    }
+    if (pixels.isEmpty() || !m_scaled) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    // Scaled once per picture and size: expose and repaint events between updates only draw it again.
-    if (!m_scaled || m_scaler.image().size() != pixels.size())
-        m_scaler.scale(*m_picture, m_crop, pixels.size());
-    m_scaled = true;
     const QRectF target = toDevice.inverted().mapRect(QRectF(pixels));
     // Black only around the picture: filling under it too would touch every pixel twice a frame. The
     // pixels the picture covers only in part stay in the black, drawn over where it reaches them.

@@ -31,7 +31,7 @@ public:
     explicit ViewerView(ViewerSession* session, QWidget* parent = nullptr);
 
     // Whether a picture is shown (false: black).
-    bool hasPicture() const { return m_picture != nullptr; }
+    bool hasPicture() const { return m_framebuffer != nullptr; }
     using QWidget::render; // beside render(framebuffer) below
 
 signals:
@@ -59,7 +59,9 @@ protected:
 private:
     void frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void renderNewest();
-    void render(const rfb::Framebuffer& framebuffer);
+    void render(std::shared_ptr<rfb::Framebuffer> framebuffer);
+    // The pinned monitor's part of `picture`, or an empty rectangle when the picture does not hold it.
+    QRect monitorCrop(const rfb::Picture& picture) const;
     void layoutApplied();
     // The remote pointer's shape for the picture's current scale, and whether the cursor shows it.
     void rebuildCursor();
@@ -77,10 +79,11 @@ private:
 
     QPointer<ViewerSession> m_session;
     RenderThrottle m_throttle;
-    std::shared_ptr<const rfb::Picture> m_picture; // the newest one rendered
-    QRect m_crop; // the pinned monitor's part of it
+    // Where the picture shown comes from, or nullptr while black. Its pictures are only looked at while
+    // scaling, never held, so the connection keeps just one beyond what it decodes into.
+    std::shared_ptr<rfb::Framebuffer> m_framebuffer;
     MonitorScaler m_scaler;
-    bool m_scaled = false; // the scaler holds m_picture's crop at the size it was last drawn
+    bool m_scaled = false; // the scaler holds a picture taken since the last render()
     Qt::KeyboardModifiers m_heldModifiers;
     HeldInput m_held;
     RemotePoint m_lastPoint; // where the pointer was last sent

@@ -11,6 +11,7 @@
 #include <string>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace rfb;
@@ -152,6 +153,24 @@ TEST(PicturePublisher, aResizeForgetsWhatIsOwedAndChangesEveryPixel)
     }
 }
 
+TEST(PicturePublisher, aSmallerFramebufferKeepsNoStorageOfTheLargerOne)
+{
+    // A monitor that goes away shrinks the framebuffer: neither the decoder's buffer nor the picture
+    // may go on holding the larger size's memory.
+    TradedBuffer t(32, 8);
+    t.draw({0, 0, 32, 8}, 1);
+    t.publish();
+    t.pixels.resize(16, 8);
+    t.reference.resize(16, 8);
+    for (uint32_t update = 2; update < 5; ++update) {
+        t.publish();
+        t.expectPublishedIsReference();
+        EXPECT_EQ(t.pixels.pixels().capacity(), 16u * 8) << "update " << update;
+        EXPECT_EQ(t.publisher.current()->pixels.capacity(), 16u * 8) << "update " << update;
+        t.draw({2, 2, 4, 4}, update);
+    }
+}
+
 TEST(PicturePublisher, owingTooManyPiecesSettlesAllButWhatWasJustDrawn)
 {
     TradedBuffer t(32, 16);
@@ -207,6 +226,86 @@ TEST(PicturePublisher, readersOnOtherThreadsSeeExactlyTheirFrameForAsLongAsTheyH
     for (auto& reader : readers)
         reader.join();
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(PicturePublisher, readersThatOnlyLookAreWaitedForRatherThanGivenPicturesOfTheirOwn)
+{
+    // As the previous test, but the readers only look: each look must see one whole frame, unchanged
+    // until it ends, never older than the one before; and however the looks and publishes interleave,
+    // the publisher keeps a single picture, traded back and forth with the decoder's storage.
+    constexpr int size = 48;
+    constexpr uint32_t frames = 1500;
+    TradedBuffer t(size, size);
+    std::vector<std::vector<uint32_t>> expected(frames);
+    expected[0] = t.reference.pixels();
+    std::atomic<bool> done = false;
+    std::atomic<int> wrong = 0, backwards = 0;
+    std::vector<std::set<const uint32_t*>> storages(3);
+    std::vector<std::thread> readers;
+    for (auto& seen : storages) {
+        readers.emplace_back([&] {
+            uint32_t newest = 0;
+            while (!done) {
+                t.publisher.read([&](const Picture& p) {
+                    const uint32_t frame = p.pixels[0] & 0xFFFFFFu;
+                    if (p.pixels != expected[frame])
+                        ++wrong;
+                    if (frame < newest)
+                        ++backwards;
+                    newest = frame;
+                    seen.insert(p.pixels.data());
+                    std::this_thread::yield(); // a publish may come meanwhile
+                    if (p.pixels != expected[frame])
+                        ++wrong;
+                });
+            }
+        });
+    }
+    std::mt19937 random(5);
+    size_t mostPictures = 0;
+    for (uint32_t frame = 1; frame < frames; ++frame) {
+        const int x = int(random() % size), y = int(random() % size);
+        t.draw({x, y, int(random() % uint32_t(size - x)) + 1, int(random() % uint32_t(size - y)) + 1}, frame);
+        t.pixels.row(0)[0] = t.reference.row(0)[0] = 0xFF000000u | frame;
+        t.pixels.markDrawn({0, 0, 1, 1});
+        expected[frame] = t.reference.pixels();
+        t.publish();
+        mostPictures = std::max(mostPictures, t.publisher.pictureCount());
+    }
+    done = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(backwards, 0);
+    EXPECT_EQ(mostPictures, 1u);
+    std::set<const uint32_t*> all;
+    for (const auto& seen : storages)
+        all.insert(seen.begin(), seen.end());
+    EXPECT_LE(all.size(), 2u) << "the picture's storage and the decoder's, and no other";
+}
+
+TEST(PicturePublisher, sparePicturesAreGivenBackOnceReadersLetGoOfTheirs)
+{
+    TradedBuffer t(16, 8);
+    std::vector<std::shared_ptr<const Picture>> held;
+    for (uint32_t update = 1; update <= 2; ++update) {
+        held.push_back(t.publisher.current());
+        t.draw({0, 0, 16, 8}, update);
+        t.publish();
+        t.expectPublishedIsReference();
+    }
+    EXPECT_EQ(t.publisher.pictureCount(), 3u);
+    held.erase(held.begin());
+    t.draw({2, 2, 4, 4}, 3);
+    t.publish();
+    EXPECT_EQ(t.publisher.pictureCount(), 3u) << "a spare is kept while a reader holds a picture";
+    held.clear();
+    for (uint32_t update = 4; update <= 6; ++update) {
+        t.draw({2, 2, 4, 4}, update);
+        t.publish();
+        t.expectPublishedIsReference();
+        EXPECT_EQ(t.publisher.pictureCount(), 1u) << "update " << update;
+    }
 }
 
 // --- the protocol core fed a random session, publishing as the connection thread does ---

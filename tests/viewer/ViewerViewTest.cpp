@@ -86,6 +86,18 @@ TEST_F(ViewerViewTest, ShowsOnlyThePinnedMonitorLetterBoxedOnBlack)
         ASSERT_EQ(qRed(image.pixel(x, 500)), 0) << "the first monitor leaks in at x " << x;
 }
 
+TEST_F(ViewerViewTest, KeepsNoPictureOnceItIsDrawn)
+{
+    // What it draws again is its scaled copy: a picture kept would make the connection set up
+    // another whole framebuffer for the next update.
+    showPicture({red, green});
+    EXPECT_EQ(pixelAt({640, 500}), QRgb(green));
+    const std::weak_ptr<const rfb::Picture> drawn = connection->framebufferPtr->picture();
+    connection->framebufferPtr->setPicture(nullptr);
+    EXPECT_TRUE(drawn.expired());
+    EXPECT_EQ(pixelAt({640, 500}), QRgb(green));
+}
+
 TEST_F(ViewerViewTest, EveryPixelIsPaintedWhenThePictureEndsPartWayThroughAPixel)
 {
     // The view is opaque: whatever a frame leaves unpainted would show the frame before. Sizes whose

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,7 +59,8 @@ int rowShape(const Mac& mac)
 {
     if (!isSetUp(mac))
         return 0;
-    return 1 | (mac.enabledServices().isEmpty() ? 0 : 2) | (mac.pinnedScreens >= 1 ? 4 : 0);
+    return 1 | (mac.enabledServices().isEmpty() ? 0 : 2) | (mac.pinnedScreens >= 1 ? 4 : 0)
+        | (mac.wakeAddress.isEmpty() ? 0 : 8);
 }
 
 bool rowHasButtons(const Mac& mac)
@@ -135,6 +137,20 @@ QWidget* MacRow::makeTopLine()
     texts->addLayout(status);
 
     layout->addLayout(texts, 1);
+
+    if (isSetUp(m_mac) && !m_mac.wakeAddress.isEmpty()) {
+        m_wake = new QPushButton(tr("Wake"), line);
+        m_wake->setObjectName("wakeButton");
+        m_wake->setAccessibleName(tr("Wake %1").arg(displayName(m_mac)));
+        m_wake->setToolTip(tr("Sends %1 a wake-up packet over the local network.").arg(displayName(m_mac)));
+        // Shown only while the Mac is not reachable, but its room is kept, so rows of one shape stay
+        // equally tall.
+        QSizePolicy policy = m_wake->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        m_wake->setSizePolicy(policy);
+        connect(m_wake, &QPushButton::clicked, this, [this] { m_store.wake(m_mac); });
+        layout->addWidget(m_wake, 0, Qt::AlignVCenter);
+    }
     return line;
 }
 
@@ -173,6 +189,8 @@ void MacRow::showStatus()
     m_statusWord->setText(m_store.statusWord(m_mac));
     setToolTip(m_store.statusDetail(m_mac));
     m_dot->setColor(statusColor(m_mac, m_store.availability()));
+    if (m_wake)
+        m_wake->setVisible(m_store.canWake(m_mac) && !m_store.isWaking(m_mac.id));
 }
 
 void MacRow::paintEvent(QPaintEvent*)

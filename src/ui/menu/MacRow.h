@@ -9,6 +9,7 @@
 class MacStore;
 class MenuActions;
 class QLabel;
+class QPushButton;
 class StatusDot;
 
 class MacRow : public QWidget {
@@ -35,6 +36,7 @@ private:
     QLabel* m_icon = nullptr;
     StatusDot* m_dot = nullptr;
     QLabel* m_statusWord = nullptr;
+    QPushButton* m_wake = nullptr; // only for a Mac with a wake address
 };
 
 // The row's title: the display name, or "New Mac" while there is none.

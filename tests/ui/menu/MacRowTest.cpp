@@ -162,6 +162,39 @@ TEST_F(MacRowTest, DotAndWordFollowTheAvailabilityPoll)
     EXPECT_EQ(urlOpener.opened.size(), 1);
 }
 
+TEST_F(MacRowTest, AWakeButtonShowsOnlyWhileAMacWithAWakeAddressIsNotReachable)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+    const auto screenOn = [](int port, const QString& wake) {
+        return [port, wake](Mac& m) {
+            m.ssh.enabled = m.files.enabled = false;
+            m.screen.port = port;
+            m.wakeAddress = wake;
+        };
+    };
+    const Mac asleep = with(makeMac("Asleep", "127.0.0.1"), screenOn(freeLoopbackPort(), "A4:83:E7:0B:1C:FF"));
+    const Mac awake = with(makeMac("Awake", "127.0.0.1"), screenOn(listener.serverPort(), "A4:83:E7:0B:1C:FE"));
+    const Mac unknown = with(makeMac("Unknown", "127.0.0.1"), screenOn(freeLoopbackPort(), {}));
+    MacStore& store = storeWith({asleep, awake, unknown});
+    MacRow asleepRow(store, asleep, actions);
+    MacRow awakeRow(store, awake, actions);
+    MacRow unknownRow(store, unknown, actions);
+    for (MacRow* row : {&asleepRow, &awakeRow, &unknownRow})
+        row->show();
+    const auto wake = [](const MacRow& row) { return row.findChild<QPushButton*>("wakeButton"); };
+    EXPECT_EQ(wake(unknownRow), nullptr);
+    EXPECT_FALSE(wake(asleepRow)->isVisible()) << "not before a pass found it unreachable";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wake(asleepRow)->isVisible(); }, 10000));
+    EXPECT_FALSE(wake(awakeRow)->isVisible());
+    EXPECT_EQ(asleepRow.sizeHint().height(), awakeRow.sizeHint().height()) << "one shape, one height";
+
+    // Here only loopback exists, so there is no network to send the packet on: the hint says so.
+    wake(asleepRow)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.hint().has_value(); }, 10000));
+    EXPECT_TRUE(store.hint()->startsWith("Asleep could not be woken: ")) << store.hint()->toStdString();
+}
+
 TEST_F(MacRowTest, ServiceButtonsAreNamedForScreenReadersWithAnEnDash)
 {
     const Mac mac = with(makeMac("  Studio  ", "127.0.0.1"), [](Mac& m) { m.pinnedScreens = 1; });
