@@ -4,15 +4,19 @@
 #include "support/LoopbackPorts.h"
 #include "support/ManualSteadyClock.h"
 #include "support/NetworkNamespace.h"
-#include "support/TestProcess.h"
 
 #include <chrono>
 #include <future>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <memory>
 #include <optional>
 #include <sched.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using Outcome = ProbeResult::Outcome;
@@ -31,6 +35,44 @@ std::future<ProbeResult> submit(ProbeLoop& loop, const std::string& host, int64_
     std::future<ProbeResult> future = answer->get_future();
     loop.submit({host, port, timeout, [answer](ProbeResult result) { answer->set_value(result); }});
     return future;
+}
+
+// Adds an "unreachable" route for an IPv4 subnet to the calling thread's network namespace, over
+// rtnetlink: no child process, so the threaded test process never forks.
+bool addUnreachableRoute(const char* subnet, unsigned char prefixLength)
+{
+    struct {
+        nlmsghdr header;
+        rtmsg route;
+        rtattr destinationAttribute;
+        in_addr destination;
+    } request {};
+    if (inet_pton(AF_INET, subnet, &request.destination) != 1)
+        return false;
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = RTM_NEWROUTE;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_CREATE | NLM_F_EXCL | NLM_F_ACK;
+    request.route.rtm_family = AF_INET;
+    request.route.rtm_dst_len = prefixLength;
+    request.route.rtm_table = RT_TABLE_MAIN;
+    request.route.rtm_protocol = RTPROT_STATIC;
+    request.route.rtm_scope = RT_SCOPE_UNIVERSE;
+    request.route.rtm_type = RTN_UNREACHABLE;
+    request.destinationAttribute.rta_type = RTA_DST;
+    request.destinationAttribute.rta_len = RTA_LENGTH(sizeof request.destination);
+
+    const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0)
+        return false;
+    struct {
+        nlmsghdr header;
+        nlmsgerr error;
+    } reply {};
+    const bool acknowledged = send(fd, &request, sizeof request, 0) == ssize_t(sizeof request)
+        && recv(fd, &reply, sizeof reply, 0) >= ssize_t(sizeof reply) && reply.header.nlmsg_type == NLMSG_ERROR
+        && reply.error.error == 0;
+    close(fd);
+    return acknowledged;
 }
 
 ProbeResult waitFor(std::future<ProbeResult>& answer)
@@ -90,9 +132,8 @@ TEST(ProbeCause, anAddressWithoutARouteSaysSo)
             problem = "unshare(CLONE_NEWNET) failed";
             return;
         }
-        if (runCommand("ip", {"link", "set", "lo", "up"}) != 0
-            || runCommand("ip", {"route", "add", "unreachable", "10.213.9.0/24"}) != 0) {
-            problem = "the namespace's routes could not be set";
+        if (!addUnreachableRoute("10.213.9.0", 24)) {
+            problem = "the namespace's route could not be added";
             return;
         }
         ProbeLoop loop(16);
