@@ -26,7 +26,7 @@ function(tidewell_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}
     LABELS "${ARG_LABELS}"
-    ENVIRONMENT "TIDEWELL_ARTIFACT_DIR=${PROJECT_BINARY_DIR}/artifacts;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "TIDEWELL_ARTIFACT_DIR=${PROJECT_BINARY_DIR}/artifacts;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp;TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=${PROJECT_SOURCE_DIR}/tests/qt-tsan.supp")
 endfunction()
 
 # tidewell_tests_from_files(LIBS ... [LABELS ...] [TIMEOUT s]): one test executable per *Test.cpp file of

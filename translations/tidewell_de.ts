@@ -377,6 +377,26 @@
         <source>%1 on %2 couldn&apos;t be opened: %3</source>
         <translation>%1 auf %2 konnte nicht geöffnet werden: %3</translation>
     </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>it is not a list of Macs, and moving it to %1 failed: %2</source>
+        <translation>sie ist keine Liste von Macs, und sie nach %1 zu verschieben ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read your list of Macs at %1: %2. The file is left as it is; when you change the list, it is moved to %3 first.</source>
+        <translation>Ihre Liste der Macs in %1 konnte nicht gelesen werden: %2. Die Datei bleibt, wie sie ist; wenn Sie die Liste ändern, wird sie zuerst nach %3 verschoben.</translation>
+    </message>
+    <message>
+        <source>the file that couldn&apos;t be read can&apos;t be moved to %1 (%2), so it is left as it is.</source>
+        <translation>die Datei, die nicht gelesen werden konnte, lässt sich nicht nach %1 verschieben (%2) und bleibt darum, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>Your list of Macs that couldn&apos;t be read was moved to %1.</source>
+        <translation>Ihre Liste der Macs, die nicht gelesen werden konnte, wurde nach %1 verschoben.</translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>

@@ -377,6 +377,26 @@
         <source>%1 on %2 couldn&apos;t be opened: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a list of Macs, and moving it to %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t read your list of Macs at %1: %2. The file is left as it is; when you change the list, it is moved to %3 first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file that couldn&apos;t be read can&apos;t be moved to %1 (%2), so it is left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your list of Macs that couldn&apos;t be read was moved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MenuView</name>

@@ -170,6 +170,10 @@ QString macJson(const Mac& mac)
 
 std::optional<QList<Mac>> readMacList(const QByteArray& bytes)
 {
+    // JSON has no raw NUL anywhere, and Qt's parser stops at one, so "[]" followed by a NUL and other
+    // bytes would read as an empty list.
+    if (bytes.contains('\0'))
+        return std::nullopt;
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())

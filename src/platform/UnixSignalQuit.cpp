@@ -45,6 +45,8 @@ void quitOnTerminationSignals(QCoreApplication& app)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGINT})
+    // SIGHUP is a closed terminal. SIGUSR1 and SIGUSR2 mean nothing to this program, but their default
+    // ends it without the save, so they end it the orderly way instead.
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2})
         ::sigaction(signalNumber, &action, nullptr);
 }

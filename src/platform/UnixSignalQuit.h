@@ -1,5 +1,6 @@
 #pragma once
-// Turns SIGTERM and SIGINT (a logout, a service manager, Ctrl+C) into an orderly QCoreApplication::quit(),
+// Turns SIGTERM, SIGINT and SIGHUP (a logout, a service manager, Ctrl+C, a closed terminal), and SIGUSR1 and
+// SIGUSR2, whose default would end the program just as abruptly, into an orderly QCoreApplication::quit(),
 // so that everything connected to aboutToQuit, such as the store's last save, runs before the process ends.
 #include <QCoreApplication>
 

@@ -1,5 +1,7 @@
 #include "platform/XdgAppFinder.h"
 
+#include "sys/DesktopEntry.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -17,30 +19,14 @@ struct CommandClient {
 };
 constexpr std::array commandClients {CommandClient {"io.tailscale.ipn.", "tailscale", "systray"}};
 
-// A desktop entry with Hidden=true counts as deleted, and it hides entries of the same id further down.
-bool isHidden(const QString& desktopFile)
-{
-    QFile file(desktopFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return true;
-    bool inMainGroup = false;
-    while (!file.atEnd()) {
-        const QByteArray line = file.readLine().trimmed();
-        if (line.startsWith('['))
-            inMainGroup = line == "[Desktop Entry]";
-        else if (inMainGroup && line.startsWith("Hidden") && line.mid(6).trimmed() == "=true")
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 std::optional<QString> XdgAppFinder::find(const QString& identifier) const
 {
     const QString entry = QStandardPaths::locate(
         QStandardPaths::ApplicationsLocation, identifier + QStringLiteral(".desktop"));
-    if (!entry.isEmpty() && !isHidden(entry))
+    // Hidden=true, or an entry nobody can read, counts as deleted and masks the same id further down.
+    if (!entry.isEmpty() && !sys::desktopEntryCountsAsDeleted(QFile::encodeName(entry).toStdString()))
         return entry;
     for (const CommandClient& client : commandClients) {
         if (!identifier.startsWith(QLatin1String(client.identifierPrefix)))

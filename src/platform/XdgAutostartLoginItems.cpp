@@ -1,10 +1,12 @@
 #include "platform/XdgAutostartLoginItems.h"
 
+#include "sys/AtomicFile.h"
+#include "sys/DesktopEntry.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -34,24 +36,10 @@ QStringList configDirs()
     return dirs;
 }
 
-// True when the entry's [Desktop Entry] group says Hidden=true (the entry is then treated as deleted).
+// Hidden=true makes an entry count as deleted, and so does one the session cannot read.
 bool isHiddenEntry(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    bool inMainGroup = false;
-    for (const QByteArray& rawLine : file.readAll().split('\n')) {
-        const QByteArray line = rawLine.trimmed();
-        if (line.startsWith('[')) {
-            inMainGroup = line == "[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (inMainGroup && equals > 0 && line.left(equals).trimmed() == "Hidden")
-            return line.mid(equals + 1).trimmed() == "true";
-    }
-    return false;
+    return sys::desktopEntryCountsAsDeleted(QFile::encodeName(path).toStdString());
 }
 
 } // namespace
@@ -146,12 +134,9 @@ std::optional<QString> XdgAutostartLoginItems::writeUserEntry(bool hidden) const
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return tr("Couldn't create the folder %1.").arg(folder);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return tr("Couldn't write %1: %2").arg(path, file.errorString());
-    file.write(entryText(hidden));
-    if (!file.commit())
-        return tr("Couldn't write %1: %2").arg(path, file.errorString());
+    if (const std::error_code error
+        = sys::writeFileAtomically(QFile::encodeName(path).toStdString(), entryText(hidden).toStdString()))
+        return tr("Couldn't write %1: %2").arg(path, qt_error_string(error.value()));
     return std::nullopt;
 }
 

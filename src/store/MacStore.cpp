@@ -1,31 +1,26 @@
 #include "store/MacStore.h"
 
 #include "model/ListFile.h"
+#include "platform/WakeUpTimer.h"
 #include "store/ProbeMac.h"
+#include "sys/AtomicFile.h"
+#include "sys/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace {
 
-// A buffered QSaveFile commits a file cut short by a full disk as a success, because the flush
-// takes a short write for a finished one. Unbuffered, each short write shows, and writing the rest
-// brings out the system's reason (ENOSPC, EFBIG) in errorString().
-bool writeAll(QSaveFile& file, const QByteArray& bytes)
+std::string localPath(const QString& path)
 {
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
+    return QFile::encodeName(path).toStdString();
 }
 
 } // namespace
@@ -33,9 +28,9 @@ bool writeAll(QSaveFile& file, const QByteArray& bytes)
 MacStore::MacStore(MacStoreOptions options, QObject* parent)
     : QObject(parent)
     , m_options(std::move(options))
-    , m_fileURL(m_options.listFile ? *m_options.listFile : defaultListFilePath())
-    , m_macs(loadMacs(m_fileURL))
+    , m_listFilePath(m_options.listFile ? *m_options.listFile : defaultListFilePath())
 {
+    m_macs = loadList();
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(m_options.saveDelay);
     connect(&m_saveTimer, &QTimer::timeout, this, &MacStore::saveNow);
@@ -63,6 +58,9 @@ MacStore::~MacStore()
     // change rather than dropping a pending save.
     if (m_saveTimer.isActive())
         saveNow();
+    // A timer shared with the caller must not wake a store that is gone.
+    if (m_pollTimer)
+        m_pollTimer->cancel();
 }
 
 QString MacStore::defaultListFilePath()
@@ -73,27 +71,52 @@ QString MacStore::defaultListFilePath()
     return folder + QStringLiteral("/macs.json");
 }
 
-QList<Mac> MacStore::loadMacs(const QString& fileURL)
+QList<Mac> MacStore::loadList()
 {
-    QFile file(fileURL);
-    if (!file.open(QIODevice::ReadOnly))
+    using Status = sys::RegularFileContents::Status;
+    const sys::RegularFileContents contents = sys::readRegularFile(localPath(m_listFilePath));
+    switch (contents.status) {
+    case Status::missing:
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    case Status::notRegular:
+        keepUnreadableFile(tr("it is not a regular file"));
         return {};
-    file.close();
+    case Status::failed:
+        keepUnreadableFile(qt_error_string(contents.error));
+        return {};
+    case Status::read:
+        break;
+    }
+    const QByteArray bytes = QByteArray::fromStdString(contents.bytes);
     if (std::optional<QList<Mac>> macs = readMacList(bytes))
         return *macs;
     // Not a list at all: keep the user's bytes aside, unchanged, and start empty.
-    const QString backup = fileURL + QStringLiteral(".bak");
-    QFile::remove(backup);
-    QFile::rename(fileURL, backup);
+    if (const int error = moveUnreadableFileAside())
+        keepUnreadableFile(tr("it is not a list of Macs, and moving it to %1 failed: %2")
+                               .arg(backupFilePath(), qt_error_string(error)));
     return {};
+}
+
+void MacStore::keepUnreadableFile(const QString& reason)
+{
+    m_keepingUnreadableFile = true;
+    setHint(tr("Couldn't read your list of Macs at %1: %2. The file is left as it is; when you change "
+               "the list, it is moved to %3 first.")
+                .arg(m_listFilePath, reason, backupFilePath()));
+}
+
+// rename() replaces an older backup in one step; a folder of that name makes it fail. Returns errno or 0.
+int MacStore::moveUnreadableFileAside()
+{
+    if (std::rename(localPath(m_listFilePath).c_str(), localPath(backupFilePath()).c_str()) != 0)
+        return errno;
+    return 0;
 }
 
 void MacStore::setMacs(const QList<Mac>& macs)
 {
     m_macs = macs;
+    m_changedSinceLoad = true;
     emit macsChanged();
     scheduleSave();
 }
@@ -211,13 +234,24 @@ void MacStore::saveNow()
 {
     m_saveTimer.stop();
     const QString failure = tr("Couldn't save your list of Macs: ");
-    QSaveFile file(m_fileURL);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, writeMacList(m_macs))
-        && file.commit()) {
-        // Once a save works again, an earlier save failure no longer holds; other hints stay.
-        if (m_hint && m_hint->startsWith(failure))
-            setHint(std::nullopt);
+    if (m_keepingUnreadableFile) {
+        if (!m_changedSinceLoad)
+            return;
+        if (const int error = moveUnreadableFileAside()) {
+            setHint(failure
+                + tr("the file that couldn't be read can't be moved to %1 (%2), so it is left as it is.")
+                      .arg(backupFilePath(), qt_error_string(error)));
+            return;
+        }
+        m_keepingUnreadableFile = false;
+        setHint(tr("Your list of Macs that couldn't be read was moved to %1.").arg(backupFilePath()));
+    }
+    if (const std::error_code error
+        = sys::writeFileAtomically(localPath(m_listFilePath), writeMacList(m_macs).toStdString())) {
+        setHint(failure + qt_error_string(error.value()));
         return;
     }
-    setHint(failure + file.errorString());
+    // Once a save works again, an earlier save failure no longer holds; other hints stay.
+    if (m_hint && m_hint->startsWith(failure))
+        setHint(std::nullopt);
 }

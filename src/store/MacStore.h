@@ -25,6 +25,7 @@
 class AppFinder;
 class LoginItems;
 class UrlOpener;
+class WakeUpTimer;
 struct OpenOutcome;
 
 using AvailabilityMap = QHash<QUuid, Availability>;
@@ -34,11 +35,12 @@ using AvailabilityMap = QHash<QUuid, Availability>;
 struct MacStoreOptions {
     UrlOpener* urlOpener = nullptr;   // not owned; required by openService
     LoginItems* loginItems = nullptr; // not owned; required by isOpenAtLogin/setOpenAtLogin
-    AppFinder* appFinder = nullptr;   // not owned; required by vpnAppURL
+    AppFinder* appFinder = nullptr;   // not owned; required by vpnAppLocation
     std::optional<QString> listFile;  // default: $XDG_DATA_HOME/Tidewell/macs.json
     std::chrono::milliseconds saveDelay { 300 };
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
+    std::shared_ptr<WakeUpTimer> pollTimer; // the poll loop's sleep between passes; default: a QTimer
     double probeTimeoutSeconds = defaultProbeTimeoutSeconds;
     std::chrono::milliseconds wakeDuration { 60000 }; // fast polling after "Wake", at most this long
 };
@@ -66,11 +68,11 @@ public:
     const std::optional<SettingsItem>& settingsSelection() const { return m_settingsSelection; }
     void setSettingsSelection(const std::optional<SettingsItem>& selection);
 
-    QString listFilePath() const { return m_fileURL; }
+    QString listFilePath() const { return m_listFilePath; }
+    QString backupFilePath() const { return m_listFilePath + QStringLiteral(".bak"); }
     static QString defaultListFilePath(); // creates the Tidewell folder (failure ignored)
 
     // --- list operations and persistence ---
-    static QList<Mac> loadMacs(const QString& fileURL); // moves an unreadable file to "<name>.bak"
     Mac addMac();
     void addMac(const Mac& mac); // appends this record (its id must be new) and selects it
     void removeMac(const QUuid& id);
@@ -108,7 +110,7 @@ public:
     // says why (a Screen Sharing link with no handler asks for the program's own viewer instead).
     void openService(Service service, const Mac& mac);
     // The installed VPN client, looked up by its two identifiers in order, or nothing.
-    std::optional<QString> vpnAppURL() const;
+    std::optional<QString> vpnAppLocation() const;
 
     // --- login item ---
     bool isOpenAtLogin() const;
@@ -130,6 +132,11 @@ signals:
 private:
     void setAvailability(AvailabilityMap availability);
     void setLoginItemMessage(const std::optional<QString>& message);
+    QList<Mac> loadList();
+    void keepUnreadableFile(const QString& reason);
+    int moveUnreadableFileAside();
+    void runPollPass();
+    void restartPolling(); // a pass at once (or an answer from the running one), then the chosen sleep
     void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
     void probeAgain(const Mac& mac);
     void forgetAvailability(const QUuid& id);
@@ -140,7 +147,11 @@ private:
     bool pollsFast() const;
 
     MacStoreOptions m_options;
-    QString m_fileURL;
+    QString m_listFilePath;
+    // A list file that could not be read is never written over: the store starts empty and leaves it
+    // alone until the list changes, and that change first moves it to the backup path.
+    bool m_keepingUnreadableFile = false;
+    bool m_changedSinceLoad = false;
     QList<Mac> m_macs;
     AvailabilityMap m_availability;
     std::optional<QString> m_hint;
@@ -148,7 +159,9 @@ private:
     std::optional<SettingsItem> m_settingsSelection = SettingsItem::general();
 
     QTimer m_saveTimer;          // the pending debounced save (single shot)
-    QPointer<QObject> m_pollTask; // the running poll loop; deleting it cancels the loop
+    std::shared_ptr<WakeUpTimer> m_pollTimer;
+    bool m_polling = false;
+    unsigned m_pollLoop = 0; // counts restarts, so a pass of an earlier loop schedules nothing
     bool m_fast = false;
     bool m_refreshing = false;
     quint64 m_openings = 0; // counts openService calls that reached the opener

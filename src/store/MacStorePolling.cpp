@@ -1,7 +1,8 @@
 // The availability poll: a pass over every set-up Mac, then a sleep of the normal or the fast
-// interval, chosen after the pass. The loop is a single-shot timer owned by the store; deleting it
-// cancels the loop without stopping a pass in flight, whose results are still stored.
+// interval, chosen after the pass, on the store's wake-up timer. Switching the interval cancels the
+// sleep and starts over without stopping a pass in flight, whose results are still stored.
 #include "model/AddressRules.h"
+#include "platform/QtWakeUpTimer.h"
 #include "store/MacStore.h"
 #include "store/ProbeMac.h"
 #include "store/UnansweredText.h"
@@ -24,20 +25,31 @@ struct Pass {
 
 void MacStore::startPolling()
 {
-    if (m_pollTask)
+    if (m_polling)
         return;
-    auto* loop = new QTimer(this);
-    loop->setSingleShot(true);
-    m_pollTask = loop;
-    const QPointer<QTimer> alive = loop;
-    auto runPass = [this, alive] {
-        refreshAvailability([this, alive] {
-            if (alive)
-                alive->start(pollsFast() ? m_options.fastPollInterval : m_options.pollInterval);
-        });
-    };
-    connect(loop, &QTimer::timeout, this, runPass);
-    runPass();
+    if (!m_pollTimer)
+        m_pollTimer = m_options.pollTimer ? m_options.pollTimer : std::make_shared<QtWakeUpTimer>();
+    m_polling = true;
+    runPollPass();
+}
+
+void MacStore::runPollPass()
+{
+    // A pass already running answers at once, so the sleep then counts from this restart.
+    refreshAvailability([this, loop = m_pollLoop] {
+        if (loop == m_pollLoop)
+            m_pollTimer->start(
+                pollsFast() ? m_options.fastPollInterval : m_options.pollInterval, [this] { runPollPass(); });
+    });
+}
+
+void MacStore::restartPolling()
+{
+    if (!m_polling)
+        return;
+    ++m_pollLoop;
+    m_pollTimer->cancel();
+    runPollPass();
 }
 
 void MacStore::setFastPolling(bool on)
@@ -45,8 +57,7 @@ void MacStore::setFastPolling(bool on)
     if (m_fast == on)
         return;
     m_fast = on;
-    delete m_pollTask.data();
-    startPolling();
+    restartPolling();
 }
 
 void MacStore::refreshAvailability(std::function<void()> done)

@@ -88,7 +88,7 @@ void MacStore::showOpenOutcome(const OpenOutcome& outcome, Service service, cons
     }
 }
 
-std::optional<QString> MacStore::vpnAppURL() const
+std::optional<QString> MacStore::vpnAppLocation() const
 {
     if (!m_options.appFinder)
         return std::nullopt;

@@ -101,8 +101,7 @@ void MacStore::startWaking(const QUuid& id)
     m_waking.insert(id, deadline);
     emit availabilityChanged();
     // Poll fast from now on, starting with a pass at once.
-    delete m_pollTask.data();
-    startPolling();
+    restartPolling();
 }
 
 void MacStore::stopWaking(const QUuid& id)

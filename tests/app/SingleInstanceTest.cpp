@@ -49,8 +49,9 @@ TEST(SingleInstanceTest, LeftoversOfACopyThatDiedDoNotBlockTheNextStart)
     }
     // A socket file with no server behind it, as a crash leaves it.
     QFile stale(path);
-    if (!stale.exists())
+    if (!stale.exists()) {
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
     SingleInstance next(path);
     EXPECT_TRUE(next.claim());
     SingleInstance later(path);

@@ -67,7 +67,8 @@ TEST(ViewerTargetTest, DecodesOnlyACompleteRecord)
         SCOPED_TRACE(c.json);
         const auto decoded = ViewerTarget::fromJson(parse(c.json));
         EXPECT_EQ(decoded.has_value(), c.expected.has_value());
-        if (decoded && c.expected)
+        if (decoded && c.expected) {
             EXPECT_TRUE(*decoded == *c.expected);
+        }
     }
 }

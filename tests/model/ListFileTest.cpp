@@ -50,6 +50,9 @@ TEST(ListFileRead, bytesThatAreNotAJsonArrayAreAnUnreadableList)
         "", "macs", "null", "42", "\"[]\"", "{\"id\":\"0F8FAD5B-D9CB-469F-A165-70867728950E\"}",
         "[{\"name\":\"Studio\"}", // truncated
         "[] []", // trailing garbage
+        QByteArray("[]\0text", 7), // a NUL and more after the list
+        QByteArray("[]\0", 3),
+        QByteArray("[{\"name\":\"Stu\0dio\"}]", 20), // a NUL is no JSON character anywhere
         "\xff\xfe[]", // not UTF-8 at all
         "[\"\xc3\x28\"]", // invalid UTF-8 inside a string
         "[{\"name\":\"\xed\xa0\x80\"}]", // an encoded surrogate is not UTF-8

@@ -13,7 +13,7 @@ TEST(UnixSignalQuit, terminationSignalsQuitTheEventLoopAndEmitAboutToQuit)
     quitOnTerminationSignals(app);
     quitOnTerminationSignals(app); // a second call must not install a second pipe
 
-    for (int signalNumber : {SIGTERM, SIGINT}) {
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2}) {
         SCOPED_TRACE(strsignal(signalNumber));
         QSignalSpy aboutToQuit(&app, &QCoreApplication::aboutToQuit);
         bool timedOut = false;

@@ -3,11 +3,13 @@
 
 #include "support/QtPrinters.h"
 #include "support/TestFiles.h"
+#include "support/WithoutAccessOverride.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +105,29 @@ TEST_F(XdgAppFinderTest, aHiddenEntryInDataHomeMasksTheSystemOne)
     addEntry(system());
     addEntry(home(), "Hidden=true\n");
     EXPECT_EQ(finder.find(identifier), std::nullopt);
+}
+
+// Spaces around "=" are allowed; an entry that cannot be read (no read permission, even as root) is as
+// good as deleted, the same rule the login item follows.
+TEST_F(XdgAppFinderTest, aHiddenOrUnreadableEntryInDataHomeMasksTheSystemOne)
+{
+    addEntry(system());
+    const QString entry = home() + "/applications/" + identifier + ".desktop";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Hidden with spaces", [&] { addEntry(home(), "Hidden = true\n"); }},
+        {"no read permission", [&] {
+             addEntry(home());
+             QFile::setPermissions(entry, QFileDevice::WriteOwner);
+         }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        const WithoutAccessOverride asUser;
+        ASSERT_TRUE(asUser.ok());
+        EXPECT_EQ(finder.find(identifier), std::nullopt);
+        QFile::remove(entry);
+    }
 }
 
 TEST_F(XdgAppFinderTest, theTailscaleCommandStandsForBothIdentifiersAndStartsItsTray)

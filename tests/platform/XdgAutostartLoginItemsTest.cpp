@@ -4,12 +4,20 @@
 
 #include "support/TestFiles.h"
 #include "support/TestProcess.h"
+#include "support/WithoutAccessOverride.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -94,6 +102,56 @@ TEST_F(XdgAutostartLoginItemsTest, ASystemWideEntryCountsAndIsMaskedWhenSwitched
     EXPECT_EQ(items.registerItem(), std::nullopt);
     EXPECT_EQ(items.status(), Status::enabled);
     EXPECT_FALSE(readAll(userEntry()).contains("Hidden"));
+}
+
+// The session's autostart cannot start what it cannot read, so such an entry of ours is not "on" (and
+// masks a system-wide one, as a hidden entry does). The app finder follows the same rule.
+TEST_F(XdgAutostartLoginItemsTest, AHiddenOrUnreadableUserEntryIsNotRegistered)
+{
+    writeFile(systemEntry(), "[Desktop Entry]\nType=Application\nName=Tidewell\nExec=/usr/bin/tidewell\n");
+    const QByteArray shown = "[Desktop Entry]\nType=Application\nName=Tidewell\nExec=tidewell\n";
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"Hidden with spaces", [&] { writeFile(userEntry(), shown + "Hidden = true\n"); }},
+        {"a FIFO", [&] { ::mkfifo(QFile::encodeName(userEntry()), 0600); }},
+        {"no read permission", [&] {
+             writeFile(userEntry(), shown);
+             QFile::setPermissions(userEntry(), QFileDevice::WriteOwner);
+         }},
+    };
+    QDir().mkpath(configHome() + "/autostart");
+    XdgAutostartLoginItems items(binary());
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        make();
+        const WithoutAccessOverride asUser;
+        ASSERT_TRUE(asUser.ok());
+        EXPECT_EQ(items.status(), Status::notRegistered);
+        QFile::remove(userEntry());
+    }
+}
+
+// A file-size limit cuts the write short as a full disk does; the child process takes the limit. The
+// entry that was there stays whole and the failure is reported.
+TEST_F(XdgAutostartLoginItemsTest, AWriteCutShortKeepsThePreviousEntryAndSaysSo)
+{
+    ASSERT_EQ(XdgAutostartLoginItems(binary()).registerItem(), std::nullopt);
+    const QByteArray previous = readAll(userEntry());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit {rlim_t(previous.size() / 2), rlim_t(previous.size() / 2)};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(100);
+        const std::optional<QString> error = XdgAutostartLoginItems(binary() + "-moved").registerItem();
+        ::_exit(error && error->contains(qt_error_string(EFBIG)) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported: " << status;
+    EXPECT_EQ(readAll(userEntry()), previous);
+    EXPECT_EQ(QDir(configHome() + "/autostart").entryList(QDir::Files | QDir::Hidden),
+        QStringList {"com.cobaltreed.Tidewell.desktop"});
 }
 
 TEST_F(XdgAutostartLoginItemsTest, AFolderThatCannotBeCreatedIsReported)

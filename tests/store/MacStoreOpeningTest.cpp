@@ -152,13 +152,13 @@ TEST_F(MacStoreOpeningTest, aMacAddedAfterThePassGetsNoHint)
 TEST_F(MacStoreOpeningTest, vpnClientIsLookedUpByItsTwoIdentifiersInOrder)
 {
     auto store = storeWith({});
-    EXPECT_EQ(store->vpnAppURL(), std::nullopt);
+    EXPECT_EQ(store->vpnAppLocation(), std::nullopt);
 
     apps.installed.insert(QStringLiteral("io.tailscale.ipn.macsys"), QStringLiteral("/second"));
-    EXPECT_EQ(store->vpnAppURL(), QStringLiteral("/second"));
+    EXPECT_EQ(store->vpnAppLocation(), QStringLiteral("/second"));
 
     apps.installed.insert(QStringLiteral("io.tailscale.ipn.macos"), QStringLiteral("/first"));
-    EXPECT_EQ(store->vpnAppURL(), QStringLiteral("/first"));
+    EXPECT_EQ(store->vpnAppLocation(), QStringLiteral("/first"));
 }
 
 TEST_F(MacStoreOpeningTest, whatTheOpenerReportsBecomesTheHint)

@@ -1,12 +1,13 @@
-// The poll loop and its passes, with short intervals and real probes against loopback ports. Passes
-// that must stay open for a while probe a port that drops SYNs, so they last one probe timeout.
+// The poll loop and its passes, with real probes against loopback ports and a wake-up timer the test
+// fires itself, so a next pass starts only when a test says so. Passes that must stay open for a while
+// probe a port that drops SYNs, so they last one probe timeout.
 #include "model/ListFile.h"
 #include "store/MacStore.h"
 #include "support/LoopbackPorts.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
+#include "support/fakes/ManualWakeUpTimer.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -29,16 +30,19 @@ protected:
     Mac silent() { return loopbackMac(refusing.port(), refusing.port(), refusing.port()); }
     Mac slow() { return loopbackMac(dropping.port(), dropping.port(), dropping.port()); }
 
-    // A store whose normal interval is long enough never to come round during a test.
     std::unique_ptr<MacStore> storeWith(const QList<Mac>& macs)
     {
         file.write(writeMacList(macs));
         MacStoreOptions options = file.options();
-        options.pollInterval = 1h;
-        options.fastPollInterval = 300ms;
+        options.pollInterval = normalInterval;
+        options.fastPollInterval = fastInterval;
         options.probeTimeoutSeconds = 0.6;
+        options.pollTimer = timer;
         return std::make_unique<MacStore>(options);
     }
+
+    static constexpr std::chrono::milliseconds normalInterval = 1h;
+    static constexpr std::chrono::milliseconds fastInterval = 300ms;
 
     static void waitForPass(MacStore& store)
     {
@@ -55,6 +59,7 @@ protected:
     RefusingPort refusing;
     DroppingPort dropping;
     TemporaryListFile file;
+    std::shared_ptr<ManualWakeUpTimer> timer = std::make_shared<ManualWakeUpTimer>();
 };
 
 TEST_F(MacStorePollingTest, anEmptyListPassCompletesAtOnce)
@@ -134,6 +139,20 @@ TEST_F(MacStorePollingTest, macsRemovedOrAddedDuringAPassHaveNoEntryAfterIt)
     EXPECT_EQ(store->statusWord(addedSetUp), QStringLiteral("Checking…"));
 }
 
+TEST_F(MacStorePollingTest, eachPassIsFollowedByOneSleepOfTheChosenInterval)
+{
+    auto store = storeWith({answering()});
+    EXPECT_EQ(timer->pendingDelay(), std::nullopt) << "no sleep while the first pass runs";
+    waitForPass(*store);
+    EXPECT_EQ(timer->pendingDelay(), normalInterval);
+
+    QSignalSpy started(store.get(), &MacStore::passStarted);
+    timer->fire();
+    EXPECT_EQ(started.size(), 1);
+    waitForPass(*store);
+    EXPECT_EQ(timer->pendingDelay(), normalInterval);
+}
+
 TEST_F(MacStorePollingTest, switchingFastPollingStartsAPassAtOnceButNeverASecondOverlappingOne)
 {
     auto store = storeWith({slow()});
@@ -152,8 +171,9 @@ TEST_F(MacStorePollingTest, switchingFastPollingStartsAPassAtOnceButNeverASecond
     waitForPass(*store);
     EXPECT_EQ(started.size(), 1);
 
-    // The loop that is left polls at the fast interval.
-    ASSERT_TRUE(started.wait(5000));
+    // The loop that is left sleeps for the fast interval, and only its wake-up starts the next pass.
+    EXPECT_EQ(timer->pendingDelay(), fastInterval);
+    timer->fire();
     EXPECT_EQ(started.size(), 2);
 }
 
@@ -163,21 +183,40 @@ TEST_F(MacStorePollingTest, switchingBackToTheNormalIntervalStopsTheFastPasses)
     waitForPass(*store);
     store->setFastPolling(true);
     waitForPass(*store);
-    store->setFastPolling(false); // a pass at once, then an hour's sleep
-    waitForPass(*store);
+    EXPECT_EQ(timer->pendingDelay(), fastInterval);
+
     QSignalSpy started(store.get(), &MacStore::passStarted);
-    QTest::qWait(1000); // three fast intervals
-    EXPECT_EQ(started.size(), 0);
+    store->setFastPolling(false); // a pass at once, then the normal sleep
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(timer->pendingDelay(), std::nullopt) << "the fast sleep is cancelled";
+    waitForPass(*store);
+    EXPECT_EQ(timer->pendingDelay(), normalInterval);
+    EXPECT_EQ(started.size(), 1);
 }
 
+// The late answers of a store destroyed mid-pass go nowhere: a store made afterwards on the same
+// probes gets its own results only, and the destroyed store's sleep never starts.
 TEST_F(MacStorePollingTest, aStoreDestroyedDuringAPassIsNeverCalledBack)
 {
-    auto store = storeWith({slow(), answering(), silent()});
+    const Mac slowMac = slow();
+    auto store = storeWith({slowMac, answering(), silent()});
     ASSERT_TRUE(store->isRefreshing());
-    QTest::qWait(50); // the quick answers are queued or delivered, the slow one is pending
     store.reset();
-    QTest::qWait(1200); // past the probe timeout: every late answer has come back by now
-    SUCCEED();
+
+    // Started later with the same timeout, this pass ends after every late answer of the first.
+    TemporaryListFile otherFile;
+    otherFile.write(writeMacList({slowMac}));
+    MacStoreOptions options = otherFile.options();
+    options.probeTimeoutSeconds = 0.6;
+    auto otherTimer = std::make_shared<ManualWakeUpTimer>();
+    options.pollTimer = otherTimer;
+    MacStore other(options);
+    waitForPass(other);
+
+    EXPECT_EQ(other.availability().keys(), QList<QUuid> {slowMac.id});
+    EXPECT_TRUE(other.availability().value(slowMac.id).open.isEmpty());
+    EXPECT_EQ(timer->pendingDelay(), std::nullopt);
+    EXPECT_TRUE(otherTimer->pendingDelay().has_value());
 }
 
 TEST_F(MacStorePollingTest, anEditOfWhatIsProbedForgetsTheAnswersAndProbesAgainAtOnce)

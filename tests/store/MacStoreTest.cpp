@@ -3,13 +3,17 @@
 #include "model/ListFile.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
+#include "support/WithoutAccessOverride.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -89,13 +93,105 @@ TEST_F(MacStoreTest, anUnreadableListIsMovedAsideUnchanged)
     }
 }
 
-TEST_F(MacStoreTest, aListThatCannotBeReadIsLeftAlone)
+// Whatever sits at the list's path and cannot be read as a list (made so for real, also as root) is
+// never written over: not at the quit, not by a change; a change moves it aside first.
+namespace {
+
+struct UnreadableCase {
+    const char* what;
+    std::function<void(const QString& path)> make;
+    std::function<bool(const QString& path)> unchanged;
+};
+
+const UnreadableCase unreadableCases[] = {
+    {"a folder", [](const QString& path) { QDir().mkpath(path + "/inside"); },
+        [](const QString& path) { return QFileInfo(path + "/inside").isDir(); }},
+    {"a FIFO", [](const QString& path) { ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+        [](const QString& path) {
+            struct stat info { };
+            return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISFIFO(info.st_mode);
+        }},
+    {"a file that fails to read", // /proc/self/mem's first page is never mapped: read() fails with EIO
+        [](const QString& path) { QFile::link("/proc/self/mem", path); },
+        [](const QString& path) { return QFileInfo(path).symLinkTarget() == "/proc/self/mem"; }},
+    {"a file without read permission",
+        [](const QString& path) {
+            TemporaryListFile::write(path, "[{\"name\":\"Studio\"}]");
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+        },
+        [](const QString& path) {
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            const bool same = TemporaryListFile::read(path) == "[{\"name\":\"Studio\"}]";
+            QFile::setPermissions(path, QFileDevice::WriteOwner);
+            return same;
+        }},
+};
+
+} // namespace
+
+TEST_F(MacStoreTest, aListThatCannotBeReadIsKeptUntilAChangeMovesItAside)
 {
-    QDir().mkpath(file.path()); // a folder where the file should be: opening it for reading fails
-    MacStore store(file.options());
-    EXPECT_TRUE(store.macs().isEmpty());
-    EXPECT_TRUE(QFileInfo(file.path()).isDir());
-    EXPECT_FALSE(QFile::exists(file.backupPath()));
+    for (const UnreadableCase& unreadable : unreadableCases) {
+        SCOPED_TRACE(unreadable.what);
+        TemporaryListFile list;
+        unreadable.make(list.path());
+        std::optional<MacStore> store;
+        {
+            const WithoutAccessOverride asUser;
+            ASSERT_TRUE(asUser.ok());
+            store.emplace(list.options());
+        }
+        EXPECT_TRUE(store->macs().isEmpty());
+        const QString hint = store->hint().value_or(QString());
+        EXPECT_TRUE(hint.startsWith("Couldn't read your list of Macs")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(list.backupPath())) << "the hint says where it will go";
+        EXPECT_FALSE(QFileInfo::exists(list.backupPath()));
+
+        emitAboutToQuit();
+        EXPECT_TRUE(unreadable.unchanged(list.path())) << "the quit writes nothing over it";
+
+        const Mac added = store->addMac();
+        store->saveNow();
+        EXPECT_TRUE(unreadable.unchanged(list.backupPath())) << "moved aside as it was";
+        EXPECT_EQ(readMacList(list.read()), QList<Mac> {added});
+        const QString moved = store->hint().value_or(QString());
+        EXPECT_FALSE(moved.startsWith("Couldn't")) << moved.toStdString();
+        EXPECT_TRUE(moved.contains(list.backupPath())) << moved.toStdString();
+    }
+}
+
+// With a folder where the backup should go, nothing can be moved aside: the user's bytes stay where
+// they are through changes and the quit, and the hint says why nothing is saved.
+TEST_F(MacStoreTest, anUnreadableListThatCannotBeMovedAsideIsNeverReplaced)
+{
+    const QByteArray notAList = QByteArray("[]\0and more", 11);
+    const QByteArray cases[] = {notAList, "macs"};
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        TemporaryListFile list;
+        list.write(bytes);
+        QDir().mkpath(list.backupPath() + "/older");
+        MacStore store(list.options());
+        EXPECT_TRUE(store.macs().isEmpty());
+        const QString hint = store.hint().value_or(QString());
+        EXPECT_TRUE(hint.startsWith("Couldn't read your list of Macs")) << hint.toStdString();
+
+        store.addMac();
+        store.saveNow();
+        const QString failure = store.hint().value_or(QString());
+        EXPECT_TRUE(failure.startsWith("Couldn't save your list of Macs: ")) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(qt_error_string(EISDIR))) << failure.toStdString();
+        emitAboutToQuit();
+        EXPECT_EQ(list.read(), bytes);
+        EXPECT_TRUE(QFileInfo(list.backupPath() + "/older").isDir());
+
+        // Once the way is clear, the next change moves the bytes aside and saves.
+        QDir(list.backupPath()).removeRecursively();
+        store.addMac();
+        store.saveNow();
+        EXPECT_EQ(TemporaryListFile::read(list.backupPath()), bytes);
+        EXPECT_EQ(readMacList(list.read()), store.macs());
+    }
 }
 
 TEST_F(MacStoreTest, theDefaultListLivesInTheDataFolderWhichIsCreated)

@@ -52,7 +52,7 @@ class ResolveSequence : public ::testing::TestWithParam<Sequence> { };
 TEST_P(ResolveSequence, ShowsTheExpectedMonitorAtEachStep)
 {
     const Sequence& sequence = GetParam();
-    PinnedScreen pinned {sequence.slot};
+    PinnedScreen pinned {sequence.slot, std::nullopt, 0};
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
         const Step& step = sequence.steps[i];
         const std::optional<ScreenRect> chosen = pinned.resolve(step.layout);
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ResolveSequence, ::testing::ValuesIn(sequences
 
 TEST(PinnedScreen, LockIsTakenOnceAndWaitingChangesNothing)
 {
-    PinnedScreen pinned {1};
+    PinnedScreen pinned {1, std::nullopt, 0};
     EXPECT_FALSE(pinned.resolve({left}));
     EXPECT_EQ(pinned, (PinnedScreen {1, std::nullopt, 0}));
     pinned.resolve({left, right});
@@ -83,7 +83,7 @@ TEST(PinnedScreen, SortingWorksOnACopyAndComparesSigned)
 {
     const std::vector<ScreenRect> layout {right, {3, -1920, 0, 1920, 1080}, left};
     const std::vector<ScreenRect> copy = layout;
-    PinnedScreen pinned {0};
+    PinnedScreen pinned {0, std::nullopt, 0};
     EXPECT_EQ(pinned.resolve(layout)->id, 3u);
     EXPECT_EQ(layout, copy);
 }

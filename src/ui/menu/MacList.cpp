@@ -40,7 +40,13 @@ MacList::MacList(MacStore& store, MenuActions& actions, QWidget* parent)
     // The panel's own background shows through, as it does around the other items.
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(scrollStep);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+    m_focusWatch
+        = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
+}
+
+MacList::~MacList()
+{
+    disconnect(m_focusWatch);
 }
 
 MacRow* MacList::makeRow(const Mac& mac)

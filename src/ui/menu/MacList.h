@@ -20,6 +20,7 @@ class MacList : public QAbstractScrollArea {
     Q_OBJECT
 public:
     MacList(MacStore& store, MenuActions& actions, QWidget* parent = nullptr);
+    ~MacList() override;
 
     static constexpr int spacing = 12;
     // How many rows out of view are kept built; the farthest beyond that go.
@@ -52,6 +53,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The application's focus signal; cut first thing on destruction, while this is still a MacList
+    // (Qt would only cut it once the QObject part goes, when its rows are already gone).
+    QMetaObject::Connection m_focusWatch;
     struct Entry {
         Mac mac;
         int top = 0; // in the content, from the first row's top

@@ -197,7 +197,7 @@ void GuideView::showEvent(QShowEvent* event)
 
 void GuideView::refreshVpnButton()
 {
-    m_vpnLocation = m_store.vpnAppURL();
+    m_vpnLocation = m_store.vpnAppLocation();
     m_openTailscale->setVisible(m_vpnLocation.has_value());
     if (m_getTailscale)
         m_getTailscale->setVisible(!m_vpnLocation.has_value());

@@ -84,7 +84,7 @@ TEST(MenuScreenshotTest, EmptyAndFilledInLightAndDark)
         store.setHint(
             "Studio did not answer on the Screen Sharing port. Check that Screen Sharing is on in its "
             "Sharing settings and that both Macs are online.");
-        QTest::qWaitFor([&] { return store.availability().size() == 2; }, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return store.availability().size() == 2; }, 5000));
         grab(store, "menu-rows-" + theme + ".png");
     }
     QApplication::setPalette(light);

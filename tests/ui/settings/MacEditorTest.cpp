@@ -383,8 +383,8 @@ TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
     EXPECT_EQ(resultRow(fixture.view->editor(), "screen"), std::nullopt);
 }
 
-// The answer of a test whose editor has gone (another pane was chosen meanwhile) is dropped, not
-// delivered to a deleted editor; the sanitizer builds would catch a late delivery.
+// The answer of a test whose editor has gone (another pane was chosen meanwhile) is dropped: it shows
+// in no editor, and the next editor for the same Mac shows only the answer of its own test.
 TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
 {
     QTcpServer listener;
@@ -397,5 +397,17 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     QTest::mouseClick(child<QPushButton>(editor, "testConnectionButton"), Qt::LeftButton);
     fixture.store->setSettingsSelection(SettingsItem::general());
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
-    QTest::qWait(300); // room for the probes to answer
+    // The screen probe has connected, so the old test's answer is on its way or delivered.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.hasPendingConnections(); }, 10000));
+
+    fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
+    MacEditor* next = fixture.view->editor();
+    ASSERT_NE(next, nullptr);
+    auto* button = child<QPushButton>(next, "testConnectionButton");
+    EXPECT_EQ(resultRow(next, "screen"), std::nullopt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    EXPECT_EQ(resultRow(next, "screen"), "Answered");
+    EXPECT_EQ(resultRow(next, "ssh"), "Didn't answer");
+    EXPECT_EQ(fixture.view->editor(), next);
 }
