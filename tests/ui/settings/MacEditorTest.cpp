@@ -407,7 +407,7 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     EXPECT_EQ(resultRow(next, "screen"), std::nullopt);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
-    EXPECT_EQ(resultRow(next, "screen"), "Answered");
-    EXPECT_EQ(resultRow(next, "ssh"), "Didn't answer");
+    EXPECT_EQ(resultRow(next, "screen"), answeredOn(listener.serverPort()));
+    EXPECT_EQ(resultRow(next, "ssh"), QStringLiteral("Refused on port %1").arg(*mac.ssh.port));
     EXPECT_EQ(fixture.view->editor(), next);
 }
