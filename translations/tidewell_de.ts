@@ -629,6 +629,53 @@
     </message>
 </context>
 <context>
+    <name>UnansweredText</name>
+    <message>
+        <source>%1 could not be found on this network.</source>
+        <translation>%1 wurde in diesem Netzwerk nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 refused %2: is it switched on in the Mac&apos;s Sharing settings?</source>
+        <translation>%1 hat %2 abgelehnt: Ist es in den Freigabe-Einstellungen des Macs eingeschaltet?</translation>
+    </message>
+    <message>
+        <source>%1 did not answer within %2 seconds: is it asleep or off the VPN?</source>
+        <translation>%1 hat nicht innerhalb von %2 Sekunden geantwortet: Ist er im Ruhezustand oder nicht mit dem VPN verbunden?</translation>
+    </message>
+    <message>
+        <source>This computer has no route to %1: is it connected to the right network or VPN?</source>
+        <translation>Dieser Computer hat keine Route zu %1: Ist er mit dem richtigen Netzwerk oder VPN verbunden?</translation>
+    </message>
+    <message>
+        <source>%1 could not be reached for %2: %3.</source>
+        <translation>%1 war für %2 nicht erreichbar: %3.</translation>
+    </message>
+    <message>
+        <source>Answered on port %1</source>
+        <translation>Hat auf Port %1 geantwortet</translation>
+    </message>
+    <message>
+        <source>Name not found</source>
+        <translation>Name nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Refused on port %1</source>
+        <translation>Auf Port %1 abgelehnt</translation>
+    </message>
+    <message>
+        <source>No answer on port %1</source>
+        <translation>Keine Antwort auf Port %1</translation>
+    </message>
+    <message>
+        <source>No route to port %1</source>
+        <translation>Keine Route zu Port %1</translation>
+    </message>
+    <message>
+        <source>Failed on port %1: %2</source>
+        <translation>Fehlgeschlagen auf Port %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>ViewerContent</name>
     <message>
         <source>Screen</source>

@@ -629,6 +629,53 @@
     </message>
 </context>
 <context>
+    <name>UnansweredText</name>
+    <message>
+        <source>%1 could not be found on this network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 refused %2: is it switched on in the Mac&apos;s Sharing settings?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 did not answer within %2 seconds: is it asleep or off the VPN?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer has no route to %1: is it connected to the right network or VPN?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be reached for %2: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answered on port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refused on port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No answer on port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No route to port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed on port %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ViewerContent</name>
     <message>
         <source>Screen</source>

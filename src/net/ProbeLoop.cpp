@@ -39,6 +39,27 @@ std::string systemError(const char* call)
     return std::string(call) + ": " + std::strerror(errno);
 }
 
+// How much an outcome says about the host, for a name whose addresses fail differently.
+int weight(ProbeResult::Outcome outcome)
+{
+    switch (outcome) {
+    case ProbeResult::Outcome::refused:
+        return 3;
+    case ProbeResult::Outcome::noAnswer:
+        return 2;
+    case ProbeResult::Outcome::failed:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void keepMoreTelling(std::optional<ProbeResult>& kept, ProbeResult result)
+{
+    if (!kept || weight(result.outcome) > weight(kept->outcome))
+        kept = result;
+}
+
 } // namespace
 
 // What other threads hand to the loop: new requests and the resolver's answers. Shared with the
@@ -79,6 +100,7 @@ ProbeLoop::ProbeLoop(int socketBudget, Now now)
             throw std::system_error(errno, std::generic_category(), "epoll_ctl");
     } catch (const std::system_error& error) {
         m_failure = error.what();
+        m_failureError = error.code().value();
     }
     m_thread = std::thread(&ProbeLoop::run, this);
 }
@@ -113,12 +135,14 @@ void ProbeLoop::clockMoved()
 void ProbeLoop::run()
 {
     const bool stopped = m_failure.empty() && runEpoll();
-    while (!m_probes.empty())
-        finish(m_probes.begin()->first, false);
+    while (!m_probes.empty()) {
+        const auto& [id, probe] = *m_probes.begin();
+        finish(id, stopped ? outOfTime(probe) : ProbeResult {ProbeResult::Outcome::failed, m_failureError});
+    }
     if (!stopped) {
         qCWarning(netLog, "Reachability checks cannot run (%s); every service counts as not answering.",
             m_failure.c_str());
-        answerFalseUntilStopped();
+        answerFailedUntilStopped();
     }
 }
 
@@ -130,6 +154,7 @@ bool ProbeLoop::runEpoll()
     while (!stopping) {
         const int count = epoll_wait(m_epoll.get(), events, batch, waitMilliseconds());
         if (count < 0 && errno != EINTR) {
+            m_failureError = errno;
             m_failure = systemError("epoll_wait");
             return false;
         }
@@ -147,7 +172,7 @@ bool ProbeLoop::runEpoll()
 }
 
 // Without a working epoll set nothing can be probed, but every caller still gets its one answer.
-void ProbeLoop::answerFalseUntilStopped()
+void ProbeLoop::answerFailedUntilStopped()
 {
     std::unique_lock lock(m_inbox->mutex);
     for (;;) {
@@ -157,7 +182,7 @@ void ProbeLoop::answerFalseUntilStopped()
         const bool stopping = m_inbox->stopping;
         lock.unlock();
         for (auto& [request, submitted] : requests)
-            request.done(false);
+            request.done({ProbeResult::Outcome::failed, m_failureError});
         if (stopping)
             return;
         lock.lock();
@@ -178,11 +203,13 @@ void ProbeLoop::takeInbox(bool& stopping)
         std::vector<SocketAddress> numeric;
         if (request.port >= 1 && request.port <= 65535)
             numeric = numericAddresses(request.host);
+        if (request.port < 1 || request.port > 65535) {
+            request.done({ProbeResult::Outcome::failed, EINVAL});
+            continue;
+        }
         // A text with ":" that is no IPv6 literal is no host name either: no resolver is asked.
-        const bool hopeless = request.port < 1 || request.port > 65535 || request.host.empty()
-            || (numeric.empty() && request.host.find(':') != std::string::npos);
-        if (hopeless) {
-            request.done(false);
+        if (request.host.empty() || (numeric.empty() && request.host.find(':') != std::string::npos)) {
+            request.done({ProbeResult::Outcome::nameNotFound});
             continue;
         }
         const uint64_t id = m_nextId++;
@@ -265,26 +292,32 @@ void ProbeLoop::connectTo(uint64_t id, Probe& probe, const std::vector<SocketAdd
         SocketAddress address = addresses[slot];
         address.setPort(probe.port);
         sys::FileDescriptor fd(socket(address.family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP));
-        if (!fd)
+        if (!fd) {
+            keepMoreTelling(probe.failure, {ProbeResult::Outcome::failed, errno});
             continue;
+        }
         if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
             probe.sockets.push_back(std::move(fd));
-            finish(id, true);
+            finish(id, {ProbeResult::Outcome::answered});
             return;
         }
-        if (errno != EINPROGRESS)
+        if (errno != EINPROGRESS) {
+            keepMoreTelling(probe.failure, ProbeResult::fromConnectError(errno));
             continue;
+        }
         epoll_event event {};
         event.events = EPOLLOUT;
         event.data.u64 = socketTag(id, probe.sockets.size());
         // An attempt the epoll set cannot watch (out of kernel memory or watches) counts as failed.
-        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd.get(), &event) != 0)
+        if (epoll_ctl(m_epoll.get(), EPOLL_CTL_ADD, fd.get(), &event) != 0) {
+            keepMoreTelling(probe.failure, {ProbeResult::Outcome::failed, errno});
             continue;
+        }
         probe.sockets.push_back(std::move(fd));
         ++probe.attemptsLeft;
     }
     if (probe.attemptsLeft == 0)
-        finish(id, false);
+        finish(id, probe.failure.value_or(ProbeResult {ProbeResult::Outcome::nameNotFound}));
 }
 
 void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
@@ -300,17 +333,26 @@ void ProbeLoop::onSocketEvent(uint64_t tag, uint32_t events)
     if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
         error = errno;
     if (error == 0 && (events & EPOLLOUT) && !(events & (EPOLLERR | EPOLLHUP))) {
-        finish(id, true);
+        finish(id, {ProbeResult::Outcome::answered});
         return;
     }
     epoll_ctl(m_epoll.get(), EPOLL_CTL_DEL, fd, nullptr);
-    attemptFailed(id, probe);
+    attemptFailed(id, probe, ProbeResult::fromConnectError(error != 0 ? error : ECONNRESET));
 }
 
-void ProbeLoop::attemptFailed(uint64_t id, Probe& probe)
+void ProbeLoop::attemptFailed(uint64_t id, Probe& probe, ProbeResult why)
 {
+    keepMoreTelling(probe.failure, why);
     if (--probe.attemptsLeft == 0 && !probe.resolving)
-        finish(id, false);
+        finish(id, *probe.failure);
+}
+
+ProbeResult ProbeLoop::outOfTime(const Probe& probe)
+{
+    std::optional<ProbeResult> result = probe.failure;
+    if (probe.attemptsLeft > 0 || probe.resolving || probe.waitingForSockets)
+        keepMoreTelling(result, {ProbeResult::Outcome::noAnswer});
+    return result.value_or(ProbeResult {ProbeResult::Outcome::noAnswer});
 }
 
 void ProbeLoop::expireDeadlines()
@@ -326,11 +368,11 @@ void ProbeLoop::expireDeadlines()
                 m_socketBudget);
             m_saidWhyProbesStarve = now;
         }
-        finish(id, false);
+        finish(id, outOfTime(m_probes.at(id)));
     }
 }
 
-void ProbeLoop::finish(uint64_t id, bool reachable)
+void ProbeLoop::finish(uint64_t id, ProbeResult result)
 {
     const auto it = m_probes.find(id);
     Probe probe = std::move(it->second);
@@ -344,7 +386,7 @@ void ProbeLoop::finish(uint64_t id, bool reachable)
     for (sys::FileDescriptor& fd : probe.sockets)
         closeAbortively(fd); // closing also takes it out of the epoll set
     m_socketsInUse -= probe.reservedSockets;
-    probe.done(reachable);
+    probe.done(result);
 }
 
 int ProbeLoop::waitMilliseconds() const

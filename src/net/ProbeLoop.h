@@ -6,8 +6,11 @@
 // slows a pass down but never makes it outlast its time limit: a probe that got no socket in time
 // counts as not answering, and the loop logs why (at most every ten minutes).
 // When the kernel refuses the loop its epoll set or wake-up eventfd, or epoll_wait fails for good, the
-// loop logs why and from then on answers every probe false at once.
+// loop logs why and from then on answers every probe at once as failed, with the kernel's error.
+// A name with two addresses answers with the most telling of its attempts: a refusal shows the host is
+// there, silence outweighs a missing route on the other address family.
 #include "net/HostResolver.h"
+#include "net/ProbeResult.h"
 #include "net/SocketAddress.h"
 #include "sys/FileDescriptor.h"
 
@@ -33,11 +36,11 @@ public:
         std::string host;
         int64_t port = 0;
         Clock::duration timeout {};
-        std::function<void(bool)> done;
+        std::function<void(ProbeResult)> done;
     };
 
     explicit ProbeLoop(int socketBudget, Now now = Clock::now);
-    // Answers every probe still waiting or running with false, then stops the thread.
+    // Answers every probe still waiting or running as not answering, then stops the thread.
     ~ProbeLoop();
     ProbeLoop(const ProbeLoop&) = delete;
     ProbeLoop& operator=(const ProbeLoop&) = delete;
@@ -51,13 +54,14 @@ public:
 private:
     struct Inbox;
     struct Probe {
-        std::function<void(bool)> done;
+        std::function<void(ProbeResult)> done;
         std::string host;
         std::vector<SocketAddress> numeric; // the host's address when it is a numeric literal
         int port = 0;
         bool waitingForSockets = true;
         int reservedSockets = 0;
         int attemptsLeft = 0; // connects in flight
+        std::optional<ProbeResult> failure; // the most telling attempt that failed so far
         bool resolving = false;
         std::vector<sys::FileDescriptor> sockets;
         std::multimap<Clock::time_point, uint64_t>::iterator deadline;
@@ -69,15 +73,17 @@ private:
 
     void run();
     bool runEpoll(); // false when epoll failed for good
-    void answerFalseUntilStopped();
+    void answerFailedUntilStopped();
     void takeInbox(bool& stopping);
     void admitWaiting();
     void startProbe(uint64_t id, Probe& probe);
     void connectTo(uint64_t id, Probe& probe, const std::vector<SocketAddress>& addresses);
     void onSocketEvent(uint64_t tag, uint32_t events);
-    void attemptFailed(uint64_t id, Probe& probe);
+    void attemptFailed(uint64_t id, Probe& probe, ProbeResult why);
     void expireDeadlines();
-    void finish(uint64_t id, bool reachable);
+    void finish(uint64_t id, ProbeResult result);
+    // What a probe that ran out of time reports: its attempts' failures, or silence.
+    static ProbeResult outOfTime(const Probe& probe);
     int waitMilliseconds() const;
 
     const Now m_now;
@@ -85,6 +91,7 @@ private:
     HostResolver m_resolver;
     sys::FileDescriptor m_epoll;
     std::string m_failure; // why the loop could not be set up, or empty
+    int m_failureError = 0; // its errno
     // Everything below is touched by the loop thread only.
     int m_socketBudget;
     int m_socketsInUse = 0;

@@ -37,7 +37,7 @@ ProbeLoop& sharedLoop()
 
 namespace Reachability {
 
-void probe(const QString& host, qint64 port, double timeoutSeconds, std::function<void(bool)> done)
+void probe(const QString& host, qint64 port, double timeoutSeconds, std::function<void(ProbeResult)> done)
 {
     const double seconds = std::isfinite(timeoutSeconds) ? std::clamp(timeoutSeconds, 0.0, 3600.0) : 0.0;
     sharedLoop().submit({host.toStdString(), port,

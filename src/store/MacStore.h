@@ -5,6 +5,7 @@
 // settings sidebar's selection. Views observe its NOTIFY signals and rebuild from its state.
 #include "model/Mac.h"
 #include "store/Availability.h"
+#include "store/ProbeMac.h"
 #include "store/SettingsItem.h"
 
 #include <QHash>
@@ -40,7 +41,7 @@ struct MacStoreOptions {
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
     std::shared_ptr<WakeUpTimer> pollTimer; // the poll loop's sleep between passes; default: a QTimer
-    double probeTimeoutSeconds = 2.5;
+    double probeTimeoutSeconds = defaultProbeTimeoutSeconds;
     std::chrono::milliseconds wakeDuration { 60000 }; // fast polling after "Wake", at most this long
 };
 
@@ -89,6 +90,9 @@ public:
     bool anyMacOnline() const;
     int onlineMacCount() const; // Macs with some service found open in the latest pass
     QString statusWord(const Mac& mac) const;
+    // Why the services that did not answer in the latest pass failed, one line per distinct cause; empty
+    // while none failed or nothing is known yet.
+    QString statusDetail(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
 

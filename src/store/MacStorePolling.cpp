@@ -5,6 +5,7 @@
 #include "platform/QtWakeUpTimer.h"
 #include "store/MacStore.h"
 #include "store/ProbeMac.h"
+#include "store/UnansweredText.h"
 
 #include <QSet>
 
@@ -158,4 +159,21 @@ QString MacStore::statusWord(const Mac& mac) const
     if (entry == m_availability.constEnd())
         return tr("Checking…");
     return online ? tr("Online") : tr("Not reachable");
+}
+
+QString MacStore::statusDetail(const Mac& mac) const
+{
+    const auto entry = m_availability.constFind(mac.id);
+    if (!isSetUp(mac) || entry == m_availability.constEnd())
+        return {};
+    // Causes that concern the whole Mac read the same for every service: each is said once.
+    QStringList lines;
+    for (Service service : mac.enabledServices()) {
+        if (const auto failure = entry->failures.constFind(service); failure != entry->failures.constEnd()) {
+            const QString line = UnansweredText::explanation(mac, service, *failure, m_options.probeTimeoutSeconds);
+            if (!lines.contains(line))
+                lines.append(line);
+        }
+    }
+    return lines.join(u'\n');
 }

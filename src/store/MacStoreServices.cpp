@@ -5,6 +5,7 @@
 #include "platform/UrlOpener.h"
 #include "store/MacStore.h"
 #include "store/ServiceUrl.h"
+#include "store/UnansweredText.h"
 
 #include <array>
 
@@ -24,7 +25,9 @@ void MacStore::openService(Service service, const Mac& mac)
     }
     std::optional<QString> hint;
     if (const auto entry = m_availability.constFind(mac.id); entry != m_availability.constEnd()) {
-        if (entry->open.isEmpty())
+        if (const auto failure = entry->failures.constFind(service); failure != entry->failures.constEnd())
+            hint = UnansweredText::explanation(mac, service, *failure, m_options.probeTimeoutSeconds);
+        else if (entry->open.isEmpty())
             hint = tr("%1 isn't answering. It may be asleep, its sharing services may be off, or the "
                       "connection between this computer and the Mac may be down (for example, Tailscale is "
                       "not connected).")

@@ -7,6 +7,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <atomic>
 #include <memory>
 
@@ -18,26 +20,27 @@ struct Caller {
     std::function<void(Availability)> done;
 };
 
-// The answers for one Mac, gathered on the probe thread. The last answer hands the caller, with the
-// result, to the main thread, so the caller's state is created, used and destroyed there alone.
+// The answers for one Mac, gathered on the probe thread. Each service's answer writes its own slot
+// before counting down, so the last answer, which hands the caller and the results to the main thread,
+// sees them all; the caller's state is created, used and destroyed there alone.
 struct Gathering {
     std::atomic<int> remaining = 0;
-    std::atomic<unsigned> openServices = 0; // one bit per Service
+    std::array<std::optional<ProbeResult>, allServices.size()> results; // empty for services not probed
     MainThreadPoster poster;
     std::shared_ptr<Caller> caller; // moved into the posted task by the last answer
 };
 
-unsigned bit(Service service)
-{
-    return 1u << static_cast<unsigned>(service);
-}
-
-Availability availabilityOf(unsigned openServices)
+Availability availabilityOf(const Gathering& gathering)
 {
     Availability availability;
     for (Service service : allServices) {
-        if (openServices & bit(service))
+        const std::optional<ProbeResult>& result = gathering.results[static_cast<size_t>(service)];
+        if (!result)
+            continue;
+        if (result->answered())
             availability.open.insert(service);
+        else
+            availability.failures.insert(service, *result);
     }
     return availability;
 }
@@ -59,15 +62,14 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
     const QString host = hostName(mac.address);
     for (Service service : services) {
         Reachability::probe(host, effectivePort(mac.config(service), service), timeoutSeconds,
-            [gathering, service](bool reachable) {
-                if (reachable)
-                    gathering->openServices.fetch_or(bit(service));
-                if (gathering->remaining.fetch_sub(1) != 1)
+            [gathering, service](ProbeResult result) {
+                gathering->results[static_cast<size_t>(service)] = result;
+                if (gathering->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1)
                     return;
                 gathering->poster.post(
-                    [caller = std::move(gathering->caller), open = gathering->openServices.load()] {
+                    [caller = std::move(gathering->caller), availability = availabilityOf(*gathering)] {
                         if (caller->context)
-                            caller->done(availabilityOf(open));
+                            caller->done(availability);
                     });
             });
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Probes the enabled services of one record at once and reports which answered.
+// Probes the enabled services of one record at once and reports which answered, and why the others did not.
 #include "model/Mac.h"
 #include "store/Availability.h"
 
@@ -7,11 +7,14 @@
 
 #include <functional>
 
+// How long a probe waits for each service unless told otherwise.
+inline constexpr double defaultProbeTimeoutSeconds = 2.5;
+
 // Call on the main thread, with a `context` that lives there. `done` runs once, later, on the main
 // thread, unless `context` is destroyed first. A record with no enabled service answers with an empty
 // set without touching the network.
 void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done,
-              double timeoutSeconds = 2.5);
+              double timeoutSeconds = defaultProbeTimeoutSeconds);
 
 // Whether an edit leaves what a probe of the record means unchanged: the same address and user name,
 // and each service switched and numbered as before. Anything else makes earlier answers stale.

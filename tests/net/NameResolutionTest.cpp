@@ -108,7 +108,7 @@ TEST_F(PrivateNetwork, aNameNoResolverKnowsAnswersFalse)
 {
     // Nothing listens on the configured DNS port: the lookup fails outright.
     const ProbeOutcome outcome = probeAndWait("nowhere.test", listening.port(), 2.5);
-    EXPECT_FALSE(outcome.reachable);
+    EXPECT_EQ(outcome.result, ProbeResult {ProbeResult::Outcome::nameNotFound});
     EXPECT_LT(outcome.seconds, 3.0);
 }
 
@@ -117,7 +117,7 @@ TEST_F(PrivateNetwork, aResolverThatHangsStillGivesFalseAtTheDeadline)
     SilentResolver resolver;
     ASSERT_TRUE(resolver.ok());
     const ProbeOutcome outcome = probeAndWait("silent.test", listening.port(), 2.5);
-    EXPECT_FALSE(outcome.reachable);
+    EXPECT_EQ(outcome.result, ProbeResult {ProbeResult::Outcome::noAnswer});
     EXPECT_GE(outcome.seconds, 2.4);
     EXPECT_LT(outcome.seconds, 3.5);
     EXPECT_LT(outcome.callSeconds, 0.05) << "the caller waited for the resolver";
@@ -140,7 +140,7 @@ TEST_F(PrivateNetwork, hangingLookupsDoNotHoldUpOtherNames)
         SCOPED_TRACE(pass);
         auto answered = std::make_shared<std::atomic<int>>(0);
         for (const QString& name : hanging)
-            Reachability::probe(name, listening.port(), 1.0, [answered](bool) { ++*answered; });
+            Reachability::probe(name, listening.port(), 1.0, [answered](ProbeResult) { ++*answered; });
         const ProbeOutcome known = probeAndWait("studio.test", listening.port(), 1.0);
         EXPECT_TRUE(known.reachable);
         // The hanging ones end with their time limit, as the pass does.

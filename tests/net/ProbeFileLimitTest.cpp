@@ -38,8 +38,8 @@ Pass passOver(int port, int count, double timeout, std::chrono::seconds limit)
     QElapsedTimer clock;
     clock.start();
     for (int i = 0; i < count; ++i) {
-        Reachability::probe("127.0.0.1", port, timeout, [&](bool yes) {
-            reachable += yes;
+        Reachability::probe("127.0.0.1", port, timeout, [&](ProbeResult result) {
+            reachable += result.answered();
             ++answered;
         });
     }

@@ -30,7 +30,7 @@ TEST(ProbeLoopWithoutDescriptors, answersEveryProbeFalseAtOnceAndSaysWhy)
     for (int i = 0; i < 3; ++i) {
         auto answer = std::make_shared<std::promise<bool>>();
         answers.push_back(answer->get_future());
-        loop->submit({"127.0.0.1", listening.port(), 1h, [answer](bool reachable) { answer->set_value(reachable); }});
+        loop->submit({"127.0.0.1", listening.port(), 1h, [answer](ProbeResult result) { answer->set_value(result.answered()); }});
     }
     for (std::future<bool>& answer : answers) {
         ASSERT_EQ(answer.wait_for(30s), std::future_status::ready);

@@ -91,14 +91,14 @@ TEST(ProbeLoopClock, DroppedSynsAnswerFalseWhenTheClockPassesTheDeadlineNotBefor
     ProbeLoop loop(16, clock.function());
     std::promise<bool> dropped;
     std::future<bool> droppedAnswer = dropped.get_future();
-    loop.submit({"127.0.0.1", dropping.port(), 1s, [&](bool reachable) { dropped.set_value(reachable); }});
+    loop.submit({"127.0.0.1", dropping.port(), 1s, [&](ProbeResult result) { dropped.set_value(result.answered()); }});
 
     clock.advance(999ms);
     loop.clockMoved();
     // The loop reads the moved clock before it answers a probe submitted after the move.
     std::promise<bool> heard;
     std::future<bool> heardAnswer = heard.get_future();
-    loop.submit({"127.0.0.1", listening.port(), 1s, [&](bool reachable) { heard.set_value(reachable); }});
+    loop.submit({"127.0.0.1", listening.port(), 1s, [&](ProbeResult result) { heard.set_value(result.answered()); }});
     ASSERT_EQ(heardAnswer.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(heardAnswer.get());
     EXPECT_EQ(droppedAnswer.wait_for(0s), std::future_status::timeout) << "answered before its deadline";
@@ -152,7 +152,7 @@ TEST(Probe, EachProbeIsAnsweredExactlyOnceWhenTheDeadlineRacesTheHandshake)
     std::mt19937 random(42);
     std::uniform_real_distribution<double> timeout(0.0, 0.003);
     for (int i = 0; i < count; ++i) {
-        Reachability::probe("127.0.0.1", ports[i % 4], timeout(random), [calls, i, &answered](bool) {
+        Reachability::probe("127.0.0.1", ports[i % 4], timeout(random), [calls, i, &answered](ProbeResult) {
             (*calls)[i].fetch_add(1);
             answered.fetch_add(1);
         });
@@ -175,7 +175,7 @@ TEST(Probe, AnswersComeFromTheProbeThreadNeverFromInsideTheCall)
         std::atomic<bool> onCallerThread = true;
         std::atomic<bool> answered = false;
         const std::thread::id caller = std::this_thread::get_id();
-        Reachability::probe("127.0.0.1", port, 1.0, [&](bool) {
+        Reachability::probe("127.0.0.1", port, 1.0, [&](ProbeResult) {
             onCallerThread = std::this_thread::get_id() == caller;
             answered = true;
         });
@@ -206,9 +206,9 @@ TEST(ProbeLoopBudget, ProbesBeyondTheSocketBudgetWaitTheirTurn)
     std::mutex mutex;
     std::vector<std::pair<int, bool>> answers; // probe index and answer, in the order they came
     auto submit = [&](int index, int port, std::chrono::milliseconds timeout) {
-        loop.submit({"127.0.0.1", port, timeout, [&, index](bool reachable) {
+        loop.submit({"127.0.0.1", port, timeout, [&, index](ProbeResult result) {
                          std::lock_guard lock(mutex);
-                         answers.emplace_back(index, reachable);
+                         answers.emplace_back(index, result.answered());
                      }});
     };
     submit(0, dropping.port(), 400ms);
@@ -242,8 +242,8 @@ TEST(ProbeLoopBudget, ProbesThatGetNoSocketBeforeTheirDeadlineAnswerFalseAndTheL
     std::atomic<int> falses = 0;
     std::atomic<int> answered = 0;
     for (int i = 0; i < count; ++i)
-        loop.submit({"127.0.0.1", dropping.port(), 2500ms, [&](bool reachable) {
-                         falses += reachable ? 0 : 1;
+        loop.submit({"127.0.0.1", dropping.port(), 2500ms, [&](ProbeResult result) {
+                         falses += result.answered() ? 0 : 1;
                          ++answered;
                      }});
     clock.advance(2500ms);
@@ -264,7 +264,7 @@ TEST(ProbeLoopBudget, StoppingTheLoopAnswersEveryOpenProbeWithFalse)
         ProbeLoop loop(2);
         for (int i = 0; i < 5; ++i)
             loop.submit(
-                {"127.0.0.1", dropping.port(), 30s, [&](bool reachable) { falses += reachable ? 0 : 1; }});
+                {"127.0.0.1", dropping.port(), 30s, [&](ProbeResult result) { falses += result.answered() ? 0 : 1; }});
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_EQ(falses.load(), 5);

@@ -19,34 +19,26 @@ namespace {
 
 const QString checkSettings = QStringLiteral("Check the address and user name of this Mac in Settings.");
 
-QString screenOff(const QString& name)
+QString refused(const QString& name, const QString& service)
 {
-    return name
-        + QStringLiteral(" is online, but Screen Sharing seems to be off. Turn it on in System Settings → "
-                         "General → Sharing on that Mac.");
-}
-
-QString notAnswering(const QString& name)
-{
-    return name
-        + QStringLiteral(" isn't answering. It may be asleep, its sharing services may be off, or the "
-                         "connection between this computer and the Mac may be down (for example, Tailscale "
-                         "is not connected).");
+    return name + QStringLiteral(" refused ") + service
+        + QStringLiteral(": is it switched on in the Mac's Sharing settings?");
 }
 
 } // namespace
 
 class MacStoreOpeningTest : public testing::Test {
 protected:
-    // A Mac on loopback whose services answer as given.
-    Mac loopbackMac(const QString& name, bool screenAnswers, bool sshAnswers)
+    // A Mac on loopback whose services answer as given; the others refuse, or drop SYNs when `silent`.
+    Mac loopbackMac(const QString& name, bool screenAnswers, bool sshAnswers, bool silent = false)
     {
         Mac mac = Mac::makeNew();
         mac.name = name;
         mac.address = QStringLiteral("127.0.0.1");
         mac.user = QStringLiteral("ana");
-        mac.screen.port = screenAnswers ? listening.port() : refusing.port();
-        mac.ssh.port = sshAnswers ? listening.port() : refusing.port();
+        const int down = silent ? dropping.port() : refusing.port();
+        mac.screen.port = screenAnswers ? listening.port() : down;
+        mac.ssh.port = sshAnswers ? listening.port() : down;
         mac.files.enabled = false;
         return mac;
     }
@@ -71,6 +63,7 @@ protected:
 
     ListeningPort listening;
     RefusingPort refusing;
+    DroppingPort dropping;
     TemporaryListFile file;
     FakeUrlOpener opener;
     FakeAppFinder apps;
@@ -78,15 +71,16 @@ protected:
 
 TEST_F(MacStoreOpeningTest, hintFollowsTheLatestPassAndTheUrlIsAlwaysOpened)
 {
-    ASSERT_TRUE(listening.ok() && refusing.ok());
+    ASSERT_TRUE(listening.ok() && refusing.ok() && dropping.ok());
     const Mac sshOnly = loopbackMac(QStringLiteral("  Studio  "), false, true);
-    const Mac silent = loopbackMac(QStringLiteral(" "), false, false);
+    const Mac closed = loopbackMac(QStringLiteral(" "), false, false);
     const Mac percent = loopbackMac(QStringLiteral("Lab %2 %1"), false, true);
-    auto store = storeWith({sshOnly, silent, percent});
+    const Mac asleep = loopbackMac(QStringLiteral("Attic"), false, false, true);
+    auto store = storeWith({sshOnly, closed, percent, asleep});
 
     // Before the first pass has answered: no hint at all.
     ASSERT_TRUE(store->isRefreshing());
-    store->openService(Service::screen, silent);
+    store->openService(Service::screen, closed);
     EXPECT_EQ(store->hint(), std::nullopt);
     waitForPass(*store);
 
@@ -97,10 +91,12 @@ TEST_F(MacStoreOpeningTest, hintFollowsTheLatestPassAndTheUrlIsAlwaysOpened)
         std::optional<QString> hint;
     } cases[] = {
         {"open service", sshOnly, Service::ssh, std::nullopt},
-        {"online, service off", sshOnly, Service::screen, screenOff(QStringLiteral("Studio"))},
-        {"nothing answers, blank name", silent, Service::ssh, notAnswering(QStringLiteral("127.0.0.1"))},
+        {"online, service refused", sshOnly, Service::screen, refused("Studio", "Screen Sharing")},
+        {"nothing answers, blank name", closed, Service::ssh, refused("127.0.0.1", "Remote Login")},
         {"placeholders in a name stay as typed", percent, Service::screen,
-            screenOff(QStringLiteral("Lab %2 %1"))},
+            refused("Lab %2 %1", "Screen Sharing")},
+        {"dropped SYNs", asleep, Service::screen,
+            QStringLiteral("Attic did not answer within 2 seconds: is it asleep or off the VPN?")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,6 +107,24 @@ TEST_F(MacStoreOpeningTest, hintFollowsTheLatestPassAndTheUrlIsAlwaysOpened)
         ASSERT_EQ(opener.opened.size(), 1);
         EXPECT_EQ(opener.opened.first().scheme(), urlScheme(c.service));
     }
+}
+
+// The row's tooltip: one line per distinct cause, in service order; a cause of the whole Mac once.
+TEST_F(MacStoreOpeningTest, statusDetailSaysEachDistinctCauseOnce)
+{
+    ASSERT_TRUE(listening.ok() && refusing.ok() && dropping.ok());
+    Mac mixed = loopbackMac(QStringLiteral("Attic"), false, false, true);
+    mixed.screen.port = refusing.port();
+    mixed.files.enabled = true;
+    mixed.files.port = dropping.port();
+    const Mac open = loopbackMac(QStringLiteral("Studio"), true, true);
+    auto store = storeWith({mixed, open});
+    EXPECT_EQ(store->statusDetail(mixed), "") << "nothing known before the first pass";
+    waitForPass(*store);
+    EXPECT_EQ(store->statusDetail(mixed),
+        refused("Attic", "Screen Sharing")
+            + QStringLiteral("\nAttic did not answer within 2 seconds: is it asleep or off the VPN?"));
+    EXPECT_EQ(store->statusDetail(open), "");
 }
 
 TEST_F(MacStoreOpeningTest, aMacThatIsNotSetUpOpensNothingAndSaysWhereToFixIt)

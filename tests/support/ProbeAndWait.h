@@ -11,6 +11,7 @@
 
 struct ProbeOutcome {
     bool reachable = false;
+    ProbeResult result;
     double seconds = 0; // from the call to the answer
     double callSeconds = 0; // how long the call itself took
 };
@@ -18,12 +19,13 @@ struct ProbeOutcome {
 // Probes and waits for the answer, which comes on the probe's own thread; a missing answer fails the test.
 inline ProbeOutcome probeAndWait(const QString& host, qint64 port, double timeout)
 {
-    auto answer = std::make_shared<std::promise<bool>>();
-    std::future<bool> future = answer->get_future();
+    auto answer = std::make_shared<std::promise<ProbeResult>>();
+    std::future<ProbeResult> future = answer->get_future();
     QElapsedTimer clock;
     clock.start();
-    Reachability::probe(host, port, timeout, [answer](bool reachable) { answer->set_value(reachable); });
+    Reachability::probe(host, port, timeout, [answer](ProbeResult result) { answer->set_value(result); });
     const double callSeconds = clock.nsecsElapsed() / 1e9;
     EXPECT_EQ(future.wait_for(std::chrono::duration<double>(timeout + 10)), std::future_status::ready);
-    return {future.get(), clock.nsecsElapsed() / 1e9, callSeconds};
+    const ProbeResult result = future.get();
+    return {result.answered(), result, clock.nsecsElapsed() / 1e9, callSeconds};
 }

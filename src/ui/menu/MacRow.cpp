@@ -187,6 +187,7 @@ QWidget* MacRow::makePinnedScreenButtons()
 void MacRow::showStatus()
 {
     m_statusWord->setText(m_store.statusWord(m_mac));
+    setToolTip(m_store.statusDetail(m_mac));
     m_dot->setColor(statusColor(m_mac, m_store.availability()));
     if (m_wake)
         m_wake->setVisible(m_store.canWake(m_mac) && !m_store.isWaking(m_mac.id));

@@ -5,6 +5,7 @@
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TextStyle.h"
 #include "store/ProbeMac.h"
+#include "store/UnansweredText.h"
 #include "ui/settings/TintedIcon.h"
 
 #include <QHBoxLayout>
@@ -36,8 +37,11 @@ ConnectionTestSection::ConnectionTestSection(QWidget* parent)
         auto* mark = new QLabel;
         rowLayout->addWidget(mark);
         rowLayout->addWidget(new QLabel(serviceShortLabel(service)));
-        rowLayout->addStretch();
-        m_resultRows.insert(service, {addRow(content), content, mark});
+        auto* outcome = new QLabel;
+        outcome->setObjectName("testOutcome-" + serviceString(service));
+        outcome->setFont(textStyleFont(TextStyle::caption));
+        rowLayout->addWidget(outcome, 1);
+        m_resultRows.insert(service, {addRow(content), content, mark, outcome});
     }
     refresh();
 }
@@ -63,9 +67,9 @@ void ConnectionTestSection::startTest()
     probeMac(copy, this, [this, version = m_testedVersion](Availability availability) {
         if (version != m_testedVersion)
             return;
-        QHash<Service, bool> result;
-        for (Service service : allServices)
-            result.insert(service, availability.open.contains(service));
+        QHash<Service, ProbeResult> result = availability.failures;
+        for (Service service : availability.open)
+            result.insert(service, {ProbeResult::Outcome::answered});
         m_result = result;
         m_testing = false;
         refresh();
@@ -85,13 +89,17 @@ void ConnectionTestSection::refresh()
         row.row->setVisible(shown.contains(service));
         if (!m_result)
             continue;
-        const bool answered = m_result->value(service, false);
+        const ProbeResult probed = m_result->value(service);
+        const bool answered = probed.answered();
         const int side = row.mark->fontMetrics().height();
         row.mark->setPixmap(
             tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"), QSize(side, side),
                 namedColor(answered ? NamedColor::green : NamedColor::orange), devicePixelRatioF()));
         const QString state = answered ? tr("Answered") : tr("Didn't answer");
-        row.content->setAccessibleDescription(state);
+        const QString outcome = UnansweredText::summary(probed, effectivePort(m_record.config(service), service));
+        row.outcome->setText(outcome);
+        row.content->setToolTip(UnansweredText::explanation(m_record, service, probed, defaultProbeTimeoutSeconds));
+        row.content->setAccessibleDescription(outcome);
         row.mark->setAccessibleName(state);
     }
 }

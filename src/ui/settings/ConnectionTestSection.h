@@ -1,10 +1,11 @@
 #pragma once
 // "Test connection": probes the edited Mac's enabled services once and lists which answered, with a
-// green check or an orange cross. The result is this editor's own; the store's availability is never
+// green check or an orange cross, what happened on which port, and as tooltip what to try. The result is this editor's own; the store's availability is never
 // written. While a test runs the user may go on editing; the test keeps the copy it started with. An
 // edit of the address, the user name or a service's switch or port clears the result, and the answer
 // of a test still running for the older record is dropped.
 #include "model/Mac.h"
+#include "net/ProbeResult.h"
 #include "ui/settings/FormSection.h"
 
 #include <QHash>
@@ -30,6 +31,7 @@ private:
         QWidget* row; // the card row, hidden when the service is not listed
         QWidget* content; // carries the state for screen readers
         QLabel* mark;
+        QLabel* outcome;
     };
 
     QPushButton* m_button;
@@ -38,5 +40,5 @@ private:
     Mac m_record;
     bool m_testing = false;
     quint64 m_testedVersion = 0; // counts the edits that made a result stale
-    std::optional<QHash<Service, bool>> m_result;
+    std::optional<QHash<Service, ProbeResult>> m_result;
 };

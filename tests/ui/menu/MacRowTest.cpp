@@ -152,6 +152,9 @@ TEST_F(MacRowTest, DotAndWordFollowTheAvailabilityPoll)
         << status(openRow).toStdString() << " / " << status(closedRow).toStdString();
     EXPECT_EQ(openRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::green));
     EXPECT_EQ(closedRow.findChild<StatusDot*>("statusDot")->color(), namedColor(NamedColor::orange));
+    // The word stays short; the tooltip says why and what to try.
+    EXPECT_EQ(closedRow.toolTip(), "Closed refused Screen Sharing: is it switched on in the Mac's Sharing settings?");
+    EXPECT_EQ(openRow.toolTip(), "");
     // A service that was last seen down still opens (the store explains in its hint).
     auto* screen = closedRow.findChild<QPushButton*>("service-screen");
     EXPECT_TRUE(screen->isEnabled());

@@ -4,6 +4,7 @@
 #include "ui/settings/MacEditor.h"
 
 #include "SettingsFixture.h"
+#include "support/LoopbackPorts.h"
 #include "support/TestProcess.h"
 
 #include <QCheckBox>
@@ -265,6 +266,11 @@ std::optional<QString> resultRow(MacEditor* editor, const char* service)
     return isShown(row) ? std::optional(row->accessibleDescription()) : std::nullopt;
 }
 
+QString answeredOn(quint16 port)
+{
+    return QStringLiteral("Answered on port %1").arg(port);
+}
+
 } // namespace
 
 // One service answers (a loopback listener), one does not (a loopback port nobody listens on).
@@ -274,7 +280,8 @@ TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabil
     ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
     Mac mac = macNamed("Loop"); // not set up yet, so the store's own poll leaves it alone
     mac.screen.port = listener.serverPort();
-    mac.ssh.port = freeLoopbackPort();
+    RefusingPort refusing;
+    mac.ssh.port = refusing.port();
     mac.files.enabled = false;
     EditorFixture fixture(mac);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fixture.store->isRefreshing(); }, 5000));
@@ -293,14 +300,19 @@ TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabil
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
 
     EXPECT_FALSE(isShown(child(fixture.editor, "testSpinner")));
-    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
-    EXPECT_EQ(resultRow(fixture.editor, "ssh"), "Didn't answer");
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
+    const QString refused = QStringLiteral("Refused on port %1").arg(refusing.port());
+    EXPECT_EQ(resultRow(fixture.editor, "ssh"), refused);
+    EXPECT_EQ(child<QLabel>(fixture.editor, "testOutcome-ssh")->text(), refused);
+    EXPECT_EQ(child(fixture.editor, "testResult-ssh")->toolTip(),
+        "Loop back refused Remote Login: is it switched on in the Mac's Sharing settings?");
+    EXPECT_EQ(child(fixture.editor, "testResult-screen")->toolTip(), "");
     EXPECT_EQ(resultRow(fixture.editor, "files"), std::nullopt) << "not enabled, not listed";
     EXPECT_EQ(fixture.store->availability(), before);
     EXPECT_EQ(availabilityWrites.count(), 0);
 
     // Editing the name keeps the result; switching a service on makes it stale.
-    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered") << "the result stays while editing";
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort())) << "the result stays while editing";
     QTest::mouseClick(child<QCheckBox>(fixture.editor, "serviceToggle-files"), Qt::LeftButton);
     for (const char* service : {"screen", "ssh", "files"})
         EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
@@ -319,7 +331,7 @@ TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
-    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
 
     const QString silentPort = QString::number(freeLoopbackPort());
     fixture.type("portField-screen", silentPort);
@@ -338,7 +350,7 @@ TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
     fixture.type("portField-screen", QString::number(listener.serverPort()));
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
-    EXPECT_EQ(resultRow(fixture.editor, "screen"), "Answered");
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
 }
 
 TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
@@ -395,7 +407,7 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     EXPECT_EQ(resultRow(next, "screen"), std::nullopt);
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
-    EXPECT_EQ(resultRow(next, "screen"), "Answered");
-    EXPECT_EQ(resultRow(next, "ssh"), "Didn't answer");
+    EXPECT_EQ(resultRow(next, "screen"), answeredOn(listener.serverPort()));
+    EXPECT_EQ(resultRow(next, "ssh"), QStringLiteral("Refused on port %1").arg(*mac.ssh.port));
     EXPECT_EQ(fixture.view->editor(), next);
 }
