@@ -7,7 +7,7 @@
 
 namespace sys {
 
-// The keys of a desktop entry's "[Desktop Entry]" group (freedesktop Desktop Entry Specification):
+// The keys of a desktop entry's "[Desktop Entry]" group (the freedesktop desktop-entry format):
 // blank lines and comments skipped, spaces around "=" ignored, values as written (no unescaping).
 class DesktopEntry {
 public:

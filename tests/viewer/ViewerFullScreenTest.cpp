@@ -8,6 +8,7 @@
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "support/rfb/StripedPicture.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
@@ -22,20 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The second monitor of the remote Mac holds one-pixel columns, alternately white and black: any
-// scaling blurs them.
-std::shared_ptr<rfb::Picture> stripedSecondMonitor()
-{
-    auto picture = std::make_shared<rfb::Picture>();
-    picture->width = 3840;
-    picture->height = 1080;
-    picture->pixels.resize(size_t(3840) * 1080);
-    for (int y = 0; y < 1080; ++y)
-        for (int x = 0; x < 3840; ++x)
-            picture->pixels[size_t(y) * 3840 + x] = (x % 2) ? 0xFF000000u : 0xFFFFFFFFu;
-    return picture;
-}
 
 class ViewerFullScreenTest : public ::testing::Test {
 protected:
@@ -60,7 +47,7 @@ protected:
         ScriptedConnection* c = server.live();
         c->framebufferPtr = std::make_shared<FakeFramebuffer>(
             3840, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}, {2, 1920, 0, 1920, 1080}});
-        c->framebufferPtr->setPicture(stripedSecondMonitor());
+        c->framebufferPtr->setPicture(rfbtest::stripedPicture());
         c->sendLayout();
         c->sendUpdate();
     }

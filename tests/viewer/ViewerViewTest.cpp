@@ -4,6 +4,7 @@
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "support/rfb/StripedPicture.h"
 #include "viewer/ViewerSession.h"
 
 #include <QAction>
@@ -124,14 +125,7 @@ TEST_F(ViewerViewTest, IsSharpOnHighDensityScreens)
     // Slot 1 holds one-pixel columns, alternately white and black. A view whose device pixels are
     // exactly the monitor's, at two and at one and a half device pixels per point: every column must
     // survive.
-    auto picture = std::make_shared<rfb::Picture>();
-    picture->width = 3840;
-    picture->height = 1080;
-    picture->pixels.resize(size_t(3840) * 1080);
-    for (int y = 0; y < 1080; ++y)
-        for (int x = 0; x < 3840; ++x)
-            picture->pixels[size_t(y) * 3840 + x] = (x % 2) ? 0xFF000000u : 0xFFFFFFFFu;
-    connection->framebufferPtr->setPicture(picture);
+    connection->framebufferPtr->setPicture(rfbtest::stripedPicture());
     connection->sendLayout();
     connection->sendUpdate();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
