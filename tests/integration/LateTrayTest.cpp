@@ -96,9 +96,15 @@ TEST_F(LateTrayTest, onceTheIconDocksClosingTheSettingsWindowNoLongerQuits)
     ASSERT_TRUE(QTest::qWaitFor([&] { return xembedIcon().has_value(); }, 15000)) << m_app.output().toStdString();
 
     const qint64 settings = visibleWindows(display(), "Tidewell Settings").first().id;
-    xdotool(display(), {"windowactivate", "--sync", QString::number(settings)});
-    xdotool(display(), {"key", "alt+F4"}); // the window manager's close
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !windowShown("Tidewell Settings"); }, 10000));
+    // The window manager's close. On a busy machine the key can come before the window has the focus;
+    // it is then sent again, only while the window is still there.
+    for (int attempt = 0; attempt < 5 && windowShown("Tidewell Settings"); ++attempt) {
+        xdotool(display(), {"windowactivate", "--sync", QString::number(settings)});
+        xdotool(display(), {"key", "alt+F4"});
+        if (QTest::qWaitFor([&] { return !windowShown("Tidewell Settings"); }, 4000))
+            break;
+    }
+    ASSERT_FALSE(windowShown("Tidewell Settings"));
     EXPECT_FALSE(ended(1500)) << "quit with the last window although the icon is docked";
     EXPECT_TRUE(xembedIcon().has_value());
 }
