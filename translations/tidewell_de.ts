@@ -354,6 +354,34 @@
         <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
         <translation>Gelernt, als dieser Mac im lokalen Netzwerk antwortete; „Aufwecken“ schickt ihm ein Wecksignal, wenn er schläft.</translation>
     </message>
+    <message>
+        <source>Screen Sharing</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>When the screen port does not answer but SSH does</source>
+        <translation>Wenn der Bildschirm-Port nicht antwortet, SSH aber schon</translation>
+    </message>
+    <message>
+        <source>Connect through SSH</source>
+        <translation>Über SSH verbinden</translation>
+    </message>
+    <message>
+        <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
+        <translation>Der Viewer erreicht den Bildschirm dann über ssh, mit Ihren Schlüsseln und ssh-Einstellungen, und fragt nie nach einem Passwort. „Automatisch“ tut das, wenn der Bildschirm-Port nicht antwortet, SSH aber schon.</translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>

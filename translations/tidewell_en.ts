@@ -354,6 +354,34 @@
         <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Screen Sharing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the screen port does not answer but SSH does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect through SSH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
