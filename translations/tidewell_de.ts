@@ -32,6 +32,85 @@
     </message>
 </context>
 <context>
+    <name>ConnectionErrorText</name>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>This computer needs a password.</source>
+        <translation>Dieser Computer verlangt ein Passwort.</translation>
+    </message>
+    <message>
+        <source>This computer needs a user name and password.</source>
+        <translation>Dieser Computer verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>The user name and the password can each be at most %1 bytes long.</source>
+        <translation>Benutzername und Passwort dürfen jeweils höchstens %1 Byte lang sein.</translation>
+    </message>
+    <message>
+        <source>The computer closed the connection: it stopped in the middle of a message.</source>
+        <translation>Der Computer hat die Verbindung beendet: Er hat mitten in einer Nachricht aufgehört.</translation>
+    </message>
+    <message>
+        <source>The network connection failed: the computer stopped receiving.</source>
+        <translation>Die Netzwerkverbindung ist fehlgeschlagen: Der Computer nimmt keine Daten mehr an.</translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found: no address given.</source>
+        <translation>Die Adresse des Computers wurde nicht gefunden: Es ist keine Adresse angegeben.</translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted. The computer said %1</source>
+        <translation>Benutzername oder Passwort wurde nicht akzeptiert. Der Computer meldete %1</translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation>Benutzername oder Passwort wurde nicht akzeptiert.</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection; check that Screen Sharing is turned on.</source>
+        <translation>Der Computer hat die Verbindung abgelehnt; prüfen Sie, ob die Bildschirmfreigabe eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found</source>
+        <translation>Die Adresse des Computers wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The computer did not answer in time.</source>
+        <translation>Der Computer hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The computer closed the connection</source>
+        <translation>Der Computer hat die Verbindung beendet</translation>
+    </message>
+    <message>
+        <source>The computer sent data that could not be understood</source>
+        <translation>Der Computer hat Daten gesendet, die nicht verstanden wurden</translation>
+    </message>
+    <message>
+        <source>The computer asks for a sign-in method that is not supported</source>
+        <translation>Der Computer verlangt eine Anmeldeart, die nicht unterstützt wird</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection, saying %1</source>
+        <translation>Der Computer hat die Verbindung abgelehnt und meldete %1</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection</source>
+        <translation>Der Computer hat die Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>The network connection failed</source>
+        <translation>Die Netzwerkverbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>Die Verbindung ist fehlgeschlagen.</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestSection</name>
     <message>
         <source>Test connection</source>
@@ -274,6 +353,34 @@
     <message>
         <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
         <translation>Gelernt, als dieser Mac im lokalen Netzwerk antwortete; „Aufwecken“ schickt ihm ein Wecksignal, wenn er schläft.</translation>
+    </message>
+    <message>
+        <source>Screen Sharing</source>
+        <translation>Bildschirmfreigabe</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation>Immer</translation>
+    </message>
+    <message>
+        <source>When the screen port does not answer but SSH does</source>
+        <translation>Wenn der Bildschirm-Port nicht antwortet, SSH aber schon</translation>
+    </message>
+    <message>
+        <source>Connect through SSH</source>
+        <translation>Über SSH verbinden</translation>
+    </message>
+    <message>
+        <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
+        <translation>Der Viewer erreicht den Bildschirm dann über ssh, mit Ihren Schlüsseln und ssh-Einstellungen, und fragt nie nach einem Passwort. „Automatisch“ tut das, wenn der Bildschirm-Port nicht antwortet, SSH aber schon.</translation>
     </message>
 </context>
 <context>

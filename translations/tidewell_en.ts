@@ -32,6 +32,85 @@
     </message>
 </context>
 <context>
+    <name>ConnectionErrorText</name>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer needs a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer needs a user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name and the password can each be at most %1 bytes long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer closed the connection: it stopped in the middle of a message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network connection failed: the computer stopped receiving.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found: no address given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted. The computer said %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection; check that Screen Sharing is turned on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer closed the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer sent data that could not be understood</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer asks for a sign-in method that is not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection, saying %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network connection failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestSection</name>
     <message>
         <source>Test connection</source>
@@ -273,6 +352,34 @@
     </message>
     <message>
         <source>Learnt while this Mac answered on the local network; “Wake” sends it a wake-up packet when it sleeps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen Sharing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Always</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>When the screen port does not answer but SSH does</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect through SSH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

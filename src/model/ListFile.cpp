@@ -67,6 +67,22 @@ ServiceConfig readServiceConfig(const QJsonValue& value)
     return config;
 }
 
+// Anything but the two known words is the default: straight to the screen port.
+ScreenTunnel readScreenTunnel(const QJsonValue& value)
+{
+    const QString text = readString(value);
+    if (text == u"automatic")
+        return ScreenTunnel::automatic;
+    if (text == u"always")
+        return ScreenTunnel::always;
+    return ScreenTunnel::off;
+}
+
+QString screenTunnelText(ScreenTunnel tunnel)
+{
+    return tunnel == ScreenTunnel::always ? QStringLiteral("always") : QStringLiteral("automatic");
+}
+
 std::optional<Mac> readMac(const QJsonValue& value)
 {
     if (!value.isObject())
@@ -84,6 +100,7 @@ std::optional<Mac> readMac(const QJsonValue& value)
         = std::clamp(readInteger(object.value(u"pinnedScreens")).value_or(0), qint64(0), maxPinnedScreens);
     if (const auto wake = parseWakeAddress(readString(object.value(u"wakeAddress"))))
         mac.wakeAddress = wakeAddressText(*wake);
+    mac.screenThroughSsh = readScreenTunnel(object.value(u"screenThroughSsh"));
     return mac;
 }
 
@@ -163,6 +180,8 @@ QString macJson(const Mac& mac)
     // Optional and last, so readers that do not know it read the rest as before.
     if (!mac.wakeAddress.isEmpty())
         members.append(jsonMember(u"wakeAddress", jsonString(mac.wakeAddress)));
+    if (mac.screenThroughSsh != ScreenTunnel::off)
+        members.append(jsonMember(u"screenThroughSsh", jsonString(screenTunnelText(mac.screenThroughSsh))));
     return u'{' + members.join(u',') + u'}';
 }
 

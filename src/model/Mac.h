@@ -16,6 +16,10 @@ struct ServiceConfig {
     bool operator==(const ServiceConfig&) const = default;
 };
 
+// How the viewer reaches a Mac's screen-sharing server: straight to its port, through the Mac's SSH
+// server when the port does not answer but SSH does, or always through SSH.
+enum class ScreenTunnel { off, automatic, always };
+
 struct Mac {
     QUuid id;
     QString name;
@@ -27,6 +31,7 @@ struct Mac {
     ServiceConfig files;
     qint64 pinnedScreens = 0; // 0..4
     QString wakeAddress; // "AA:BB:CC:DD:EE:FF" once learnt on the local network; empty otherwise
+    ScreenTunnel screenThroughSsh = ScreenTunnel::off;
 
     // A new record: fresh random id, empty texts, default symbol, all services on without port.
     static Mac makeNew();

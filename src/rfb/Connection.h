@@ -44,19 +44,37 @@ struct Error {
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
     };
+    // The library's own reasons a person can act on. The words for every kind and cause belong to the
+    // program that shows them; `detail` carries the rest (the system's words, what in the data was wrong).
+    enum class Cause {
+        unspecified,
+        needsPassword,            // a password is needed and none was given
+        needsUsernameAndPassword, // a user name too (Apple's sign-in)
+        credentialTooLong,        // longer than Apple's sign-in can carry (Error::maxCredentialBytes)
+        endedMidMessage,          // the server hung up in the middle of a message
+        stoppedReceiving,         // the server stopped reading what we send
+        noAddress,                // the host name was empty
+    };
     Error(Kind k, std::string d = {}, std::string reason = {})
         : kind(k)
         , detail(std::move(d))
         , serverReason(std::move(reason))
     { }
+    Error(Kind k, Cause c)
+        : kind(k)
+        , cause(c)
+    { }
 
     Kind kind;
-    std::string detail;       // our own or the system's words, a lower-case clause; may be empty
+    Cause cause = Cause::unspecified;
+    std::string detail;       // the system's words or a technical clause, lower-case; may be empty
     std::string serverReason; // the server's own words, shown quoted; may be empty
+
+    // The longest user name or password, in UTF-8 bytes, that Apple's sign-in can carry.
+    static const size_t maxCredentialBytes;
 
     bool isAuthenticationError() const { return kind == Kind::authentication; }
     bool shouldDisplayToUser() const; // false only for a plain end of the connection
-    std::string localizedDescription() const; // one plain-English sentence
 };
 
 struct State {

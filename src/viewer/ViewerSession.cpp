@@ -2,6 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "platform/SystemLog.h"
+#include "viewer/ConnectionErrorText.h"
 #include "viewer/LayoutLog.h"
 #include "viewer/RenderThrottle.h"
 #include "viewer/ViewerCredentials.h"
@@ -268,14 +269,14 @@ void ViewerSession::handleState(const rfb::State& state)
         // limit) replaces it.
         const rfb::Error& e = *state.error;
         std::optional<QString> reason;
-        if (!e.serverReason.empty() || !e.detail.empty())
-            reason = QString::fromStdString(e.localizedDescription());
+        if (!e.serverReason.empty() || !e.detail.empty() || e.cause != rfb::Error::Cause::unspecified)
+            reason = ConnectionErrorText::of(e);
         setPhase(Phase::needsPassword(true, reason));
         return;
     }
     std::optional<QString> message;
     if (state.error && state.error->shouldDisplayToUser())
-        message = QString::fromStdString(state.error->localizedDescription());
+        message = ConnectionErrorText::of(*state.error);
     setPhase(Phase::closed(message));
 }
 

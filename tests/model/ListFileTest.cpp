@@ -132,6 +132,15 @@ TEST(ListFileRead, readsEachMemberLeniently)
             "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":\"A4:83:E7:0B:1C:FG\"},"
             "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"wakeAddress\":42}]",
             {defaults, defaults, defaults, defaults, defaults}},
+        {"screenThroughSsh takes its two words; anything else is off",
+            "[{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"screenThroughSsh\":\"automatic\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"screenThroughSsh\":\"always\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"screenThroughSsh\":\"Always\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"screenThroughSsh\":\"off\"},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"screenThroughSsh\":true}]",
+            {with(defaults, [](Mac& m) { m.screenThroughSsh = ScreenTunnel::automatic; }),
+                with(defaults, [](Mac& m) { m.screenThroughSsh = ScreenTunnel::always; }), defaults, defaults,
+                defaults}},
         {"no members at all", "[{}]", {record()}},
         {"id in braces is not the canonical form", "[{\"id\":\"{7C9E6679-7425-40DE-944B-E07FC1F90AE7}\"}]",
             {record()}},
@@ -188,6 +197,12 @@ TEST(ListFileWrite, writesCompactMembersInOrderWithUpperCaseIds)
 
     studio.wakeAddress = "A4:83:E7:0B:1C:FF";
     EXPECT_TRUE(writeMacList({studio}).endsWith(",\"pinnedScreens\":2,\"wakeAddress\":\"A4:83:E7:0B:1C:FF\"}]"));
+    // Written only when it is not the default, after the members older copies know.
+    studio.screenThroughSsh = ScreenTunnel::automatic;
+    EXPECT_TRUE(writeMacList({studio}).endsWith(
+        ",\"wakeAddress\":\"A4:83:E7:0B:1C:FF\",\"screenThroughSsh\":\"automatic\"}]"));
+    studio.screenThroughSsh = ScreenTunnel::always;
+    EXPECT_TRUE(writeMacList({studio}).endsWith(",\"screenThroughSsh\":\"always\"}]"));
 }
 
 TEST(ListFileWrite, textsThatNeedEscapingAreValidJson)
@@ -254,6 +269,7 @@ TEST(ListFileRoundTrip, readingWhatWasWrittenGivesAnEqualList)
                     byte = std::uint8_t(random.bounded(256));
                 mac.wakeAddress = wakeAddressText(wake);
             }
+            mac.screenThroughSsh = ScreenTunnel(random.bounded(3));
             macs.append(mac);
         }
         const QByteArray bytes = writeMacList(macs);

@@ -8,6 +8,7 @@
 #include "ui/settings/StyledLabel.h"
 #include "ui/settings/SymbolPicker.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@ MacEditor::MacEditor(MacBinding mac, std::function<void()> onDelete, QWidget* pa
     QWidget* form = layout->parentWidget();
     buildMacSection(form);
     buildServicesSection(form);
+    buildScreenSharingSection(form);
     buildViewerSection(form);
     m_test = new ConnectionTestSection(form);
     layout->addWidget(m_test);
@@ -132,6 +134,25 @@ void MacEditor::buildServicesSection(QWidget* form)
                           "Settings → General → Sharing."));
 }
 
+void MacEditor::buildScreenSharingSection(QWidget* form)
+{
+    auto* section = new FormSection(tr("Screen Sharing"), form);
+    form->layout()->addWidget(section);
+    m_throughSsh = new QComboBox;
+    m_throughSsh->setObjectName("throughSshPicker");
+    m_throughSsh->addItem(tr("Off"));
+    m_throughSsh->addItem(tr("Automatic"));
+    m_throughSsh->addItem(tr("Always"));
+    m_throughSsh->setItemData(1, tr("When the screen port does not answer but SSH does"), Qt::ToolTipRole);
+    m_throughSsh->setAccessibleName(tr("Connect through SSH"));
+    section->addRow(tr("Connect through SSH"), m_throughSsh);
+    section->setFooter(tr("The viewer then reaches the screen through ssh, with your keys and ssh settings, "
+                          "and never asks for a password. Automatic does so when the screen port does not "
+                          "answer but SSH does."));
+    connect(m_throughSsh, &QComboBox::activated, this,
+        [this](int index) { edit([&](Mac& m) { m.screenThroughSsh = ScreenTunnel(index); }); });
+}
+
 void MacEditor::buildViewerSection(QWidget* form)
 {
     auto* section = new FormSection(tr("Fixed-screen viewer"), form);
@@ -197,6 +218,7 @@ void MacEditor::refresh()
     m_wakeRow->setVisible(!mac.wakeAddress.isEmpty());
     for (qsizetype i = 0; i < m_serviceRows.size(); ++i)
         m_serviceRows[i]->setConfig(mac.config(allServices[i]));
+    m_throughSsh->setCurrentIndex(int(mac.screenThroughSsh));
     {
         const QSignalBlocker blocker(m_pinnedStepper);
         m_pinnedStepper->setValue(int(qBound(qint64(0), mac.pinnedScreens, qint64(4))));

@@ -11,6 +11,7 @@
 #include <functional>
 
 class ConnectionTestSection;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMessageBox;
@@ -42,6 +43,7 @@ public:
 private:
     void buildMacSection(QWidget* form);
     void buildServicesSection(QWidget* form);
+    void buildScreenSharingSection(QWidget* form);
     void buildViewerSection(QWidget* form);
     void buildRemoveSection(QWidget* form);
     void edit(const std::function<void(Mac&)>& change);
@@ -59,6 +61,7 @@ private:
     QWidget* m_wakeRow = nullptr; // shown while a wake address is known
     QLabel* m_wakeAddress = nullptr;
     QList<ServiceRow*> m_serviceRows; // in the order of allServices
+    QComboBox* m_throughSsh = nullptr; // items in the order of ScreenTunnel
     QLabel* m_pinnedLabel = nullptr;
     QSpinBox* m_pinnedStepper = nullptr;
     ConnectionTestSection* m_test = nullptr;

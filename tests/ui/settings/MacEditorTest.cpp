@@ -8,6 +8,7 @@
 #include "support/TestProcess.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -219,13 +220,42 @@ TEST(MacEditor, aLearntWakeAddressIsShownAndCanBeCleared)
     EXPECT_FALSE(isShown(child<QLabel>(without.editor, "wakeAddressLabel")));
 }
 
+TEST(MacEditor, connectThroughSshOffersOffAutomaticAndAlwaysAndStoresTheChoice)
+{
+    EditorFixture fixture(macNamed("Studio", "studio.local"));
+    auto* picker = child<QComboBox>(fixture.editor, "throughSshPicker");
+    ASSERT_TRUE(isShown(picker));
+    ASSERT_EQ(picker->count(), 3);
+    EXPECT_EQ(picker->itemText(0), "Off");
+    EXPECT_EQ(picker->itemText(1), "Automatic");
+    EXPECT_EQ(picker->itemText(2), "Always");
+    EXPECT_EQ(picker->currentIndex(), 0);
+    EXPECT_EQ(picker->accessibleName(), "Connect through SSH");
+    const std::pair<int, ScreenTunnel> choices[] = {
+        {2, ScreenTunnel::always}, {1, ScreenTunnel::automatic}, {0, ScreenTunnel::off}};
+    for (const auto& [index, tunnel] : choices) {
+        picker->setFocus();
+        // As a user picks with the keyboard: the arrow keys step through the items.
+        while (picker->currentIndex() != index)
+            QTest::keyClick(picker, picker->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+        EXPECT_EQ(fixture.stored().screenThroughSsh, tunnel) << index;
+    }
+    fixture.store->saveNow();
+    EXPECT_EQ(fixture.savedMacs().value(0).screenThroughSsh, ScreenTunnel::off);
+
+    Mac always = macNamed("Attic", "attic.local");
+    always.screenThroughSsh = ScreenTunnel::always;
+    EditorFixture shown(always);
+    EXPECT_EQ(child<QComboBox>(shown.editor, "throughSshPicker")->currentIndex(), 2);
+}
+
 TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
 {
     EditorFixture fixture(macNamed("Studio", "studio.local"));
     fixture.editor->focusFirstField();
     const QStringList expected {"nameField", "addressField", "userField", "symbol-desktopcomputer",
         "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
-        "serviceToggle-files", "portField-files", "pinnedScreensStepper", "testConnectionButton",
+        "serviceToggle-files", "portField-files", "throughSshPicker", "pinnedScreensStepper", "testConnectionButton",
         "removeMacButton"};
     QStringList visited {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
