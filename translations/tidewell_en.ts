@@ -716,14 +716,6 @@
 <context>
     <name>TidewellApp</name>
     <message>
-        <source>Settings…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Quit Tidewell</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Tidewell</source>
         <translation type="unfinished"></translation>
     </message>
@@ -733,6 +725,48 @@
             <numerusform>%n Mac online</numerusform>
             <numerusform>%n Macs online</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrayAdvice</name>
+    <message>
+        <source>For a Tidewell icon in the top bar, turn on GNOME&apos;s AppIndicator extension (package gnome-shell-extension-appindicator).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Open Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Macs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
