@@ -30,6 +30,10 @@
         <source>Try “%1 --help”.</source>
         <translation>Siehe „%1 --help“.</translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionErrorText</name>
@@ -134,6 +138,13 @@
     <message>
         <source>%1 could not be started</source>
         <translation>%1 konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
+        <translation>Die Anzeige kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>
@@ -716,14 +727,6 @@
 <context>
     <name>TidewellApp</name>
     <message>
-        <source>Settings…</source>
-        <translation>Einstellungen…</translation>
-    </message>
-    <message>
-        <source>Quit Tidewell</source>
-        <translation>Tidewell beenden</translation>
-    </message>
-    <message>
         <source>Tidewell</source>
         <translation>Tidewell</translation>
     </message>
@@ -733,6 +736,48 @@
             <numerusform>%n Mac online</numerusform>
             <numerusform>%n Macs online</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrayAdvice</name>
+    <message>
+        <source>For a Tidewell icon in the top bar, turn on GNOME&apos;s AppIndicator extension (package gnome-shell-extension-appindicator).</source>
+        <translation>Für ein Tidewell-Symbol in der oberen Leiste schalten Sie GNOMEs AppIndicator-Erweiterung ein (Paket gnome-shell-extension-appindicator).</translation>
+    </message>
+    <message>
+        <source>For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.</source>
+        <translation>Für ein Tidewell-Symbol fügen Sie Ihrem Desktop eine Leiste mit Systemabschnitt (Benachrichtigungsfeld) hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Open Tidewell</source>
+        <translation>Tidewell öffnen</translation>
+    </message>
+    <message>
+        <source>All Macs…</source>
+        <translation>Alle Macs…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation>Tidewell beenden</translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>Wake</source>
+        <translation>Aufwecken</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,10 @@
         <source>Try “%1 --help”.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionErrorText</name>
@@ -133,6 +137,13 @@
     <name>DesktopUrlOpener</name>
     <message>
         <source>%1 could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -716,14 +727,6 @@
 <context>
     <name>TidewellApp</name>
     <message>
-        <source>Settings…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Quit Tidewell</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Tidewell</source>
         <translation type="unfinished"></translation>
     </message>
@@ -733,6 +736,48 @@
             <numerusform>%n Mac online</numerusform>
             <numerusform>%n Macs online</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrayAdvice</name>
+    <message>
+        <source>For a Tidewell icon in the top bar, turn on GNOME&apos;s AppIndicator extension (package gnome-shell-extension-appindicator).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Open Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Macs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
