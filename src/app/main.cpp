@@ -1,6 +1,7 @@
 // Tidewell: reach your other Macs from the system tray.
 #include "app/CommandLine.h"
 #include "app/DefaultWindowContent.h"
+#include "app/DesktopSession.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
 
+    preferXwaylandOnPlasma();
     QApplication application(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
