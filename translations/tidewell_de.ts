@@ -30,6 +30,10 @@
         <source>Try “%1 --help”.</source>
         <translation>Siehe „%1 --help“.</translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionErrorText</name>
@@ -134,6 +138,13 @@
     <message>
         <source>%1 could not be started</source>
         <translation>%1 konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
+        <translation>Die Anzeige kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,10 @@
         <source>Try “%1 --help”.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionErrorText</name>
@@ -133,6 +137,13 @@
     <name>DesktopUrlOpener</name>
     <message>
         <source>%1 could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/DefaultWindowContent.h"
 #include "app/DesktopSession.h"
+#include "app/DisplayOpening.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
@@ -10,6 +11,8 @@
 #include "ui/common/FocusRingStyle.h"
 
 #include <QApplication>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -24,7 +27,9 @@ int main(int argc, char** argv)
         return *commandLine.exitCode;
 
     preferXwaylandOnPlasma();
+    auto opening = std::make_unique<DisplayOpening>();
     QApplication application(argc, argv);
+    opening.reset();
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
     useFocusRingStyle();

@@ -1,6 +1,8 @@
 #pragma once
 // The RFB client's public API: one Connection per viewer, running its socket on a thread of its own.
 // The delegate is called on that thread; input operations may be called from any thread.
+#include "rfb/Rect.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -101,6 +103,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
 };
 
 struct ScreenInfo {
@@ -126,6 +129,15 @@ public:
         if (newest)
             look(*newest);
         return newest != nullptr;
+    }
+    // Rectangles that cover where the picture numbered `to` differs from the one numbered `from`
+    // (serials of this framebuffer's pictures), or nullopt when that is no longer known: then all of
+    // it may have changed. A reader that keeps something made from a picture redoes only these.
+    virtual std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const
+    {
+        (void)from;
+        (void)to;
+        return std::nullopt;
     }
     // The server's monitor list; one screen covering the framebuffer when the server reports none.
     virtual std::vector<ScreenInfo> screens() const = 0;
