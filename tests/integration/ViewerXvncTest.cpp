@@ -415,6 +415,14 @@ TEST_F(ViewerOnXvnc, ClipboardTextCrossesBothWaysInFullUnicode)
     ASSERT_TRUE(local.started());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == localText; }, 20000))
         << Xclip::read(xvnc->display()).toStdString();
+
+    // And again: every message is a zlib stream of its own, which TigerVNC takes as well.
+    const QString again = QString::fromUtf8("noch einmal ä");
+    Xclip second(localDisplay, again);
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == again; }, 20000))
+        << Xclip::read(xvnc->display()).toStdString();
+    EXPECT_EQ(session()->phase(), Phase::live());
 }
 
 } // namespace

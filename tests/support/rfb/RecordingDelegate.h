@@ -83,6 +83,8 @@ public:
         m_changed.notify_all();
     }
 
+    std::mutex& mutex() { return m_mutex; } // for reading what was recorded
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
