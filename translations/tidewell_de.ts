@@ -11,6 +11,10 @@
         <source>The connection was closed.</source>
         <translation>Die Verbindung wurde beendet.</translation>
     </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -582,6 +586,10 @@
     <message>
         <source>Waiting for a screen…</source>
         <translation>Warten auf einen Bildschirm…</translation>
+    </message>
+    <message>
+        <source>The computer stopped answering…</source>
+        <translation>Der Computer antwortet nicht mehr…</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,10 @@
         <source>The connection was closed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -581,6 +585,10 @@
     </message>
     <message>
         <source>Waiting for a screen…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer stopped answering…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
