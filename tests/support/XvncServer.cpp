@@ -44,7 +44,9 @@ XvncServer::XvncServer(const Options& options)
     }
     const int port = freeLoopbackPort();
     QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
-                       "-interface", "127.0.0.1", "-localhost", "-nolisten", "tcp", "-UseBlacklist=0" };
+                       "-interface", "127.0.0.1", "-localhost", "-nolisten", "tcp" };
+    if (!options.useBlacklist)
+        args << "-UseBlacklist=0";
     if (options.password.isEmpty()) {
         args << "-SecurityTypes" << "None";
     } else {
@@ -68,6 +70,11 @@ XvncServer::XvncServer(const Options& options)
         return;
     }
     m_port = uint16_t(port);
+}
+
+QString XvncServer::log() const
+{
+    return logText(m_dir.filePath("xvnc.log"));
 }
 
 int XvncServer::runOnDisplay(const QString& program, const QStringList& args) const

@@ -13,6 +13,9 @@ public:
         QString geometry = "1920x1080";
         QString password; // empty: security type None; otherwise VncAuth with this password
         QStringList extraArgs; // further server parameters, e.g. {"-MaxCutText", "100"}
+        // TigerVNC's default: five connections that end before signing in lock the host out for a while.
+        // Off unless asked for, so that tests of failing sign-ins do not lock the next ones out.
+        bool useBlacklist = false;
     };
     explicit XvncServer(const Options& options);
     XvncServer() : XvncServer(Options {}) { }
@@ -22,6 +25,9 @@ public:
     QString display() const { return m_display; } // e.g. ":57"
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_process.pid(); }
+
+    // What the server has logged so far ("Connections: accepted: 127.0.0.1::…" for each connection).
+    QString log() const;
 
     // Runs an X client (xrandr, xsetroot, …) against this server; returns its exit code, -1 on failure.
     int runOnDisplay(const QString& program, const QStringList& args) const;
