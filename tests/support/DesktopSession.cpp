@@ -90,13 +90,16 @@ QStringList registeredStatusNotifierItems(const QDBusConnection& bus)
 }
 
 namespace {
-// "service/path", or a bare service with the usual path.
+// "service/path" (GNOME's AppIndicator writes "service@/path"), or a bare service with the usual path.
 std::pair<QString, QString> itemAddress(const QString& item)
 {
     const qsizetype slash = item.indexOf(u'/');
     if (slash < 0)
         return {item, QStringLiteral("/StatusNotifierItem")};
-    return {item.left(slash), item.mid(slash)};
+    QString service = item.left(slash);
+    if (service.endsWith(u'@'))
+        service.chop(1);
+    return {service, item.mid(slash)};
 }
 
 MenuEntry readEntry(const QDBusArgument& argument)
