@@ -567,13 +567,6 @@
     </message>
 </context>
 <context>
-    <name>PasswordNotKeptNotice</name>
-    <message>
-        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
-        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Connecting…</source>
@@ -848,6 +841,14 @@
     <message>
         <source>Full Screen</source>
         <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
+    </message>
+    <message>
+        <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
+        <translation>Der kopierte Text ist größer, als %1 annehmen kann (%2), und wurde daher nicht gesendet.</translation>
     </message>
 </context>
 <context>

@@ -567,13 +567,6 @@
     </message>
 </context>
 <context>
-    <name>PasswordNotKeptNotice</name>
-    <message>
-        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>QObject</name>
     <message>
         <source>Connecting…</source>
@@ -847,6 +840,14 @@
     </message>
     <message>
         <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -9,10 +9,10 @@
 #include <QWidget>
 
 class ClosedNotice;
-class PasswordNotKeptNotice;
 class QAction;
 class QMenuBar;
 class SignInForm;
+class TransientNotice;
 class ViewerSession;
 class ViewerView;
 
@@ -48,7 +48,8 @@ private:
     QWidget* m_waiting;
     QWidget* m_stalled;
     ClosedNotice* m_closed;
-    PasswordNotKeptNotice* m_notKept;
+    TransientNotice* m_notKept;
+    TransientNotice* m_clipboardRefused;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
     QWidget* m_watchedWindow = nullptr;

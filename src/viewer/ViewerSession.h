@@ -69,6 +69,8 @@ signals:
     void passwordNotKept();
     // The remote Mac's clipboard text.
     void remoteClipboardChanged(const QString& text);
+    // Local clipboard text was too large for the Mac and stayed here; emitted once per session.
+    void clipboardTooLarge(qint64 limitBytes);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
     void stalledChanged();
@@ -102,6 +104,7 @@ private:
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
     bool m_stalled = false;
+    bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
     // sees the hand-over (Qt's own event-queue lock is invisible to it).
