@@ -65,6 +65,7 @@ public:
     void clientCutText(const std::string& utf8);
     void setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens);
     // Paced requests only: whether the request after the last update is still to be sent, and sending it.
+    // Where the server offers continuous updates, it sends them without requests and none is owed.
     bool owesUpdateRequest() const { return m_updateRequestOwed; }
     void requestOwedUpdate();
     // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
@@ -96,6 +97,9 @@ private:
     bool readServerMessage(ByteReader& in);
     bool continueUpdate(ByteReader& in);
     void readExtendedClipboard(ByteReader& in, uint32_t size);
+    void readFence(ByteReader& in);
+    void continuousUpdatesEnded();
+    void followRequestArea();
 
     void useSecurityType(uint8_t type);
     void finishSecurity();
@@ -117,6 +121,13 @@ private:
     FramebufferUpdateReader m_update;
     std::optional<Rect> m_regionOfInterest;
     bool m_updateRequestOwed = false;
+    bool m_fenceAnnounced = false;
+    struct {
+        bool announced = false;
+        bool offered = false; // the server said it has them
+        bool active = false; // enabled for `area`
+        Rect area;
+    } m_continuous;
     uint8_t m_buttons = 0;
     // The Extended Clipboard: asked for, and the server's caps once it has sent them.
     struct {
