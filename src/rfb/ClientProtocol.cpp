@@ -8,6 +8,7 @@
 #include "rfb/VncAuthentication.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -32,6 +33,9 @@ inline constexpr uint32_t blockAfter = 1u << 1;
 inline constexpr uint32_t syncNext = 1u << 2;
 inline constexpr uint32_t request = 1u << 31;
 } // namespace fenceFlag
+
+// The data of the fences we send, to tell their answers from those to anyone else's.
+constexpr std::array<uint8_t, 2> ourFence {'T', 'w'};
 
 bool pausesFeed(const ProtocolEvent& e)
 {
@@ -363,8 +367,24 @@ void ClientProtocol::readFence(ByteReader& in)
     if (length > limits::maxFencePayloadBytes)
         throw ProtocolError("a fence of " + std::to_string(length) + " bytes");
     const auto payload = in.bytes(length);
-    if (flags & fenceFlag::request)
+    m_serverFences = true;
+    if (flags & fenceFlag::request) {
         message::fence(m_out, flags & (fenceFlag::blockBefore | fenceFlag::blockAfter | fenceFlag::syncNext), payload);
+        return;
+    }
+    if (m_fenceSent && std::equal(payload.begin(), payload.end(), ourFence.begin(), ourFence.end())) {
+        m_fenceSent = false;
+        emit(event::FenceAnswered {});
+    }
+}
+
+bool ClientProtocol::sendFence()
+{
+    if (!m_serverFences || m_fenceSent || m_stage != Stage::normal)
+        return false;
+    message::fence(m_out, fenceFlag::request, ourFence);
+    m_fenceSent = true;
+    return true;
 }
 
 // The first EndOfContinuousUpdates says the server offers them; one after they were enabled says it
@@ -373,12 +393,22 @@ void ClientProtocol::continuousUpdatesEnded()
 {
     if (m_continuous.active) {
         m_continuous.active = false;
+        m_continuous.wanted = false;
         requestUpdate(true);
         return;
     }
     if (m_continuous.offered)
         return;
     m_continuous.offered = true;
+    if (m_options.pacedUpdateRequests)
+        emit(event::ContinuousUpdatesOffered {});
+    else
+        useContinuousUpdates();
+}
+
+void ClientProtocol::useContinuousUpdates()
+{
+    m_continuous.wanted = true;
     m_updateRequestOwed = false;
     followRequestArea();
 }
@@ -386,7 +416,7 @@ void ClientProtocol::continuousUpdatesEnded()
 // Continuous updates cover the area updates are asked for, however that changes.
 void ClientProtocol::followRequestArea()
 {
-    if (!m_continuous.offered || (m_continuous.active && requestArea() == m_continuous.area))
+    if (!m_continuous.offered || !m_continuous.wanted || (m_continuous.active && requestArea() == m_continuous.area))
         return;
     const Rect area = requestArea();
     if (area.w == 0 || area.h == 0)

@@ -68,6 +68,13 @@ public:
     // Where the server offers continuous updates, it sends them without requests and none is owed.
     bool owesUpdateRequest() const { return m_updateRequestOwed; }
     void requestOwedUpdate();
+    // Continuous updates where the server offers them: they come at the server's pace without a request
+    // each, so a slow link is not limited to one update per round trip. Without paced requests they
+    // are taken at once; with them, after event::ContinuousUpdatesOffered, when this is called.
+    void useContinuousUpdates();
+    // Sends a fence the server answers with event::FenceAnswered once it has read what came before;
+    // false when the server has shown no sign of taking fences.
+    bool sendFence();
     // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
     void setRegionOfInterest(std::optional<Rect> region);
 
@@ -122,9 +129,12 @@ private:
     std::optional<Rect> m_regionOfInterest;
     bool m_updateRequestOwed = false;
     bool m_fenceAnnounced = false;
+    bool m_serverFences = false; // the server sent one
+    bool m_fenceSent = false; // ours, not answered yet
     struct {
         bool announced = false;
         bool offered = false; // the server said it has them
+        bool wanted = false;
         bool active = false; // enabled for `area`
         Rect area;
     } m_continuous;

@@ -313,15 +313,44 @@ TEST(ContinuousUpdates, notAskedForTheyAndFencesAreUnknownMessages)
 
 TEST(ContinuousUpdates, offeredTheyFollowTheRegionAndReplaceRequestsAndTheCornerPixel)
 {
-    Session s(200, 100, true, true, continuousEncodings);
+    Session s(200, 100, false, false, continuousEncodings);
     s.receive(Wire().u8(150).bytes, wholeStream);
     s.driver.receive(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x112233).bytes, wholeStream);
     ASSERT_TRUE(s.out().first<event::UpdateFinished>());
-    EXPECT_FALSE(s.protocol.owesUpdateRequest()) << "updates come without requests";
     s.protocol.setRegionOfInterest(Rect { 100, 0, 100, 100 });
     s.driver.digest();
     EXPECT_EQ(s.sent(), concat({ enableContinuous(0, 0, 200, 100), enableContinuous(100, 0, 100, 100),
-                                 updateRequest(false, 100, 0, 100, 100) }));
+                                 updateRequest(false, 100, 0, 100, 100) }))
+        << "updates come without requests";
+}
+
+TEST(ContinuousUpdates, withPacedRequestsTheyWaitUntilTheTransportChoosesThem)
+{
+    Session s(200, 100, false, true, continuousEncodings);
+    s.receive(Wire().u8(150).updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x112233).bytes,
+              wholeStream);
+    ASSERT_TRUE(s.out().first<event::ContinuousUpdatesOffered>());
+    EXPECT_TRUE(s.protocol.owesUpdateRequest());
+    EXPECT_TRUE(s.sent().empty());
+    s.protocol.useContinuousUpdates();
+    s.driver.digest();
+    EXPECT_FALSE(s.protocol.owesUpdateRequest());
+    EXPECT_EQ(s.sent(), enableContinuous(0, 0, 200, 100));
+}
+
+TEST(Fence, oursIsSentOnlyToAServerThatUsesFencesAndItsAnswerIsReported)
+{
+    Session s(4, 2, false, false, continuousEncodings);
+    s.receive({}, wholeStream);
+    EXPECT_FALSE(s.protocol.sendFence());
+    s.driver.receive(fence(0x80000000u, { 7 }).bytes, wholeStream);
+    EXPECT_TRUE(s.protocol.sendFence());
+    EXPECT_FALSE(s.protocol.sendFence()) << "one at a time";
+    s.driver.receive(fence(0, { 7 }).bytes, wholeStream); // not ours
+    EXPECT_FALSE(s.out().first<event::FenceAnswered>());
+    s.driver.receive(fence(0, { 'T', 'w' }).bytes, wholeStream);
+    EXPECT_TRUE(s.out().first<event::FenceAnswered>());
+    EXPECT_EQ(s.sent(), concat({ fence(0, { 7 }).bytes, fence(0x80000000u, { 'T', 'w' }).bytes }));
 }
 
 TEST(ContinuousUpdates, stoppedByTheServerUpdatesAreAskedForAgain)
