@@ -511,6 +511,13 @@ void ClientProtocol::requestUpdate(bool incremental)
         message::framebufferUpdateRequest(m_out, true, Rect { 0, 0, 1, 1 });
 }
 
+void ClientProtocol::requestAnswer()
+{
+    if (m_stage != Stage::normal || m_fb.pixels.width() == 0 || m_fb.pixels.height() == 0)
+        return;
+    message::framebufferUpdateRequest(m_out, false, Rect { 0, 0, 1, 1 });
+}
+
 void ClientProtocol::requestOwedUpdate()
 {
     if (!m_updateRequestOwed || m_stage != Stage::normal)
@@ -576,6 +583,11 @@ void ClientProtocol::clientCutText(const std::string& utf8)
     const bool fits = size <= limits::maxCutTextLength
         && (m_clipboard.serverTextLimit == 0 || size <= m_clipboard.serverTextLimit);
     m_clipboard.local = fits ? std::optional(text::validUtf8(utf8)) : std::nullopt;
+    if (!fits) {
+        const uint64_t serverLimit = m_clipboard.serverTextLimit == 0 ? limits::maxCutTextLength
+                                                                      : m_clipboard.serverTextLimit;
+        emit(event::ClipboardRefused { size, std::min<uint64_t>(serverLimit, limits::maxCutTextLength) });
+    }
     if (serverFlags & clipboard::notify)
         clipboard::writeNotify(m_out, m_clipboard.local.has_value());
     else if (serverFlags & clipboard::provide)

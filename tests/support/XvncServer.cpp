@@ -56,6 +56,7 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
             return;
         args << "-SecurityTypes" << "VncAuth" << "-PasswordFile" << file;
     }
+    args << options.extraArgs;
     const QString log = m_dir.filePath("xvnc.log");
     m_display = startOnFreeDisplay(
         "Xvnc",
