@@ -1,6 +1,7 @@
 #pragma once
 // The notices that float over the picture while the session is not live: "Connecting…", the
-// waiting notice for a missing monitor, and the closed message with its Close button.
+// waiting notice for a missing monitor, the notice for a server that stopped answering, and the
+// closed message with its Reconnect and Close buttons.
 #include <QWidget>
 
 #include <optional>
@@ -9,6 +10,7 @@ class QLabel;
 
 QWidget* makeConnectingNotice(QWidget* parent);
 QWidget* makeWaitingNotice(int slot, QWidget* parent);
+QWidget* makeStalledNotice(QWidget* parent);
 
 class ClosedNotice final : public QWidget {
     Q_OBJECT
@@ -16,12 +18,13 @@ class ClosedNotice final : public QWidget {
 public:
     explicit ClosedNotice(QWidget* parent = nullptr);
     void setMessage(const std::optional<QString>& message); // none: the default text
-    void focusCloseButton();
+    void focusReconnectButton();
 
 signals:
+    void reconnectClicked();
     void closeClicked();
 
 private:
     QLabel* m_message;
-    QWidget* m_close;
+    QWidget* m_reconnect;
 };

@@ -75,6 +75,18 @@ void RfbSessionConnection::cursorUpdated(rfb::Connection&, const rfb::Cursor& cu
         events->cursorChanged(cursor);
 }
 
+void RfbSessionConnection::serverStalled(rfb::Connection&, bool stalled)
+{
+    if (Events* events = m_events)
+        events->serverStalled(stalled);
+}
+
+void RfbSessionConnection::clipboardTooLarge(rfb::Connection&, uint64_t limitBytes)
+{
+    if (Events* events = m_events)
+        events->clipboardTooLarge(limitBytes);
+}
+
 ConnectionFactory rfbConnectionFactory()
 {
     return [](const rfb::ConnectionSettings& settings) -> std::unique_ptr<SessionConnection> {

@@ -25,6 +25,10 @@ public:
         virtual void clipboardReceived(const std::string& utf8) = 0;
         // The remote pointer's new shape; the server leaves the pointer out of the picture.
         virtual void cursorChanged(const rfb::Cursor& cursor) = 0;
+        // The server stopped answering (true) or answers again (false); the connection stays.
+        virtual void serverStalled(bool stalled) = 0;
+        // Local clipboard text was larger than the server takes and was not offered.
+        virtual void clipboardTooLarge(uint64_t limitBytes) = 0;
     };
 
     virtual ~SessionConnection() = default;

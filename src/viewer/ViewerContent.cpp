@@ -2,9 +2,9 @@
 
 #include "model/AddressRules.h"
 #include "viewer/ClipboardBridge.h"
-#include "viewer/PasswordNotKeptNotice.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
+#include "viewer/TransientNotice.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 
@@ -29,8 +29,10 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_signIn = new SignInForm(displayName(mac), mac.user, this);
     m_connecting = makeConnectingNotice(this);
     m_waiting = makeWaitingNotice(slot, this);
+    m_stalled = makeStalledNotice(this);
     m_closed = new ClosedNotice(this);
-    m_notKept = new PasswordNotKeptNotice(this);
+    m_notKept = new TransientNotice(QStringLiteral("passwordNotKept"), this);
+    m_clipboardRefused = new TransientNotice(QStringLiteral("clipboardTooLarge"), this);
 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
@@ -45,17 +47,36 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11)); // the picture handles F11 itself while it has the keyboard
     layout->setMenuBar(m_menuBar);
     addAction(m_fullScreen); // F11 also while the menu bar is hidden in full screen
+    // The picture keeps Super+W and Super+Q local itself; these serve the form and the notices.
+    const auto windowShortcut = [this](QKeySequence keys, auto slot) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    windowShortcut(QKeySequence(Qt::META | Qt::Key_W), [this] { emit closeRequested(); });
+    windowShortcut(QKeySequence(Qt::META | Qt::Key_Q), [] { QCoreApplication::quit(); });
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
-        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
+        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
     layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(m_clipboardRefused, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
-    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, &PasswordNotKeptNotice::say);
+    connect(m_session, &ViewerSession::stalledChanged, this, &ViewerContent::showPhase);
+    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, [this] {
+        m_notKept->say(tr("The password could not be saved in the keyring, so you will be asked for it next time."));
+    });
+    connect(m_session, &ViewerSession::clipboardTooLarge, m_clipboardRefused, [this](qint64 limitBytes) {
+        m_clipboardRefused->say(tr("The copied text is larger than %1 can take (%2), so it was not sent.")
+                                    .arg(displayName(m_session->mac()), locale().formattedDataSize(limitBytes)));
+    });
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
+    connect(m_closed, &ClosedNotice::reconnectClicked, m_session, &ViewerSession::reconnect);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(m_view, &ViewerView::fullScreenToggled, this, &ViewerContent::toggleFullScreen);
@@ -66,6 +87,12 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
 ViewerContent::~ViewerContent()
 {
     m_session->disconnectFromMac();
+}
+
+void ViewerContent::reopened()
+{
+    if (m_session->phase().kind() == Phase::Kind::closed)
+        m_session->reconnect();
 }
 
 QString ViewerContent::title() const
@@ -125,7 +152,10 @@ void ViewerContent::showPhase()
     using Kind = Phase::Kind;
     m_signIn->setVisible(phase.kind() == Kind::needsPassword);
     m_connecting->setVisible(phase.kind() == Kind::connecting);
-    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen);
+    // A server that stopped answering is said over the picture or the wait; the window waits on.
+    const bool stalled = m_session->isStalled() && (phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen);
+    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen && !stalled);
+    m_stalled->setVisible(stalled);
     m_closed->setVisible(phase.kind() == Kind::closed);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
@@ -133,7 +163,7 @@ void ViewerContent::showPhase()
         m_signIn->focusFirstEmptyField();
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());
-        m_closed->focusCloseButton();
+        m_closed->focusReconnectButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);
     }

@@ -9,10 +9,10 @@
 #include <QWidget>
 
 class ClosedNotice;
-class PasswordNotKeptNotice;
 class QAction;
 class QMenuBar;
 class SignInForm;
+class TransientNotice;
 class ViewerSession;
 class ViewerView;
 
@@ -24,6 +24,8 @@ public:
     ~ViewerContent() override;
 
     ViewerSession* session() const { return m_session; }
+    // The window was asked for again (its Mac row's button): a closed session connects anew.
+    void reopened();
     // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
 
@@ -44,8 +46,10 @@ private:
     SignInForm* m_signIn;
     QWidget* m_connecting;
     QWidget* m_waiting;
+    QWidget* m_stalled;
     ClosedNotice* m_closed;
-    PasswordNotKeptNotice* m_notKept;
+    TransientNotice* m_notKept;
+    TransientNotice* m_clipboardRefused;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
     QWidget* m_watchedWindow = nullptr;

@@ -58,6 +58,19 @@ public:
         post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
     }
 
+    void clipboardTooLarge(uint64_t limitBytes) override
+    {
+        post([limitBytes](ViewerSession& s) {
+            if (!std::exchange(s.m_toldClipboardTooLarge, true))
+                emit s.clipboardTooLarge(qint64(limitBytes));
+        });
+    }
+
+    void serverStalled(bool stalled) override
+    {
+        post([stalled](ViewerSession& s) { s.setStalled(stalled); });
+    }
+
     void cursorChanged(const rfb::Cursor& cursor) override
     {
         post([shape = std::make_shared<const rfb::Cursor>(cursor)](ViewerSession& s) {
@@ -141,9 +154,18 @@ void ViewerSession::setPhase(const Phase& phase)
     emit phaseChanged();
 }
 
+void ViewerSession::setStalled(bool stalled)
+{
+    if (stalled == m_stalled)
+        return;
+    m_stalled = stalled;
+    emit stalledChanged();
+}
+
 void ViewerSession::releaseConnection()
 {
     ++m_generation;
+    setStalled(false);
     if (!m_connection)
         return;
     emit connectionEnding();
@@ -164,11 +186,10 @@ void ViewerSession::connectToMac()
     settings.shared = true;
     settings.clipboardRedirection = true;
     settings.frameEncodings = rfb::defaultFrameEncodings();
-    // The view draws at most every 1/30 s and folds faster updates into one render at its next slot.
-    // Asking at most twice per slot keeps a newer picture ready for every deferred render (so the
-    // view reaches its 30 frames a second) while decoding at most about twice what is drawn.
+    // The view draws at most every 1/30 s. Asking that often lets each update be drawn as it comes, so
+    // nothing is decoded that is not drawn and no picture waits for a later slot.
     settings.minUpdateIntervalMs
-        = int(std::chrono::ceil<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count() / 2);
+        = int(std::chrono::floor<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count());
 
     m_region.reset();
     if (m_cursor) { // the next server sends its own shape
@@ -193,6 +214,19 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
                 if (guard && !saved)
                     emit guard->passwordNotKept();
             });
+    }
+    setPhase(Phase::connecting());
+    connectToMac();
+}
+
+void ViewerSession::reconnect()
+{
+    m_lookingUp = false;
+    // Without a password the last connection had none to give either (or the server rejected it).
+    if (!m_password || m_username.isEmpty()) {
+        releaseConnection();
+        setPhase(Phase::needsPassword(false));
+        return;
     }
     setPhase(Phase::connecting());
     connectToMac();

@@ -45,10 +45,14 @@ public:
     const std::shared_ptr<const rfb::Cursor>& cursor() const { return m_cursor; }
     // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
+    // The connected server has not answered for a while; the connection waits on.
+    bool isStalled() const { return m_stalled; }
 
     // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
     void connectToMac();
     void signIn(const QString& user, const QString& password, bool remember);
+    // A new connection with the credentials of the last one; the sign-in form when there are none.
+    void reconnect();
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnectFromMac();
     // Hands local clipboard text to the current connection, if there is one.
@@ -65,13 +69,17 @@ signals:
     void passwordNotKept();
     // The remote Mac's clipboard text.
     void remoteClipboardChanged(const QString& text);
+    // Local clipboard text was too large for the Mac and stayed here; emitted once per session.
+    void clipboardTooLarge(qint64 limitBytes);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
+    void stalledChanged();
 
 private:
     class Events;
 
     void setPhase(const Phase& phase);
+    void setStalled(bool stalled);
     void passwordLoaded(const std::optional<QString>& password);
     void releaseConnection();
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
@@ -95,6 +103,8 @@ private:
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
+    bool m_stalled = false;
+    bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
     // sees the hand-over (Qt's own event-queue lock is invisible to it).

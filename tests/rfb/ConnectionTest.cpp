@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,52 @@ TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
         EXPECT_GE(requests[i] - updates[i - 1], interval) << "request " << i;
 }
 
+// A server with fences and continuous updates: the client measures the round trip with a fence and
+// takes continuous updates only where paced requests could not keep up. The slow server answers the
+// fence only after the next paced request, so its round trip is at least the interval.
+TEST(Connection, continuousUpdatesAreTakenOnlyWhereTheRoundTripIsLongAgainstThePacing)
+{
+    const std::vector<int32_t> encodings { encoding::raw, encoding::fence, encoding::continuousUpdates };
+    const Bytes ourFence = Wire().u8(248).zeros(3).u32(0x80000000u).u8(2).u8('T').u8('w').bytes;
+    for (const bool slow : { false, true }) {
+        SCOPED_TRACE(slow ? "slow" : "fast");
+        std::vector<uint8_t> fenceSent, after;
+        LoopbackServer server([&](const LoopbackClient& c) {
+            c.send(bytesOf("RFB 003.008\n"));
+            c.receive(12);
+            c.send({ 1, 1 });
+            c.receive(1);
+            c.send({ 0, 0, 0, 0 });
+            c.receive(1);
+            c.send(Wire().serverInit(4, 2).bytes);
+            c.receive(clientSetup(encodings, 4, 2).size());
+            c.send(Wire().u8(248).zeros(3).u32(0x80000000u).u8(0).u8(150).bytes); // a fence, then the offer
+            c.receive(9); // the answer to our fence
+            fenceSent = c.receive(ourFence.size());
+            const Bytes answer = Wire().u8(248).zeros(3).u32(0).u8(2).u8('T').u8('w').bytes;
+            if (!slow)
+                c.send(answer);
+            c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
+            after = c.receive(10);
+            if (slow) {
+                c.send(answer);
+                after = c.receive(10);
+            }
+        });
+        RecordingDelegate delegate;
+        ConnectionSettings settings = settingsFor(server.port());
+        settings.frameEncodings = encodings;
+        settings.minUpdateIntervalMs = slow ? 100 : 1000;
+        Connection connection(settings);
+        connection.setDelegate(&delegate);
+        connection.connect();
+        ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
+        server.join();
+        EXPECT_EQ(fenceSent, ourFence);
+        EXPECT_EQ(after, slow ? Wire().u8(150).u8(1).u16(0).u16(0).u16(4).u16(2).bytes : updateRequest(true, 0, 0, 4, 2));
+    }
+}
+
 TEST(Connection, inputGivenJustBeforeDisconnectStillGoesOut)
 {
     std::vector<uint8_t> keyEvents;
@@ -221,6 +268,36 @@ TEST(Connection, aServerThatStopsMidMessageTimesOut)
     ASSERT_TRUE(delegate.endError());
     EXPECT_EQ(delegate.endError()->kind, Error::Kind::timeout);
     EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
+}
+
+TEST(Connection, aQuietServerIsAskedForAPixelAndOneThatDoesNotAnswerIsWaitedFor)
+{
+    std::promise<void> stallSeen;
+    Bytes check;
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 4, 2);
+        check = c.receive(10); // asked of a quiet server
+        stallSeen.get_future().wait(); // not answered until the client has said so
+        c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
+        c.receive(10);
+    });
+    RecordingDelegate delegate;
+    ConnectionSettings settings = settingsFor(server.port(), 200); // a handshake limit shorter than the wait
+    settings.quietBeforeCheckMs = 100;
+    settings.answerWaitMs = 400;
+    Connection connection(settings);
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return !delegate.stalls.empty(); }));
+    EXPECT_EQ(delegate.stalls, std::vector<bool> { true });
+    EXPECT_EQ(connection.state().status, Status::connected);
+    // A non-incremental request for the pixel at the origin: the server must answer it.
+    EXPECT_EQ(check, (Bytes { 3, 0, 0, 0, 0, 0, 0, 1, 0, 1 }));
+    stallSeen.set_value();
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.stalls.size() == 2; }));
+    EXPECT_EQ(delegate.stalls, (std::vector<bool> { true, false }));
+    EXPECT_EQ(connection.state().status, Status::connected);
+    connection.clearDelegate();
 }
 
 TEST(Connection, aServerThatTricklesTheHandshakeTimesOutAsAWhole)
