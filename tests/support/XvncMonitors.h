@@ -7,10 +7,10 @@
 
 #include <string>
 
-inline bool addMonitors(uint16_t port, int count, std::string* error)
+inline bool addMonitors(uint16_t port, int count, std::string* error, const std::string& host = "127.0.0.1")
 {
     rfb::ConnectionSettings settings;
-    settings.hostName = "127.0.0.1";
+    settings.hostName = host;
     settings.port = port;
     rfb::Connection connection(settings);
     rfbtest::RecordingDelegate delegate;
@@ -37,7 +37,7 @@ inline bool addMonitors(uint16_t port, int count, std::string* error)
     return all;
 }
 
-inline bool addSecondMonitor(uint16_t port, std::string* error)
+inline bool addSecondMonitor(uint16_t port, std::string* error, const std::string& host = "127.0.0.1")
 {
-    return addMonitors(port, 2, error);
+    return addMonitors(port, 2, error, host);
 }
