@@ -17,6 +17,10 @@ std::vector<int32_t> defaultFrameEncodings();
 struct ConnectionSettings {
     std::string hostName;
     uint16_t port = 5900;
+    // When not empty, the RFB stream runs over this program's standard input and output (argv[0]
+    // looked up in PATH, no shell) instead of a TCP connection to hostName:port: `ssh -W` to a screen
+    // that only SSH reaches. Nothing listens on a local port.
+    std::vector<std::string> tunnelCommand;
     bool shared = true;               // other viewers stay connected
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
@@ -41,6 +45,7 @@ struct Error {
         unsupportedSecurity,
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
+        tunnel,             // the tunnel program failed; `detail` holds its own last words (stderr)
     };
     Error(Kind k, std::string d = {}, std::string reason = {})
         : kind(k)

@@ -70,6 +70,8 @@ std::string Error::localizedDescription() const
         return withDetail("The computer refused the connection", detail);
     case Kind::network:
         return withDetail("The network connection failed", detail);
+    case Kind::tunnel:
+        return withDetail("The tunnel to the computer failed", detail);
     }
     return "The connection failed.";
 }
