@@ -30,6 +30,89 @@
         <source>Try “%1 --help”.</source>
         <translation>Siehe „%1 --help“.</translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionErrorText</name>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>This computer needs a password.</source>
+        <translation>Dieser Computer verlangt ein Passwort.</translation>
+    </message>
+    <message>
+        <source>This computer needs a user name and password.</source>
+        <translation>Dieser Computer verlangt einen Benutzernamen und ein Passwort.</translation>
+    </message>
+    <message>
+        <source>The user name and the password can each be at most %1 bytes long.</source>
+        <translation>Benutzername und Passwort dürfen jeweils höchstens %1 Byte lang sein.</translation>
+    </message>
+    <message>
+        <source>The computer closed the connection: it stopped in the middle of a message.</source>
+        <translation>Der Computer hat die Verbindung beendet: Er hat mitten in einer Nachricht aufgehört.</translation>
+    </message>
+    <message>
+        <source>The network connection failed: the computer stopped receiving.</source>
+        <translation>Die Netzwerkverbindung ist fehlgeschlagen: Der Computer nimmt keine Daten mehr an.</translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found: no address given.</source>
+        <translation>Die Adresse des Computers wurde nicht gefunden: Es ist keine Adresse angegeben.</translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted. The computer said %1</source>
+        <translation>Benutzername oder Passwort wurde nicht akzeptiert. Der Computer meldete %1</translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation>Benutzername oder Passwort wurde nicht akzeptiert.</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection; check that Screen Sharing is turned on.</source>
+        <translation>Der Computer hat die Verbindung abgelehnt; prüfen Sie, ob die Bildschirmfreigabe eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found</source>
+        <translation>Die Adresse des Computers wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>The computer did not answer in time.</source>
+        <translation>Der Computer hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The computer closed the connection</source>
+        <translation>Der Computer hat die Verbindung beendet</translation>
+    </message>
+    <message>
+        <source>The computer sent data that could not be understood</source>
+        <translation>Der Computer hat Daten gesendet, die nicht verstanden wurden</translation>
+    </message>
+    <message>
+        <source>The computer asks for a sign-in method that is not supported</source>
+        <translation>Der Computer verlangt eine Anmeldeart, die nicht unterstützt wird</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection, saying %1</source>
+        <translation>Der Computer hat die Verbindung abgelehnt und meldete %1</translation>
+    </message>
+    <message>
+        <source>The computer refused the connection</source>
+        <translation>Der Computer hat die Verbindung abgelehnt</translation>
+    </message>
+    <message>
+        <source>The network connection failed</source>
+        <translation>Die Netzwerkverbindung ist fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation>Die Verbindung ist fehlgeschlagen.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>
@@ -55,6 +138,13 @@
     <message>
         <source>%1 could not be started</source>
         <translation>%1 konnte nicht gestartet werden</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
+        <translation>Die Anzeige kann nicht geöffnet werden</translation>
     </message>
 </context>
 <context>
@@ -637,14 +727,6 @@
 <context>
     <name>TidewellApp</name>
     <message>
-        <source>Settings…</source>
-        <translation>Einstellungen…</translation>
-    </message>
-    <message>
-        <source>Quit Tidewell</source>
-        <translation>Tidewell beenden</translation>
-    </message>
-    <message>
         <source>Tidewell</source>
         <translation>Tidewell</translation>
     </message>
@@ -654,6 +736,48 @@
             <numerusform>%n Mac online</numerusform>
             <numerusform>%n Macs online</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrayAdvice</name>
+    <message>
+        <source>For a Tidewell icon in the top bar, turn on GNOME&apos;s AppIndicator extension (package gnome-shell-extension-appindicator).</source>
+        <translation>Für ein Tidewell-Symbol in der oberen Leiste schalten Sie GNOMEs AppIndicator-Erweiterung ein (Paket gnome-shell-extension-appindicator).</translation>
+    </message>
+    <message>
+        <source>For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.</source>
+        <translation>Für ein Tidewell-Symbol fügen Sie Ihrem Desktop eine Leiste mit Systemabschnitt (Benachrichtigungsfeld) hinzu.</translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Open Tidewell</source>
+        <translation>Tidewell öffnen</translation>
+    </message>
+    <message>
+        <source>All Macs…</source>
+        <translation>Alle Macs…</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation>Tidewell beenden</translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation>Bildschirm %1</translation>
+    </message>
+    <message>
+        <source>Wake</source>
+        <translation>Aufwecken</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,89 @@
         <source>Try “%1 --help”.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionErrorText</name>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer needs a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This computer needs a user name and password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name and the password can each be at most %1 bytes long.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer closed the connection: it stopped in the middle of a message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network connection failed: the computer stopped receiving.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found: no address given.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted. The computer said %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The user name or password was not accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection; check that Screen Sharing is turned on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer’s address could not be found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer closed the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer sent data that could not be understood</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer asks for a sign-in method that is not supported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection, saying %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer refused the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The network connection failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The connection failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>
@@ -54,6 +137,13 @@
     <name>DesktopUrlOpener</name>
     <message>
         <source>%1 could not be started</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DisplayOpening</name>
+    <message>
+        <source>cannot open the display</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -637,14 +727,6 @@
 <context>
     <name>TidewellApp</name>
     <message>
-        <source>Settings…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Quit Tidewell</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Tidewell</source>
         <translation type="unfinished"></translation>
     </message>
@@ -654,6 +736,48 @@
             <numerusform>%n Mac online</numerusform>
             <numerusform>%n Macs online</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TrayAdvice</name>
+    <message>
+        <source>For a Tidewell icon in the top bar, turn on GNOME&apos;s AppIndicator extension (package gnome-shell-extension-appindicator).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <source>Open Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All Macs…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Tidewell</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wake</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/Translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@ CommandLine readCommandLine(int argc, char** argv)
     // The parser's help text names the program from QCoreApplication::arguments(): a short-lived core
     // application provides them without touching a display.
     QCoreApplication arguments(argc, argv);
+    // The help and the errors come in the user's language, Qt's own parts ("Usage:") too.
+    installTranslations(arguments);
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine", "Reach your other Macs from the system tray."));
@@ -24,8 +27,13 @@ CommandLine readCommandLine(int argc, char** argv)
     parser.addOption(autostart);
 
     CommandLine result;
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(parser.errorText()),
+    const bool parsed = parser.parse(QCoreApplication::arguments());
+    if (!parsed || !parser.positionalArguments().isEmpty()) {
+        // Tidewell opens nothing it is given: a file or host named here would be silently ignored.
+        const QString error = parsed ? QCoreApplication::translate("CommandLine", "Unexpected argument “%1”.")
+                                           .arg(parser.positionalArguments().constFirst())
+                                     : parser.errorText();
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(error),
             qPrintable(QCoreApplication::translate("CommandLine", "Try “%1 --help”.")
                            .arg(QCoreApplication::applicationName().toLower())));
         result.exitCode = 2;

@@ -1,6 +1,7 @@
 #pragma once
 // The program's options: --help and --version print and end the program at once; --autostart marks a
-// start from the login entry. Anything else is an error, said on stderr, with exit status 2.
+// start from the login entry. Anything else, arguments that are not options too, is an error, said on
+// stderr in the user's language, with exit status 2.
 #include <optional>
 
 struct CommandLine {

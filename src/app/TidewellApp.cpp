@@ -1,11 +1,12 @@
 #include "app/TidewellApp.h"
 
 #include "ui/common/SymbolIcons.h"
+#include "app/TrayAdvice.h"
 #include "ui/menu/MenuView.h"
+#include "ui/menu/TrayMenu.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QMenu>
 
 #include <cstdio>
 
@@ -26,7 +27,7 @@ TidewellApp::TidewellApp(MacStoreOptions storeOptions, WindowContent content, QO
         [this](const QUuid& macID) { openViewer(macID, ViewerTarget::wholeDesktopSlot); });
 
     m_trayWait.setSingleShot(true);
-    connect(&m_trayWait, &QTimer::timeout, this, &TidewellApp::fallBackToSettings);
+    connect(&m_trayWait, &QTimer::timeout, this, &TidewellApp::showMainWindow);
     m_hostGrace.setSingleShot(true);
     m_hostGrace.setInterval(std::chrono::seconds(3));
     connect(&m_hostGrace, &QTimer::timeout, this, &TidewellApp::dockIcon);
@@ -54,7 +55,7 @@ void TidewellApp::start(std::chrono::milliseconds trayWait)
         m_trayWait.start(trayWait);
     trayAppeared(false);
     if (!m_tray && !m_hostGrace.isActive() && trayWait.count() <= 0)
-        fallBackToSettings();
+        showMainWindow();
 }
 
 void TidewellApp::trayAppeared(bool late)
@@ -85,9 +86,8 @@ void TidewellApp::dockIcon()
     if (m_tray)
         return;
     QApplication::setQuitOnLastWindowClosed(false);
-    m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction(tr("Settings…"), this, &TidewellApp::openSettings);
-    m_trayMenu->addAction(tr("Quit Tidewell"), this, &TidewellApp::quit);
+    m_trayMenu = std::make_unique<TrayMenu>(m_store, menuActions());
+    connect(m_trayMenu.get(), &TrayMenu::panelRequested, this, &TidewellApp::showPanel);
     m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_tray->setToolTip(m_toolTip);
     m_tray->setContextMenu(m_trayMenu.get());
@@ -95,19 +95,28 @@ void TidewellApp::dockIcon()
     m_tray->show();
 }
 
-void TidewellApp::fallBackToSettings()
+void TidewellApp::showMainWindow()
 {
-    std::fputs("Tidewell: no system tray found (on GNOME, enable an AppIndicator extension); "
-               "opening the settings window instead.\n",
-        stderr);
-    QApplication::setQuitOnLastWindowClosed(true);
-    openSettings();
+    if (!m_mainWindow) {
+        const QString advice = trayAdvice(currentDesktop());
+        std::fprintf(stderr, "Tidewell: no system tray found. %s\n", qPrintable(advice));
+        m_mainWindow = std::make_unique<MainWindow>(m_store, menuActions(), advice);
+        connect(m_mainWindow.get(), &MainWindow::closed, this, &TidewellApp::mainWindowClosed);
+    }
+    bringForward(m_mainWindow.get());
+}
+
+void TidewellApp::mainWindowClosed()
+{
+    // Once the icon has docked, it is the way back in.
+    if (!m_tray)
+        quit();
 }
 
 void TidewellApp::showPanel()
 {
     if (!m_tray) {
-        openSettings();
+        showMainWindow();
         return;
     }
     m_panel.open(iconGeometry(), QCursor::pos());
@@ -158,14 +167,15 @@ std::optional<QRect> TidewellApp::iconGeometry() const
 void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // A quick second click arrives as a double click; it still means "close" (or "open" again). A
-    // right click shows the icon's own menu.
+    // middle click (a status notifier's secondary activation) does the same; a right click shows the
+    // icon's own menu.
     switch (reason) {
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
+    case QSystemTrayIcon::MiddleClick:
         m_panel.toggle(iconGeometry(), QCursor::pos());
         break;
     case QSystemTrayIcon::Context:
-    case QSystemTrayIcon::MiddleClick:
     case QSystemTrayIcon::Unknown:
         break;
     }

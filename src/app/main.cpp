@@ -1,6 +1,7 @@
 // Tidewell: reach your other Macs from the system tray.
 #include "app/CommandLine.h"
 #include "app/DefaultWindowContent.h"
+#include "app/DisplayOpening.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
 #include "app/TidewellApp.h"
@@ -9,6 +10,8 @@
 #include "ui/common/FocusRingStyle.h"
 
 #include <QApplication>
+
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -22,7 +25,9 @@ int main(int argc, char** argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
 
+    auto opening = std::make_unique<DisplayOpening>();
     QApplication application(argc, argv);
+    opening.reset();
     QApplication::setDesktopFileName(QStringLiteral("com.cobaltreed.Tidewell"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.cobaltreed.Tidewell")));
     useFocusRingStyle();

@@ -178,17 +178,16 @@ void ClientProtocol::supplyCredential(std::optional<Credential> credential)
     if (!type) {
         const bool needsUsername = std::find(m_offeredTypes.begin(), m_offeredTypes.end(), security::vncAuth)
             == m_offeredTypes.end();
-        fail({ Error::Kind::authentication, needsUsername ? "This computer needs a user name and password."
-                                                          : "This computer needs a password." });
+        fail({ Error::Kind::authentication,
+            needsUsername ? Error::Cause::needsUsernameAndPassword : Error::Cause::needsPassword });
         return;
     }
     if (*type == security::none)
         forgetCredential();
     if (*type == security::appleDiffieHellman) {
-        constexpr size_t room = limits::appleCredentialFieldBytes - 1;
+        const size_t room = Error::maxCredentialBytes;
         if (m_credential->username->size() > room || m_credential->password.size() > room) {
-            fail({ Error::Kind::authentication, "The user name and the password can each be at most "
-                                                    + std::to_string(room) + " bytes long." });
+            fail({ Error::Kind::authentication, Error::Cause::credentialTooLong });
             return;
         }
     }

@@ -195,7 +195,7 @@ std::unique_ptr<CommandTunnel> CommandTunnel::start(const std::vector<std::strin
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
-        error = Error { Error::Kind::network, systemError(command[0].c_str(), spawned) };
+        error = Error { Error::Kind::tunnel, systemError(command[0].c_str(), spawned) };
         return nullptr;
     }
 

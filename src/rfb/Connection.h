@@ -1,6 +1,8 @@
 #pragma once
 // The RFB client's public API: one Connection per viewer, running its socket on a thread of its own.
 // The delegate is called on that thread; input operations may be called from any thread.
+#include "rfb/Rect.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,19 +49,37 @@ struct Error {
         network,
         tunnel,             // the tunnel program failed; `detail` holds its own last words (stderr)
     };
+    // The library's own reasons a person can act on. The words for every kind and cause belong to the
+    // program that shows them; `detail` carries the rest (the system's words, what in the data was wrong).
+    enum class Cause {
+        unspecified,
+        needsPassword,            // a password is needed and none was given
+        needsUsernameAndPassword, // a user name too (Apple's sign-in)
+        credentialTooLong,        // longer than Apple's sign-in can carry (Error::maxCredentialBytes)
+        endedMidMessage,          // the server hung up in the middle of a message
+        stoppedReceiving,         // the server stopped reading what we send
+        noAddress,                // the host name was empty
+    };
     Error(Kind k, std::string d = {}, std::string reason = {})
         : kind(k)
         , detail(std::move(d))
         , serverReason(std::move(reason))
     { }
+    Error(Kind k, Cause c)
+        : kind(k)
+        , cause(c)
+    { }
 
     Kind kind;
-    std::string detail;       // our own or the system's words, a lower-case clause; may be empty
+    Cause cause = Cause::unspecified;
+    std::string detail;       // the system's words or a technical clause, lower-case; may be empty
     std::string serverReason; // the server's own words, shown quoted; may be empty
+
+    // The longest user name or password, in UTF-8 bytes, that Apple's sign-in can carry.
+    static const size_t maxCredentialBytes;
 
     bool isAuthenticationError() const { return kind == Kind::authentication; }
     bool shouldDisplayToUser() const; // false only for a plain end of the connection
-    std::string localizedDescription() const; // one plain-English sentence
 };
 
 struct State {
@@ -88,6 +108,7 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
 };
 
 struct ScreenInfo {
@@ -113,6 +134,15 @@ public:
         if (newest)
             look(*newest);
         return newest != nullptr;
+    }
+    // Rectangles that cover where the picture numbered `to` differs from the one numbered `from`
+    // (serials of this framebuffer's pictures), or nullopt when that is no longer known: then all of
+    // it may have changed. A reader that keeps something made from a picture redoes only these.
+    virtual std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const
+    {
+        (void)from;
+        (void)to;
+        return std::nullopt;
     }
     // The server's monitor list; one screen covering the framebuffer when the server reports none.
     virtual std::vector<ScreenInfo> screens() const = 0;

@@ -101,7 +101,7 @@ private:
             const int untilRequest = paceUpdateRequest();
             appendOutput();
             if (m_output.size() > maxPendingOutput)
-                return Error { Error::Kind::network, "the computer stopped receiving" };
+                return Error { Error::Kind::network, Error::Cause::stoppedReceiving };
 
             const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
             const auto now = Clock::now();
@@ -182,7 +182,7 @@ private:
         const bool midMessage = m_protocol.expectsServerBytes() || !m_input.empty();
         if (n < 0 && errno != ECONNRESET)
             return Error { Error::Kind::network, std::strerror(errno) };
-        return Error { Error::Kind::closed, midMessage ? "it stopped in the middle of a message" : "" };
+        return Error { Error::Kind::closed, midMessage ? Error::Cause::endedMidMessage : Error::Cause::unspecified };
     }
 
     std::optional<Error> writeOutput()

@@ -9,6 +9,7 @@ void PicturePublisher::publish(PixelBuffer& pixels)
     // Copying what is still owed also gives back the decoder's lease, so its slot may be reused below.
     pixels.settleAll();
     std::unique_lock lock(m_mutex);
+    const ChangedArea drawn = pixels.drawnSinceTrade();
     for (auto& slot : m_slots) {
         if (slot->picture.width != pixels.width() || slot->picture.height != pixels.height())
             slot->wholeStale = true;
@@ -22,6 +23,10 @@ void PicturePublisher::publish(PixelBuffer& pixels)
         std::shared_ptr<const std::vector<uint32_t>>(std::move(source), storage));
     target->picture.width = pixels.width();
     target->picture.height = pixels.height();
+    target->picture.serial = ++m_serial;
+    m_changes.push_back({m_serial, drawn});
+    if (m_changes.size() > keptChanges)
+        m_changes.pop_front();
     target->stale.clear();
     target->wholeStale = false;
     m_current = target;
@@ -69,6 +74,18 @@ std::shared_ptr<const Picture> PicturePublisher::current() const
 {
     std::lock_guard lock(m_mutex);
     return m_current ? lease(m_current) : nullptr;
+}
+
+std::optional<std::vector<Rect>> PicturePublisher::changesBetween(uint64_t from, uint64_t to) const
+{
+    std::lock_guard lock(m_mutex);
+    if (from > to || m_changes.empty() || m_changes.front().serial > from + 1 || to > m_serial)
+        return from == to ? std::optional(std::vector<Rect>()) : std::nullopt;
+    ChangedArea changed;
+    for (const Change& change : m_changes)
+        if (change.serial > from && change.serial <= to)
+            changed.add(change.drawn);
+    return changed.boxes();
 }
 
 size_t PicturePublisher::pictureCount() const

@@ -13,9 +13,11 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace rfb {
@@ -32,6 +34,8 @@ public:
     // first publish. A publish meanwhile waits for `look` to return, so it must be quick and must not
     // wait for the connection thread (nor read() again).
     bool read(const std::function<void(const Picture&)>& look) const;
+    // Any thread: see Framebuffer::changesBetween.
+    std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const;
     // Whole pictures kept, the newest included: what publishing costs beyond the decoder's buffer.
     size_t pictureCount() const;
 
@@ -49,6 +53,15 @@ private:
     std::shared_ptr<Slot> freeSlot(std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels);
 
     static constexpr size_t maxSlots = 3;
+    // What each of the last publishes drew, for readers a few pictures behind; one that falls further
+    // back starts over from a whole picture.
+    static constexpr size_t keptChanges = 16;
+    struct Change {
+        uint64_t serial;
+        ChangedArea drawn;
+    };
+    std::deque<Change> m_changes;
+    uint64_t m_serial = 0;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_turn; // a look ended, or a waiting publish went ahead
     bool m_publishWaits = false;

@@ -17,6 +17,10 @@ public:
     {
         return m_pictures.read(look);
     }
+    std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const override
+    {
+        return m_pictures.changesBetween(from, to);
+    }
     std::vector<ScreenInfo> screens() const override;
 
     void setLayout(int width, int height, std::vector<ScreenInfo> screens);

@@ -132,7 +132,7 @@ TcpConnectResult connectTcp(const std::string& host, uint16_t port, std::chrono:
     const auto deadline = Clock::now() + timeout;
     const std::string name = bare(host);
     if (name.empty())
-        return { {}, Error { Error::Kind::hostNotFound, "no address given" } };
+        return { {}, Error { Error::Kind::hostNotFound, Error::Cause::noAddress } };
 
     auto resolved = resolve(name, port, wakeFd, deadline);
     if (std::holds_alternative<std::monostate>(resolved))

@@ -1,5 +1,6 @@
 #include "viewer/MonitorScaler.h"
 
+#include <cmath>
 #include <memory>
 #include <pixman.h>
 
@@ -8,30 +9,65 @@ struct PixmanImageDeleter {
     void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
+
+// The result pixels [first, last) whose bilinear samples touch source pixels [from, to) of a side of
+// `source` pixels scaled to `result`: result pixel i samples around (i + 0.5) × source / result − 0.5
+// and its next neighbour. One more pixel each way covers pixman's fixed-point rounding.
+std::pair<int, int> reachedSpan(int from, int to, int source, int result)
+{
+    const double step = double(source) / result;
+    const int first = int(std::floor((from - 0.5) / step - 0.5)) - 1;
+    const int last = int(std::ceil((to + 0.5) / step - 0.5)) + 1;
+    return {std::max(first, 0), std::min(last, result)};
+}
 } // namespace
 
 const QImage& MonitorScaler::scale(const rfb::Picture& picture, const QRect& crop, const QSize& size)
 {
     if (m_image.size() != size)
         m_image = QImage(size, QImage::Format_RGB32);
+    scalePart(picture, crop, QRect(QPoint(0, 0), size));
+    return m_image;
+}
+
+void MonitorScaler::rescale(const rfb::Picture& picture, const QRect& crop, const QRect& part)
+{
+    const QRect inside = part & m_image.rect();
+    if (!inside.isEmpty())
+        scalePart(picture, crop, inside);
+}
+
+QRect MonitorScaler::reachedBy(const QRect& changed, const QRect& crop, const QSize& size)
+{
+    const QRect local = (changed & crop).translated(-crop.topLeft());
+    if (local.isEmpty() || size.isEmpty())
+        return {};
+    const auto [left, right] = reachedSpan(local.left(), local.right() + 1, crop.width(), size.width());
+    const auto [top, bottom] = reachedSpan(local.top(), local.bottom() + 1, crop.height(), size.height());
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
+{
     // pixman only reads the source; it takes a non-const pointer because images may also be targets.
     auto* first
         = const_cast<uint32_t*>(picture.pixels.data()) + qsizetype(crop.y()) * picture.width + crop.x();
     const PixmanImage source(pixman_image_create_bits(
         PIXMAN_x8r8g8b8, crop.width(), crop.height(), first, picture.width * int(sizeof(uint32_t))));
-    const PixmanImage target(pixman_image_create_bits(PIXMAN_x8r8g8b8, size.width(), size.height(),
+    const PixmanImage target(pixman_image_create_bits(PIXMAN_x8r8g8b8, m_image.width(), m_image.height(),
         reinterpret_cast<uint32_t*>(m_image.bits()), int(m_image.bytesPerLine())));
     if (!source || !target) { // out of memory for two small headers: show black rather than stale pixels
         m_image.fill(Qt::black);
-        return m_image;
+        return;
     }
     pixman_transform_t transform;
-    pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(crop.width()) / size.width()),
-        pixman_double_to_fixed(double(crop.height()) / size.height()));
+    pixman_transform_init_scale(&transform, pixman_double_to_fixed(double(crop.width()) / m_image.width()),
+        pixman_double_to_fixed(double(crop.height()) / m_image.height()));
     pixman_image_set_transform(source.get(), &transform);
     pixman_image_set_filter(source.get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
     pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
-    pixman_image_composite32(
-        PIXMAN_OP_SRC, source.get(), nullptr, target.get(), 0, 0, 0, 0, 0, 0, size.width(), size.height());
-    return m_image;
+    // The source position of a result pixel is the transform of its own position, so a part lines up
+    // with the whole.
+    pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, target.get(), part.x(), part.y(), 0, 0,
+        part.x(), part.y(), part.width(), part.height());
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Scales the pinned monitor's part of a framebuffer picture to the device pixels it covers in the view,
 // bilinear, straight from the picture's memory. pixman's SIMD paths do this several times cheaper than
-// QPainter's smooth transform, which was most of what a frame cost. The result is reused frame to frame,
-// so a steady stream of updates allocates nothing.
+// QPainter's smooth transform, which was most of what a frame cost. The result is kept: a later picture
+// rescales only the pixels its changes reach, and a steady stream of updates allocates nothing.
 #include "rfb/Connection.h"
 
 #include <QImage>
@@ -14,9 +14,17 @@ public:
     // `crop` lies inside the picture and `size` is not empty. The edges repeat outward, so the
     // picture's border neither darkens nor picks up the neighbouring monitor.
     const QImage& scale(const rfb::Picture& picture, const QRect& crop, const QSize& size);
+    // Scales again only `part` of the last result, from a picture with the same `crop`; the pixels come
+    // out as scale() would give them, bar the filter's rounding.
+    void rescale(const rfb::Picture& picture, const QRect& crop, const QRect& part);
+    // The pixels of a result of `size` that sample `changed` (picture pixels) through the filter,
+    // clipped to the result; empty when none do.
+    static QRect reachedBy(const QRect& changed, const QRect& crop, const QSize& size);
     // The last result (null before the first).
     const QImage& image() const { return m_image; }
 
 private:
+    void scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part);
+
     QImage m_image;
 };

@@ -27,8 +27,12 @@ std::optional<ScreenRect> PinnedScreen::resolve(const std::vector<ScreenRect>& s
 
     const auto locked = std::find_if(
         ordered.begin(), ordered.end(), [this](const ScreenRect& screen) { return screen.id == *lockedID; });
-    if (locked != ordered.end())
+    if (locked != ordered.end()) {
+        // Every sighting renews the lock with today's count: after the layout grew, a later gap at
+        // the slot's position must not hand the window to a monitor that merely moved into it.
+        lockedCount = count;
         return *locked;
+    }
 
     // The ids changed but the number of monitors did not (renumbering, a re-plug): trust the position.
     if (count == lockedCount && slotExists) {

@@ -9,7 +9,7 @@
 struct PinnedScreen {
     int slot = 0; // 0-based, never negative
     std::optional<uint32_t> lockedID;
-    int lockedCount = 0; // monitors in the layout when the lock was first taken
+    int lockedCount = 0; // monitors in the layout when the locked monitor was last seen
 
     // Chooses the monitor for the slot and updates the lock; none while the pinned monitor is missing.
     std::optional<ScreenRect> resolve(const std::vector<ScreenRect>& screens);

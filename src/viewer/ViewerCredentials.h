@@ -1,5 +1,6 @@
 #pragma once
-// The viewer's stored screen-sharing passwords: one secret per account "user@host" under the service
+// The viewer's stored screen-sharing passwords: one secret per account "user@host" (with ":port" when
+// the screen port is not the default one) under the service
 // "com.cobaltreed.Tidewell.viewer". Nothing here blocks; completions run on the main thread (see
 // SecretStore). A failed read counts as "no stored password".
 #include "model/Mac.h"
@@ -9,7 +10,8 @@
 
 inline const QString viewerSecretService = QStringLiteral("com.cobaltreed.Tidewell.viewer");
 
-// The user name unchanged, "@", and the Mac's bare host.
+// The user name unchanged, "@", and the Mac's bare host; then ":" and the port when the Mac's screen
+// port is not the default (an IPv6 host in brackets then).
 QString keychainAccount(const QString& user, const Mac& mac);
 
 void loadPassword(SecretStore& store, const QString& account, SecretStore::Loaded done);

@@ -2,6 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "platform/SystemLog.h"
+#include "viewer/ConnectionErrorText.h"
 #include "viewer/LayoutLog.h"
 #include "viewer/RenderThrottle.h"
 #include "viewer/ViewerCredentials.h"
@@ -163,10 +164,11 @@ void ViewerSession::connectToMac()
     settings.shared = true;
     settings.clipboardRedirection = true;
     settings.frameEncodings = rfb::defaultFrameEncodings();
-    // The view draws at most every 1/30 s and folds faster updates into one render after its deferral.
-    // Asking at most twice per deferral keeps a newer picture ready for every deferred render (so the
+    // The view draws at most every 1/30 s and folds faster updates into one render at its next slot.
+    // Asking at most twice per slot keeps a newer picture ready for every deferred render (so the
     // view reaches its 30 frames a second) while decoding at most about twice what is drawn.
-    settings.minUpdateIntervalMs = int(RenderThrottle::deferral.count() / 2);
+    settings.minUpdateIntervalMs
+        = int(std::chrono::ceil<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count() / 2);
 
     m_region.reset();
     if (m_cursor) { // the next server sends its own shape
@@ -267,14 +269,14 @@ void ViewerSession::handleState(const rfb::State& state)
         // limit) replaces it.
         const rfb::Error& e = *state.error;
         std::optional<QString> reason;
-        if (!e.serverReason.empty() || !e.detail.empty())
-            reason = QString::fromStdString(e.localizedDescription());
+        if (!e.serverReason.empty() || !e.detail.empty() || e.cause != rfb::Error::Cause::unspecified)
+            reason = ConnectionErrorText::of(e);
         setPhase(Phase::needsPassword(true, reason));
         return;
     }
     std::optional<QString> message;
     if (state.error && state.error->shouldDisplayToUser())
-        message = QString::fromStdString(state.error->localizedDescription());
+        message = ConnectionErrorText::of(*state.error);
     setPhase(Phase::closed(message));
 }
 

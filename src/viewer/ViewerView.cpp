@@ -37,12 +37,14 @@ void ViewerView::frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuff
 {
     if (!m_session || !m_session->current())
         return;
-    switch (m_throttle.updateArrived(RenderThrottle::Clock::now())) {
+    const RenderThrottle::Clock::time_point now = RenderThrottle::Clock::now();
+    switch (m_throttle.updateArrived(now)) {
     case RenderThrottle::Action::renderNow:
         render(framebuffer);
         break;
     case RenderThrottle::Action::scheduleDeferred:
-        QTimer::singleShot(RenderThrottle::deferral, this, &ViewerView::renderNewest);
+        QTimer::singleShot(std::chrono::ceil<std::chrono::milliseconds>(m_throttle.deferral(now)), Qt::PreciseTimer,
+            this, &ViewerView::renderNewest);
         break;
     case RenderThrottle::Action::drop:
         break;
@@ -61,14 +63,68 @@ void ViewerView::renderNewest()
 void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
 {
     m_throttle.rendered(RenderThrottle::Clock::now());
-    m_framebuffer.reset();
-    m_scaled = false;
+    const bool sameSource = m_scaled && framebuffer == m_framebuffer;
+    const QRect pixels = picturePixels(m_toDevice);
     bool shows = false;
+    bool whole = true;
+    QRegion changed; // device pixels
     if (framebuffer)
-        framebuffer->readPicture([&](const rfb::Picture& p) { shows = !monitorCrop(p).isEmpty(); });
-    if (shows)
-        m_framebuffer = std::move(framebuffer);
-    update();
+        framebuffer->readPicture([&](const rfb::Picture& picture) {
+            const QRect crop = monitorCrop(picture);
+            shows = !crop.isEmpty();
+            if (!shows || pixels.isEmpty()) {
+                m_scaled = false; // scaled when painted
+                return;
+            }
+            // Only what changed since the picture scaled last is scaled again and drawn.
+            const std::optional<std::vector<rfb::Rect>> changes = sameSource && crop == m_scaledCrop
+                    && pixels == m_scaledPixels
+                ? framebuffer->changesBetween(m_scaledSerial, picture.serial)
+                : std::nullopt;
+            if (!changes) {
+                scaleWhole(picture, crop, pixels);
+                return;
+            }
+            whole = false;
+            for (const rfb::Rect& r : *changes) {
+                const QRect part = MonitorScaler::reachedBy(QRect(r.x, r.y, r.w, r.h), crop, pixels.size());
+                if (part.isEmpty())
+                    continue;
+                m_scaler.rescale(picture, crop, part);
+                changed += part.translated(pixels.topLeft());
+            }
+            m_scaledSerial = picture.serial;
+        });
+    if (!shows) {
+        m_framebuffer.reset();
+        m_scaled = false;
+        update();
+        return;
+    }
+    m_framebuffer = std::move(framebuffer);
+    if (whole) {
+        update();
+        return;
+    }
+    const QTransform toView = m_toDevice.inverted();
+    for (const QRect& part : changed)
+        update(toView.mapRect(QRectF(part)).toAlignedRect());
+}
+
+void ViewerView::scaleWhole(const rfb::Picture& picture, const QRect& crop, const QRect& pixels)
+{
+    m_scaler.scale(picture, crop, pixels.size());
+    m_scaled = true;
+    m_scaledSerial = picture.serial;
+    m_scaledCrop = crop;
+    m_scaledPixels = pixels;
+}
+
+QRect ViewerView::picturePixels(const QTransform& toDevice) const
+{
+    if (!m_session || toDevice.isRotating())
+        return {};
+    return nearestPixelEdges(toDevice.mapRect(fitRect(size(), m_session->current())));
 }
 
 QRect ViewerView::monitorCrop(const rfb::Picture& picture) const
@@ -134,17 +190,15 @@ void ViewerView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     // In device pixels through the painter's own transform: render() and grab() may paint at another
     // density than the screen's, and the widget may sit at a fraction of a device pixel.
-    const QTransform toDevice = painter.deviceTransform();
-    const QRect pixels = m_framebuffer && m_session && !toDevice.isRotating()
-        ? nearestPixelEdges(toDevice.mapRect(fitRect(size(), m_session->current())))
-        : QRect();
-    // Scaled once per picture and size: expose and repaint events between updates only draw it again.
-    // A new size scales the newest picture, which is at least as new as the one rendered.
-    if (!pixels.isEmpty() && (!m_scaled || m_scaler.image().size() != pixels.size())) {
+    m_toDevice = painter.deviceTransform();
+    const QRect pixels = m_framebuffer ? picturePixels(m_toDevice) : QRect();
+    // Scaled by render() for the last transform painted with; a new size or place scales the newest
+    // picture, which is at least as new as the one rendered.
+    if (!pixels.isEmpty() && (!m_scaled || pixels != m_scaledPixels)) {
         bool scaled = false;
         m_framebuffer->readPicture([&](const rfb::Picture& picture) {
             if (const QRect crop = monitorCrop(picture); !crop.isEmpty()) {
-                m_scaler.scale(picture, crop, pixels.size());
+                scaleWhole(picture, crop, pixels);
                 scaled = true;
             }
         });
@@ -156,9 +210,10 @@ void ViewerView::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    const QRectF target = toDevice.inverted().mapRect(QRectF(pixels));
+    const QRectF target = m_toDevice.inverted().mapRect(QRectF(pixels));
     // Black only around the picture: filling under it too would touch every pixel twice a frame. The
     // pixels the picture covers only in part stay in the black, drawn over where it reaches them.
+    // Both are clipped to what needs painting, so a small change draws only its own pixels.
     const QRect inside(QPoint(int(std::ceil(target.left())), int(std::ceil(target.top()))),
         QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
     for (const QRect& bar : QRegion(rect()).subtracted(QRegion(inside)))

@@ -16,6 +16,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QPointer>
+#include <QTransform>
 #include <QWidget>
 
 #include <memory>
@@ -60,6 +61,9 @@ private:
     void frameArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void renderNewest();
     void render(std::shared_ptr<rfb::Framebuffer> framebuffer);
+    void scaleWhole(const rfb::Picture& picture, const QRect& crop, const QRect& pixels);
+    // The device pixels the picture covers through `toDevice`; empty before a monitor is chosen.
+    QRect picturePixels(const QTransform& toDevice) const;
     // The pinned monitor's part of `picture`, or an empty rectangle when the picture does not hold it.
     QRect monitorCrop(const rfb::Picture& picture) const;
     void layoutApplied();
@@ -83,7 +87,12 @@ private:
     // scaling, never held, so the connection keeps just one beyond what it decodes into.
     std::shared_ptr<rfb::Framebuffer> m_framebuffer;
     MonitorScaler m_scaler;
-    bool m_scaled = false; // the scaler holds a picture taken since the last render()
+    // The scaler holds m_framebuffer's picture m_scaledSerial, cut at m_scaledCrop, for m_scaledPixels.
+    bool m_scaled = false;
+    uint64_t m_scaledSerial = 0;
+    QRect m_scaledCrop;
+    QRect m_scaledPixels;
+    QTransform m_toDevice; // the last paint's, which the next render scales for
     Qt::KeyboardModifiers m_heldModifiers;
     HeldInput m_held;
     RemotePoint m_lastPoint; // where the pointer was last sent

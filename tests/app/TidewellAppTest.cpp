@@ -1,5 +1,5 @@
 // The application shell: the tray icon follows whether any Mac is online, the menu reaches the windows,
-// and without a system tray the settings window opens instead (after a while, for a start at login).
+// and without a system tray the main window opens instead (after a while, for a start at login).
 #include "app/TidewellApp.h"
 
 #include "model/ListFile.h"
@@ -130,10 +130,11 @@ TEST_F(TidewellAppTest, NothingOfThePanelIsBuiltBeforeItFirstOpens)
     EXPECT_LT(built, 20); // the rows in view, not a thousand
 }
 
-TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
+TEST_F(TidewellAppTest, WithoutASystemTrayTheMainWindowShowsThePanelsContent)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
-    auto app = makeApp({});
+    const Mac mac = screenOnlyMac(freeLoopbackPort());
+    auto app = makeApp({mac});
     testing::internal::CaptureStderr();
     app->start();
     const std::string said = testing::internal::GetCapturedStderr();
@@ -141,31 +142,47 @@ TEST_F(TidewellAppTest, WithoutASystemTrayTheSettingsWindowOpens)
     const QStringList ours = QString::fromStdString(said).split('\n').filter(QStringLiteral("Tidewell:"));
     ASSERT_EQ(ours.size(), 1) << said;
     EXPECT_TRUE(ours.first().contains(QStringLiteral("no system tray"))) << said;
-    ASSERT_TRUE(app->windows().settingsWindow());
-    EXPECT_TRUE(app->windows().settingsWindow()->isVisible());
     EXPECT_EQ(app->tray(), nullptr);
-    // A second start then brings the settings window back rather than a panel nobody can place.
-    app->windows().settingsWindow()->close();
+    MainWindow* window = app->mainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(window->windowTitle(), "Tidewell");
+    EXPECT_EQ(window->windowType(), Qt::Window);
+    EXPECT_FALSE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(app->windows().settingsWindow(), nullptr);
+    // The panel's own rows, footer and hint, in a window that may grow.
+    ASSERT_EQ(window->findChildren<MacRow*>().size(), 1);
+    EXPECT_EQ(window->findChild<MacRow*>()->mac().id, mac.id);
+    EXPECT_TRUE(window->findChild<QPushButton*>("quit"));
+    ASSERT_TRUE(window->findChild<QLabel*>("trayAdvice"));
+    EXPECT_FALSE(window->findChild<QLabel*>("trayAdvice")->text().isEmpty());
+    window->resize(700, 900);
+    EXPECT_EQ(window->size(), QSize(700, 900));
+    EXPECT_GT(window->findChild<MacRow*>()->width(), MenuView::fixedWidth);
+
+    QTest::mouseClick(window->findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
+    ASSERT_TRUE(app->windows().viewerWindow({mac.id, 1}));
+    EXPECT_TRUE(window->isVisible());
+    // A second start brings it forward rather than a panel nobody can place.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(app->windows().viewerWindow({mac.id, 1})));
     app->showPanel();
     EXPECT_FALSE(app->panel().isVisible());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return app->windows().settingsWindow() && app->windows().settingsWindow()->isVisible(); }));
-    QApplication::setQuitOnLastWindowClosed(false);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    EXPECT_EQ(app->mainWindow(), window);
 }
 
-TEST_F(TidewellAppTest, AStartAtLoginWaitsForATrayBeforeOpeningSettings)
+TEST_F(TidewellAppTest, AStartAtLoginWaitsForATrayBeforeOpeningTheMainWindow)
 {
     ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
     auto app = makeApp({});
     testing::internal::CaptureStderr();
     app->start(std::chrono::milliseconds(200));
     // Not at once: the tray may still come.
-    EXPECT_EQ(app->windows().settingsWindow(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->windows().settingsWindow() != nullptr; }, 10000));
+    EXPECT_EQ(app->mainWindow(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->mainWindow() != nullptr; }, 10000));
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(app->windows().settingsWindow()->isVisible());
-    EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
-    QApplication::setQuitOnLastWindowClosed(false);
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_EQ(app->windows().settingsWindow(), nullptr);
 }
 
 TEST_F(TidewellAppTest, ScreenSharingWithoutAHandlerOpensTheWholeDesktopInOurViewer)

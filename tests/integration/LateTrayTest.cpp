@@ -1,6 +1,7 @@
 // The real program started before its tray, as at login: with trayer (XEmbed) and with xfce4-panel's
 // status tray (StatusNotifierItem) started after it, the icon docks; the icon's right-click menu opens
-// the settings window and quits, chosen by keyboard as a user may.
+// the settings window and quits, chosen by keyboard as a user may. Started without a tray, its main
+// window shows until one comes.
 #include "support/TestProcess.h"
 #include "support/XSession.h"
 #include "support/XvfbDisplay.h"
@@ -40,19 +41,29 @@ protected:
         return std::nullopt;
     }
 
+    // The main window: the large "Tidewell" window (the docked icon has the same name).
+    std::optional<WindowGeometry> mainWindow() const
+    {
+        for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
+            if (w.rect.width() > 64)
+                return w;
+        }
+        return std::nullopt;
+    }
+
     qsizetype mappedWindows() const
     {
         return xdotool(display(), {"search", "--onlyvisible", "--name", ".*"}).split('\n').size();
     }
 
-    // A right click on `at`, then, once the menu is mapped, an item chosen with an arrow key and Return.
-    void chooseFromMenu(QPoint at, const char* key) const
+    // A right click on `at`, then, once the menu is mapped, an item chosen with arrow keys and Return.
+    void chooseFromMenu(QPoint at, const QStringList& keys) const
     {
         const qsizetype before = mappedWindows();
         xdotool(display(), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "3"});
         ASSERT_TRUE(QTest::qWaitFor([&] { return mappedWindows() > before; }, 10000)) << "no menu";
         QTest::qWait(200); // mapped is not yet grabbing the keyboard
-        xdotool(display(), {"key", key, "Return"});
+        xdotool(display(), QStringList {"key"} + keys + QStringList {"Return"});
     }
 
     bool ended(int timeoutMs = 10000) { return QTest::qWaitFor([&] { return !m_app.running(); }, timeoutMs); }
@@ -79,33 +90,32 @@ TEST_F(LateTrayTest, aStartAtLoginWaitsForAnXembedTrayAndDocksInIt)
     EXPECT_FALSE(m_app.output().contains("no system tray")) << m_app.output().toStdString();
 
     const QPoint icon = xembedIcon()->center();
-    chooseFromMenu(icon, "Down"); // the first item: "Settings…"
+    chooseFromMenu(icon, {"Down", "Down"}); // after "Open Tidewell": "Settings…"
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 10000));
-    chooseFromMenu(icon, "Up"); // the last item: "Quit Tidewell"
+    chooseFromMenu(icon, {"Up"}); // the last item: "Quit Tidewell"
     ASSERT_TRUE(ended()) << m_app.output().toStdString();
 }
 
-TEST_F(LateTrayTest, onceTheIconDocksClosingTheSettingsWindowNoLongerQuits)
+TEST_F(LateTrayTest, onceTheIconDocksClosingTheMainWindowNoLongerQuits)
 {
     ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));
-    // Started by hand with no tray: the settings window at once.
+    // Started by hand with no tray: the main window at once.
     ASSERT_TRUE(startTidewell(m_app, display(), m_home));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 15000))
-        << m_app.output().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow().has_value(); }, 15000)) << m_app.output().toStdString();
     ASSERT_TRUE(startTrayer(m_tray, display()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return xembedIcon().has_value(); }, 15000)) << m_app.output().toStdString();
 
-    const qint64 settings = visibleWindows(display(), "Tidewell Settings").first().id;
+    const qint64 window = mainWindow()->id;
     // The window manager's close. On a busy machine the key can come before the window has the focus;
     // it is then sent again, only while the window is still there.
-    for (int attempt = 0; attempt < 5 && windowShown("Tidewell Settings"); ++attempt) {
-        xdotool(display(), {"windowactivate", "--sync", QString::number(settings)});
+    for (int attempt = 0; attempt < 5 && mainWindow(); ++attempt) {
+        xdotool(display(), {"windowactivate", "--sync", QString::number(window)});
         xdotool(display(), {"key", "alt+F4"});
-        if (QTest::qWaitFor([&] { return !windowShown("Tidewell Settings"); }, 4000))
+        if (QTest::qWaitFor([&] { return !mainWindow(); }, 4000))
             break;
     }
-    ASSERT_FALSE(windowShown("Tidewell Settings"));
-    EXPECT_FALSE(ended(1500)) << "quit with the last window although the icon is docked";
+    ASSERT_FALSE(mainWindow());
+    EXPECT_FALSE(ended(1500)) << "quit with its window although the icon is docked";
     EXPECT_TRUE(xembedIcon().has_value());
 }
 
@@ -243,9 +253,9 @@ TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMe
     EXPECT_FALSE(windowShown("Tidewell Settings"));
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusIcon().has_value(); }, 10000));
-    chooseFromMenu(*statusIcon(), "Down");
+    chooseFromMenu(*statusIcon(), {"Down", "Down"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 10000))
         << m_tray.output().toStdString();
-    chooseFromMenu(*statusIcon(), "Up");
+    chooseFromMenu(*statusIcon(), {"Up"});
     ASSERT_TRUE(ended()) << m_app.output().toStdString();
 }

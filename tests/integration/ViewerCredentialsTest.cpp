@@ -26,6 +26,29 @@ TEST(KeychainAccount, IsTheUserAndTheBareHost)
     EXPECT_EQ(keychainAccount("", mac), "@mini.local");
 }
 
+TEST(KeychainAccount, NamesThePortWhenItIsNotTheDefault)
+{
+    Mac mac = Mac::makeNew();
+    mac.address = "jump.example";
+    const struct {
+        std::optional<int> port;
+        const char* address;
+        const char* account;
+    } cases[] = {
+        {std::nullopt, "jump.example", "admin@jump.example"}, // what items stored so far use
+        {5900, "jump.example", "admin@jump.example"},
+        {0, "jump.example", "admin@jump.example"}, // out of range: the default port is used
+        {5901, "jump.example", "admin@jump.example:5901"},
+        {15900, "vnc://someone@jump.example/", "admin@jump.example:15900"},
+        {5902, "[fe80::1%en0]", "admin@[fe80::1%en0]:5902"},
+    };
+    for (const auto& c : cases) {
+        mac.address = c.address;
+        mac.screen.port = c.port;
+        EXPECT_EQ(keychainAccount("admin", mac), c.account) << c.address;
+    }
+}
+
 class ViewerCredentialsInKeyring : public privatekeyring::Suite {
 protected:
     void SetUp() override
@@ -35,7 +58,11 @@ protected:
         mac.address = "vnc://someone@mini.local/path"; // the account takes the bare host
         mac.user = "admin";
     }
-    void TearDown() override { secretcalls::remove(secrets, viewerSecretService, "admin@mini.local"); }
+    void TearDown() override
+    {
+        for (const char* account : {"admin@mini.local", "admin@mini.local:5901"})
+            secretcalls::remove(secrets, viewerSecretService, account);
+    }
 
     std::unique_ptr<ViewerSession> open(const Mac& forMac)
     {
@@ -123,6 +150,31 @@ TEST_F(ViewerCredentialsInKeyring, MacsWhoseAddressesCleanToOneHostShareThePassw
     auto second = open(other);
     EXPECT_TRUE(QTest::qWaitFor([&] { return second->connection() != nullptr; }, 10000));
     EXPECT_EQ(second->phase(), Phase::connecting());
+}
+
+TEST_F(ViewerCredentialsInKeyring, TwoMacsOnOneHostWithTheirOwnPortsKeepTheirOwnPasswords)
+{
+    Mac forwarded = Mac::makeNew();
+    forwarded.address = "mini.local";
+    forwarded.user = "admin";
+    forwarded.screen.port = 5901;
+    auto first = open(mac);
+    auto second = open(forwarded);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first->phase() == Phase::needsPassword(false) && second->phase() == Phase::needsPassword(false);
+        },
+        10000));
+    first->signIn("admin", "on the default port", true);
+    second->signIn("admin", "through the tunnel", true);
+    EXPECT_EQ(stored("admin@mini.local"), "on the default port");
+    EXPECT_EQ(stored("admin@mini.local:5901"), "through the tunnel");
+
+    // A rejection on one of them leaves the other's password alone.
+    server.live()->sendState(rfb::Status::disconnected, rfb::Error {rfb::Error::Kind::authentication, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->phase() == Phase::needsPassword(true); }, 5000));
+    EXPECT_EQ(stored("admin@mini.local:5901"), std::nullopt);
+    EXPECT_EQ(stored("admin@mini.local"), "on the default port");
 }
 
 } // namespace

@@ -233,6 +233,31 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
         << messages.join("\n").toStdString();
 }
 
+TEST_F(ViewerOnXvnc, AfterTheLayoutGrewTheGoneMonitorIsWaitedForNotReplacedByTheNextOne)
+{
+    xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", {}});
+    ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
+    std::string error;
+    ASSERT_TRUE(addMonitors(xvnc->port(), 3, &error)) << error;
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", {"--output", "VNC-2", "--off"}), 0);
+    openViewer(1, true); // locks onto VNC-1 with two monitors
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session()->phase() == Phase::live() && session()->current()->x == 1920; }, 20000))
+        << log.messages().join("\n").toStdString();
+    const uint32_t pinnedID = session()->current()->id;
+
+    // A third monitor comes, then the pinned one goes: the third now stands second in monitor order.
+    ASSERT_EQ(
+        xvnc->runOnDisplay("xrandr", {"--output", "VNC-2", "--mode", "1920x1080", "--pos", "3840x0"}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.messages().last().contains("@3840,0"); }, 20000))
+        << log.messages().join("\n").toStdString();
+    EXPECT_EQ(session()->current()->id, pinnedID);
+    ASSERT_EQ(xvnc->runOnDisplay("xrandr", {"--output", "VNC-1", "--off"}), 0);
+    EXPECT_TRUE(waitForPhase(Phase::waitingForScreen())) << log.messages().join("\n").toStdString();
+    EXPECT_FALSE(session()->current());
+    EXPECT_TRUE(log.messages().last().endsWith("scelto=nessuno")) << log.messages().join("\n").toStdString();
+}
+
 TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)
 {
     startServer();

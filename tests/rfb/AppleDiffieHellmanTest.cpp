@@ -128,7 +128,7 @@ TEST_P(AppleDiffieHellman, theServerRecoversTheCredentials)
             EXPECT_EQ(s.outcome.output.at(12), 2);
             continue;
         }
-        ASSERT_FALSE(s.outcome.failure()) << s.outcome.failure()->localizedDescription();
+        ASSERT_FALSE(s.outcome.failure()) << s.outcome.failure()->detail;
         ASSERT_EQ(s.outcome.output.at(12), 30);
         const auto answer = server.read(s.answer);
         EXPECT_EQ(answer.username, c.user);

@@ -95,7 +95,7 @@ TEST_P(ExtendedClipboard, serverTextArrivesAsUtf8WithPlainLineEnds)
     s.driver.receive(concat({ serverCaps(), serverExtended(Wire().u32(clipboard::notify | clipboard::textFormat).bytes),
                               serverProvide(text + '\0') }),
                      GetParam());
-    ASSERT_FALSE(s.driver.outcome().failure()) << s.driver.outcome().failure()->localizedDescription();
+    ASSERT_FALSE(s.driver.outcome().failure()) << s.driver.outcome().failure()->detail;
     // Our caps (text, every action, our limit), then a request for the text the server announced.
     const Bytes want = concat({ clientExtended(Wire().u32(allActions | clipboard::textFormat)
                                                    .u32(limits::maxCutTextLength)

@@ -94,7 +94,7 @@ TEST(CommandTunnel, aProgramThatFailsIsToldInItsOwnLastWords)
     for (const auto& c : cases) {
         const auto error = endOf(throughCommand({ "sh", "-c", c.script }));
         ASSERT_TRUE(error) << c.script;
-        EXPECT_EQ(error->kind, c.kind) << c.script << ": " << error->localizedDescription();
+        EXPECT_EQ(error->kind, c.kind) << c.script << ": " << error->detail;
         if (c.detail) {
             EXPECT_EQ(error->detail, c.detail) << c.script;
         }
@@ -113,8 +113,8 @@ TEST(CommandTunnel, aProgramThatIsNotThereSaysSo)
 {
     const auto error = endOf(throughCommand({ "tidewell-no-such-program" }));
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->kind, Error::Kind::network);
-    EXPECT_NE(error->detail.find("tidewell-no-such-program"), std::string::npos) << error->detail;
+    EXPECT_EQ(error->kind, Error::Kind::tunnel);
+    EXPECT_EQ(error->detail, "tidewell-no-such-program: No such file or directory");
 }
 
 TEST(CommandTunnel, theProgramEndsWithTheConnectionAndHasNoTerminal)

@@ -85,7 +85,7 @@ TEST_P(HandshakeTranscript, producesTheClientsBytesAndTheFramebuffer)
         Driver driver(protocol, [&](AuthenticationType) { return t.credential; });
         driver.receive(t.server, GetParam());
         const Outcome& out = driver.outcome();
-        EXPECT_FALSE(out.failure()) << out.failure()->localizedDescription();
+        EXPECT_FALSE(out.failure()) << out.failure()->detail;
         EXPECT_EQ(out.output, t.client);
         ASSERT_TRUE(protocol.isConnected());
         EXPECT_EQ(protocol.isAppleServer(), t.apple);
@@ -125,6 +125,7 @@ struct Refusal {
     Bytes server;
     std::optional<Credential> credential;
     Error::Kind kind;
+    Error::Cause cause;
     std::string detail;
     std::string serverReason;
 };
@@ -136,24 +137,24 @@ TEST_P(HandshakeRefusal, endsWithTheRightError)
     const Refusal cases[] = {
         { "3.8 wrong password with reason",
           concat({ bytesOf("RFB 003.008\n"), { 1, 2 }, challenge(), { 0, 0, 0, 1 }, Wire().string32("Nope").bytes }),
-          Credential::passwordOnly("x"), Error::Kind::authentication, "", "Nope" },
+          Credential::passwordOnly("x"), Error::Kind::authentication, Error::Cause::unspecified, "", "Nope" },
         { "3.7 wrong password has no reason", concat({ bytesOf("RFB 003.007\n"), { 1, 2 }, challenge(), { 0, 0, 0, 1 } }),
-          Credential::passwordOnly("x"), Error::Kind::authentication, "", "" },
+          Credential::passwordOnly("x"), Error::Kind::authentication, Error::Cause::unspecified, "", "" },
         { "too many attempts", concat({ bytesOf("RFB 003.008\n"), { 1, 2 }, challenge(), { 0, 0, 0, 2 },
                                         Wire().string32("Too many").bytes }),
-          Credential::passwordOnly("x"), Error::Kind::serverRefused, "", "Too many" },
+          Credential::passwordOnly("x"), Error::Kind::serverRefused, Error::Cause::unspecified, "", "Too many" },
         // A blacklisting server answers 3.3 and a failure whatever we hoped for.
         { "3.3 refusal", concat({ bytesOf("RFB 003.003\n"), { 0, 0, 0, 0 }, Wire().string32("blacklisted").bytes }),
-          std::nullopt, Error::Kind::serverRefused, "", "blacklisted" },
+          std::nullopt, Error::Kind::serverRefused, Error::Cause::unspecified, "", "blacklisted" },
         { "empty list", concat({ bytesOf("RFB 003.008\n"), { 0 }, Wire().string32("go away\n").bytes }), std::nullopt,
-          Error::Kind::serverRefused, "", "go away" },
+          Error::Kind::serverRefused, Error::Cause::unspecified, "", "go away" },
         { "nothing supported", concat({ bytesOf("RFB 003.008\n"), { 2, 33, 35 } }), std::nullopt,
-          Error::Kind::unsupportedSecurity, "it offers types 33, 35", "" },
+          Error::Kind::unsupportedSecurity, Error::Cause::unspecified, "it offers types 33, 35", "" },
         { "password needed, none held", concat({ bytesOf("RFB 003.008\n"), { 1, 2 } }), std::nullopt,
-          Error::Kind::authentication, "This computer needs a password.", "" },
+          Error::Kind::authentication, Error::Cause::needsPassword, "", "" },
         { "user name needed, none held", concat({ bytesOf("RFB 003.889\n"), { 2, 30, 33 } }),
-          Credential::passwordOnly("pw"), Error::Kind::authentication, "This computer needs a user name and password.", "" },
-        { "not RFB", bytesOf("HTTP/1.1 400\r\n"), std::nullopt, Error::Kind::protocol,
+          Credential::passwordOnly("pw"), Error::Kind::authentication, Error::Cause::needsUsernameAndPassword, "", "" },
+        { "not RFB", bytesOf("HTTP/1.1 400\r\n"), std::nullopt, Error::Kind::protocol, Error::Cause::unspecified,
           "it does not speak the screen-sharing protocol (RFB)", "" },
     };
     for (const Refusal& r : cases) {
@@ -164,10 +165,10 @@ TEST_P(HandshakeRefusal, endsWithTheRightError)
         const auto error = driver.outcome().failure();
         ASSERT_TRUE(error);
         EXPECT_EQ(error->kind, r.kind);
+        EXPECT_EQ(error->cause, r.cause);
         EXPECT_EQ(error->detail, r.detail);
         EXPECT_EQ(error->serverReason, r.serverReason);
         EXPECT_FALSE(protocol.isConnected());
-        EXPECT_FALSE(error->localizedDescription().empty());
     }
 }
 

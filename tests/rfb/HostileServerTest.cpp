@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 
 using namespace rfb;
 using namespace rfbtest;
@@ -59,15 +58,11 @@ TEST_P(HostileServer, endsTheSessionWithAClearError)
         EXPECT_EQ(error->kind, h.kind);
         EXPECT_FALSE(error->detail.empty());
         EXPECT_TRUE(error->shouldDisplayToUser());
-        // The reason reads as a clause of the library's sentence: lower case, no full stop of its own,
-        // and the remote end is "the computer".
-        const std::string text = error->localizedDescription();
-        const size_t colon = text.find(": ");
-        ASSERT_NE(colon, std::string::npos) << text;
-        EXPECT_TRUE(std::islower(uint8_t(text[colon + 2]))) << text;
-        EXPECT_EQ(text.find(".."), std::string::npos) << text;
-        EXPECT_EQ(text.find("server"), std::string::npos) << text;
-        EXPECT_EQ(text.back(), '.') << text;
+        // The reason reads as a clause of the viewer's sentence: no full stop of its own, and the remote
+        // end is "the computer".
+        const std::string& detail = error->detail;
+        EXPECT_NE(detail.back(), '.') << detail;
+        EXPECT_EQ(detail.find("server"), std::string::npos) << detail;
         EXPECT_TRUE(protocol.hasFailed());
         EXPECT_EQ(driver.outcome().all<event::Failed>().size(), 1u);
         EXPECT_EQ(driver.pendingBytes(), 0u);

@@ -1,4 +1,4 @@
-// Key-code translation and the texts of errors, as the viewer uses them.
+// Key-code translation and the default encodings, as the viewer uses them.
 #include "rfb/Connection.h"
 
 #include <algorithm>
@@ -32,50 +32,6 @@ TEST(TranslateKey, prefersTheKeysymThenQtsKeyThenTheText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(translateKey(c.keysym, c.qtKey, c.text), c.codes) << std::hex << c.qtKey << " " << c.text;
-}
-
-TEST(ErrorText, readsAsPlainSentences)
-{
-    using Kind = Error::Kind;
-    const struct {
-        Error error;
-        const char* text;
-    } cases[] = {
-        // Real servers' reasons are quoted as theirs, with no full stop doubled after their own.
-        { { Kind::authentication, {}, "password check failed!" }, // x11vnc
-          "The user name or password was not accepted. The computer said \u201Cpassword check failed!\u201D" },
-        { { Kind::authentication, {}, "Authentication failure" }, // TigerVNC's Xvnc
-          "The user name or password was not accepted. The computer said \u201CAuthentication failure\u201D." },
-        { { Kind::authentication, {}, {} }, "The user name or password was not accepted." },
-        { { Kind::authentication, "This computer needs a password.", {} }, "This computer needs a password." },
-        { { Kind::serverRefused, {}, "Too many security failures" },
-          "The computer refused the connection, saying \u201CToo many security failures\u201D." },
-        { { Kind::serverRefused, {}, "No more clients." },
-          "The computer refused the connection, saying \u201CNo more clients.\u201D" },
-        { { Kind::serverRefused, {}, {} }, "The computer refused the connection." },
-        { { Kind::connectionRefused, {}, {} },
-          "The computer refused the connection; check that Screen Sharing is turned on." },
-        { { Kind::hostNotFound, "Name or service not known", {} },
-          "The computer\u2019s address could not be found: name or service not known." },
-        { { Kind::timeout, {}, {} }, "The computer did not answer in time." },
-        { { Kind::closed, "it stopped in the middle of a message", {} },
-          "The computer closed the connection: it stopped in the middle of a message." },
-        { { Kind::closed, {}, {} }, "The computer closed the connection." },
-        { { Kind::protocol, "corrupt zlib data", {} },
-          "The computer sent data that could not be understood: corrupt zlib data." },
-        { { Kind::unsupportedSecurity, "it offers types 33, 35", {} },
-          "The computer asks for a sign-in method that is not supported: it offers types 33, 35." },
-        { { Kind::network, "Connection reset by peer", {} },
-          "The network connection failed: connection reset by peer." },
-        { { Kind::network, "the computer stopped receiving.", {} },
-          "The network connection failed: the computer stopped receiving." },
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(c.error.localizedDescription(), c.text);
-        EXPECT_EQ(c.error.isAuthenticationError(), c.error.kind == Kind::authentication);
-        // Only a plain end, without a word about why, stays unsaid.
-        EXPECT_EQ(c.error.shouldDisplayToUser(), c.error.kind != Kind::closed || !c.error.detail.empty());
-    }
 }
 
 TEST(DefaultEncodings, putEfficientOnesFirstAndAnnounceTheScreenList)

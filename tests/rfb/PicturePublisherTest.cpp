@@ -153,6 +153,33 @@ TEST(PicturePublisher, aResizeForgetsWhatIsOwedAndChangesEveryPixel)
     }
 }
 
+TEST(PicturePublisher, aReaderBehindLearnsWhereThePicturesDifferUntilItFallsTooFarBack)
+{
+    TradedBuffer t(64, 32);
+    const uint64_t first = t.publisher.current()->serial;
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(t.publisher.changesBetween(first, first), std::vector<Rect>());
+    t.draw({2, 2, 4, 4}, 1);
+    t.publish();
+    t.draw({40, 20, 8, 8}, 2);
+    t.publish();
+    const uint64_t third = t.publisher.current()->serial;
+    EXPECT_EQ(t.publisher.changesBetween(first + 1, third), (std::vector<Rect> {{40, 20, 8, 8}}));
+    EXPECT_EQ(t.publisher.changesBetween(first, third), (std::vector<Rect> {{2, 2, 4, 4}, {40, 20, 8, 8}}));
+    // A resize changes every pixel, whatever the size.
+    t.pixels.resize(64, 32);
+    t.publish();
+    EXPECT_EQ(t.publisher.changesBetween(third, third + 1), (std::vector<Rect> {{0, 0, 64, 32}}));
+    EXPECT_EQ(t.publisher.changesBetween(third + 1, third + 2), std::nullopt) << "not published yet";
+    for (int update = 0; update < 40; ++update) {
+        t.draw({1, 1, 1, 1}, uint32_t(update));
+        t.publish();
+    }
+    EXPECT_EQ(t.publisher.changesBetween(first, t.publisher.current()->serial), std::nullopt);
+    const uint64_t newest = t.publisher.current()->serial;
+    EXPECT_EQ(t.publisher.changesBetween(newest - 3, newest), (std::vector<Rect> {{1, 1, 1, 1}}));
+}
+
 TEST(PicturePublisher, aSmallerFramebufferKeepsNoStorageOfTheLargerOne)
 {
     // A monitor that goes away shrinks the framebuffer: neither the decoder's buffer nor the picture

@@ -1,12 +1,13 @@
 #pragma once
-// Xvnc starts with one monitor; a second exists only once a client asks for it. A short-lived
-// connection makes the framebuffer 3840 × 1080 with two monitors side by side, the first keeping its id.
+// Xvnc starts with one monitor; more exist only once a client asks for them. A short-lived connection
+// makes the framebuffer `count` × 1920 wide with that many 1920 × 1080 monitors side by side, the first
+// keeping its id (VNC-0, VNC-1, … in xrandr).
 #include "rfb/Connection.h"
 #include "support/rfb/RecordingDelegate.h"
 
 #include <string>
 
-inline bool addSecondMonitor(uint16_t port, std::string* error)
+inline bool addMonitors(uint16_t port, int count, std::string* error)
 {
     rfb::ConnectionSettings settings;
     settings.hostName = "127.0.0.1";
@@ -25,10 +26,18 @@ inline bool addSecondMonitor(uint16_t port, std::string* error)
         return false;
     }
     const uint32_t first = screens()[0].id;
-    connection.setDesktopSize(3840, 1080, {{first, 0, 0, 1920, 1080}, {first + 1, 1920, 0, 1920, 1080}});
-    const bool two = delegate.waitUntil([&] { return screens().size() == 2; });
+    std::vector<rfb::ScreenInfo> layout;
+    for (int i = 0; i < count; ++i)
+        layout.push_back({first + uint32_t(i), double(1920 * i), 0, 1920, 1080});
+    connection.setDesktopSize(uint16_t(1920 * count), 1080, layout);
+    const bool all = delegate.waitUntil([&] { return screens().size() == size_t(count); });
     connection.clearDelegate();
-    if (!two)
-        *error = "the second monitor did not appear";
-    return two;
+    if (!all)
+        *error = "the extra monitors did not appear";
+    return all;
+}
+
+inline bool addSecondMonitor(uint16_t port, std::string* error)
+{
+    return addMonitors(port, 2, error);
 }

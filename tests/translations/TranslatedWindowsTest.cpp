@@ -7,11 +7,13 @@
 #include "app/TidewellApp.h"
 #include "app/Translations.h"
 #include "model/ListFile.h"
+#include "support/LoopbackPorts.h"
 #include "support/TemporaryListFile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +54,7 @@ protected:
         one.name = "Studio";
         one.address = "127.0.0.1"; // polled at once: loopback only
         one.pinnedScreens = 1;
+        one.screen.port = refusing.port();
         Mac two = one;
         two.id = QUuid::createUuid();
         two.name = "Atelier";
@@ -93,6 +96,7 @@ protected:
         ASSERT_EQ(QLocale::system().name(), qEnvironmentVariable("LANG").section('.', 0, 0));
     }
 
+    RefusingPort refusing;
     TemporaryListFile file;
     PlatformServices services = makePlatformServices();
     QList<Mac> macs;
@@ -130,6 +134,23 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
     EXPECT_EQ(confirmation->button(QMessageBox::Cancel)->text(), "Abbrechen");
     EXPECT_EQ(confirmation->text(), "Diesen Mac entfernen?");
     confirmation->reject();
+
+    // The viewer says in German why it could not connect: nothing listens on the Mac's port.
+    QWidget* viewer = app->windows().openViewer({macs[0].id, 0});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QWidget*>("signInForm")->isVisible(); }, 20000));
+    viewer->findChild<QLineEdit*>("signInUser")->setText("admin");
+    viewer->findChild<QLineEdit*>("signInPassword")->setText("pw");
+    viewer->findChild<QCheckBox*>("signInRemember")->setChecked(false);
+    QTest::mouseClick(viewer->findChild<QAbstractButton*>("signInConnect"), Qt::LeftButton);
+    QLabel* closed = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        closed = viewer->findChild<QLabel*>("closedMessage");
+        return closed && closed->isVisible();
+    }, 20000));
+    QCoreApplication::processEvents();
+    save(viewer, "viewer-refused");
+    EXPECT_EQ(closed->text(), QString::fromUtf8("Der Computer hat die Verbindung abgelehnt; prüfen Sie, ob die "
+                                                "Bildschirmfreigabe eingeschaltet ist."));
 
     const QStringList panel = panelTexts();
     for (const char* text : {"Einstellungen…", "Tidewell beenden", "Bildschirm 1", "Bildschirm 2", "Studio"})

@@ -60,4 +60,48 @@ TEST(MonitorScaler, HalvingAveragesNeighbouringColumns)
         EXPECT_NEAR(qRed(image.pixel(x, 0)), 128, 1) << x;
 }
 
+TEST(MonitorScaler, RescalingWhatAChangeReachesGivesWhatScalingTheWholePictureGives)
+{
+    // A patterned monitor, scaled; then a rectangle of it changes and only the pixels it reaches are
+    // scaled again. Every pixel must match a fresh scale of the changed picture, bar the filter's
+    // rounding: a pixel left stale beside the change would differ by far more.
+    const QRect monitor(5, 3, 96, 60);
+    const auto before = [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8; };
+    const auto after = [](int x, int y) { return 0xFF0000FFu | uint32_t(255 - x * 2) << 16 | uint32_t(y) << 8; };
+    for (const QSize size : {QSize(64, 40), QSize(96, 60), QSize(150, 97), QSize(37, 23)}) {
+        for (const QRect changed : {QRect(20, 10, 1, 1), QRect(5, 3, 10, 60), QRect(90, 50, 11, 13),
+                 QRect(40, 20, 33, 17), QRect(0, 0, 110, 70)}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " changed at "
+                                              << changed.x() << "," << changed.y() << " " << changed.width()
+                                              << "x" << changed.height());
+            rfb::Picture picture = pictureWith(110, 70, monitor, before);
+            MonitorScaler byChange;
+            byChange.scale(picture, monitor, size);
+            for (int y = changed.top(); y <= changed.bottom(); ++y)
+                for (int x = changed.left(); x <= changed.right(); ++x)
+                    if (monitor.contains(x, y))
+                        picture.pixels[size_t(y) * 110 + size_t(x)] = after(x - monitor.x(), y - monitor.y());
+            const QRect reached = MonitorScaler::reachedBy(changed, monitor, size);
+            byChange.rescale(picture, monitor, reached);
+            MonitorScaler whole;
+            whole.scale(picture, monitor, size);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb a = byChange.image().pixel(x, y), b = whole.image().pixel(x, y);
+                    ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                            + std::abs(qBlue(a) - qBlue(b)),
+                        3)
+                        << "at " << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(MonitorScaler, AChangeOutsideTheMonitorReachesNothing)
+{
+    EXPECT_TRUE(MonitorScaler::reachedBy(QRect(0, 0, 5, 5), QRect(10, 10, 20, 20), QSize(10, 10)).isEmpty());
+    EXPECT_EQ(MonitorScaler::reachedBy(QRect(0, 0, 100, 100), QRect(10, 10, 20, 20), QSize(10, 10)),
+        QRect(0, 0, 10, 10));
+}
+
 } // namespace

@@ -38,9 +38,15 @@ std::vector<Sequence> sequences()
             {{{left, right}, 2}, {{left}, std::nullopt}, {{left, {7, 1920, 0, 1920, 1080}}, 7}}},
         {"all ids renumbered, same count: re-lock without a gap", 1,
             {{{left, right}, 2}, {{{11, 0, 0, 1920, 1080}, {12, 1920, 0, 1920, 1080}}, 12}}},
-        {"re-lock keeps the first count: three monitors later do not re-lock", 1,
+        {"a re-lock keeps the count: three monitors with new ids do not re-lock", 1,
             {{{left, right}, 2}, {{{11, 0, 0, 1920, 1080}, {12, 1920, 0, 1920, 1080}}, 12},
                 {{left, right, {13, 3840, 0, 1920, 1080}}, std::nullopt}}},
+        {"the layout grew to three, then the locked one went: wait, not the third in its place", 1,
+            {{{left, right}, 2}, {{left, right, {3, 3840, 0, 1920, 1080}}, 2},
+                {{left, {3, 3840, 0, 1920, 1080}}, std::nullopt}}},
+        {"the layout shrank to two around the locked one, then its id changed: re-lock by position", 1,
+            {{{left, right, {3, 3840, 0, 1920, 1080}}, 2}, {{left, right}, 2},
+                {{left, {14, 1920, 0, 1920, 1080}}, 14}}},
         {"empty list: no choice", 0, {{{}, std::nullopt}, {{left}, 1}, {{}, std::nullopt}}},
         {"the locked monitor moving and resizing is followed", 0,
             {{{left}, 1}, {{{1, 200, 100, 1280, 720}}, 1}}},
@@ -77,6 +83,8 @@ TEST(PinnedScreen, LockIsTakenOnceAndWaitingChangesNothing)
     EXPECT_EQ(pinned, (PinnedScreen {1, 2u, 2}));
     pinned.resolve({left});
     EXPECT_EQ(pinned, (PinnedScreen {1, 2u, 2}));
+    pinned.resolve({left, right, {3, 3840, 0, 1920, 1080}});
+    EXPECT_EQ(pinned, (PinnedScreen {1, 2u, 3})); // the count follows every sighting of the lock
 }
 
 TEST(PinnedScreen, SortingWorksOnACopyAndComparesSigned)

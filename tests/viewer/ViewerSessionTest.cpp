@@ -4,6 +4,7 @@
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/ConnectionErrorText.h"
 #include "viewer/LayoutLog.h"
 #include "viewer/ViewerCredentials.h"
 
@@ -221,7 +222,7 @@ TEST_F(ViewerSessionTest, OtherEndsCloseWithTheLibrarysTextOnlyWhenItIsToBeShown
         ASSERT_TRUE(waitForPhase(*session, Phase::live()));
         connection->sendState(Status::disconnected, c.error);
         const std::optional<QString> message
-            = c.shown ? std::optional(QString::fromStdString(c.error->localizedDescription())) : std::nullopt;
+            = c.shown ? std::optional(ConnectionErrorText::of(*c.error)) : std::nullopt;
         EXPECT_TRUE(waitForPhase(*session, Phase::closed(message)));
     }
 }

@@ -5,9 +5,11 @@
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
 #include "support/rfb/StripedPicture.h"
+#include "viewer/MonitorScaler.h"
 #include "viewer/ViewerSession.h"
 
 #include <QAction>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -138,6 +140,57 @@ TEST_F(ViewerViewTest, IsSharpOnHighDensityScreens)
             ASSERT_EQ(qRed(device.pixel(x, 500)), (x % 2) ? 0 : 255)
                 << "blurred at device column " << x << " at " << ratio << " pixels per point";
     }
+}
+
+// Records the areas the view paints.
+class PaintedAreas : public QObject {
+public:
+    explicit PaintedAreas(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(ViewerViewTest, ASmallChangeIsScaledAndPaintedAloneAndLooksAsIfTheWholePictureWereScaled)
+{
+    const auto before = [](int x, int y) { return 0xFF000000u | uint32_t(x * 7 % 256) << 16 | uint32_t(y * 3 % 256) << 8; };
+    const auto after = [](int x, int y) { return 0xFF0000FFu | uint32_t(y * 5 % 256) << 16 | uint32_t(x % 256) << 8; };
+    connection->framebufferPtr->paint({red, green});
+    connection->framebufferPtr->paintArea({1920, 0, 1920, 1080}, before);
+    connection->sendLayout();
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+    // A 200 × 100 box at 500, 300 of the monitor: at 2/3 scale it covers x 333 … 467, y 340 … 407.
+    for (int round = 0; round < 3; ++round) {
+        const QRgb boxCentre = view->grab().toImage().pixel(400, 373);
+        QCoreApplication::processEvents(); // the paints of the round before
+        PaintedAreas areas(view);
+        const auto paint = round % 2 ? before : after;
+        connection->framebufferPtr->paintArea({1920 + 500, 300, 200, 100}, paint);
+        connection->sendUpdate();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 5000));
+        QCoreApplication::processEvents(); // every paint the update asks for
+        const QRect painted = areas.painted.boundingRect();
+        EXPECT_TRUE(QRect(330, 337, 141, 74).contains(painted)) << painted.x() << "," << painted.y() << " "
+                                                               << painted.width() << "x" << painted.height();
+        EXPECT_NE(view->grab().toImage().pixel(400, 373), boxCentre);
+    }
+    std::shared_ptr<const rfb::Picture> newest = connection->framebufferPtr->picture();
+    MonitorScaler whole;
+    whole.scale(*newest, QRect(1920, 0, 1920, 1080), QSize(1280, 720));
+    const QImage shown = view->grab().toImage();
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const QRgb a = shown.pixel(x, 140 + y), b = whole.image().pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 3)
+                << "at " << x << "," << y;
+        }
 }
 
 TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)

@@ -7,6 +7,7 @@
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
+#include "viewer/ConnectionErrorText.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
@@ -237,7 +238,7 @@ TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksTo
         const Error refused {Error::Kind::connectionRefused, {}};
         server.live()->sendState(Status::disconnected, withMessage ? std::optional(refused) : std::nullopt);
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
-        const QString expected = withMessage ? QString::fromStdString(refused.localizedDescription())
+        const QString expected = withMessage ? ConnectionErrorText::of(refused)
                                              : QStringLiteral("The connection was closed.");
         auto* message = find<QLabel>("closedMessage");
         EXPECT_EQ(message->text(), expected);

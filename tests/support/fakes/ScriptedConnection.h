@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -32,6 +33,7 @@ public:
     {
         auto picture = std::make_shared<rfb::Picture>();
         std::lock_guard lock(m_mutex);
+        picture->serial = ++m_serial; // a change of unknown extent
         picture->width = m_width;
         picture->height = m_height;
         picture->pixels.assign(size_t(m_width) * size_t(m_height), 0xFF000000u);
@@ -48,6 +50,31 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_picture = std::move(picture);
+    }
+    // A new picture that differs from the last one only in `area`, painted by `paint` (framebuffer
+    // pixels), and says so through changesBetween().
+    template <typename Paint> void paintArea(const rfb::Rect& area, Paint paint)
+    {
+        std::lock_guard lock(m_mutex);
+        auto picture = std::make_shared<rfb::Picture>(*m_picture);
+        for (int y = area.y; y < area.y + area.h; ++y)
+            for (int x = area.x; x < area.x + area.w; ++x)
+                picture->pixels[size_t(y) * size_t(m_width) + size_t(x)] = paint(x, y);
+        picture->serial = ++m_serial;
+        m_changes[picture->serial] = area;
+        m_picture = std::move(picture);
+    }
+    std::optional<std::vector<rfb::Rect>> changesBetween(uint64_t from, uint64_t to) const override
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<rfb::Rect> changes;
+        for (uint64_t serial = from + 1; from > 0 && serial <= to; ++serial) {
+            const auto change = m_changes.find(serial);
+            if (change == m_changes.end())
+                return std::nullopt;
+            changes.push_back(change->second);
+        }
+        return from > 0 && from <= to ? std::optional(changes) : std::nullopt;
     }
 
     double width() const override
@@ -77,6 +104,8 @@ private:
     int m_height = 0;
     std::vector<rfb::ScreenInfo> m_screens;
     std::shared_ptr<const rfb::Picture> m_picture;
+    uint64_t m_serial = 0;
+    std::map<uint64_t, rfb::Rect> m_changes; // what paintArea() changed in each picture it made
 };
 
 struct InputCall {

@@ -1,0 +1,10 @@
+#pragma once
+// What to tell a user whose desktop shows no tray icon: on GNOME, which has no tray of its own, the
+// AppIndicator extension; elsewhere, a panel with a system tray.
+#include <QString>
+
+// `currentDesktop` is XDG_CURRENT_DESKTOP (a colon-separated list, e.g. "ubuntu:GNOME").
+bool isGnome(const QString& currentDesktop);
+QString trayAdvice(const QString& currentDesktop);
+// XDG_CURRENT_DESKTOP of this session.
+QString currentDesktop();
