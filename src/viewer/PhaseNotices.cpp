@@ -78,13 +78,29 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closedClose"));
     m_close = close;
+    auto* remoteLogin = new QPushButton(tr("Open Remote Login"));
+    remoteLogin->setObjectName(QStringLiteral("closedRemoteLogin"));
+    remoteLogin->setToolTip(tr("Runs ssh to this Mac in a terminal, where it can ask what the viewer may not."));
+    remoteLogin->hide();
+    m_remoteLogin = remoteLogin;
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(remoteLogin);
+    buttons->addWidget(close);
+    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->setSpacing(8);
     layout->addWidget(m_message);
-    layout->addWidget(close, 0, Qt::AlignHCenter);
+    layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &ClosedNotice::closeClicked);
+    connect(remoteLogin, &QPushButton::clicked, this, &ClosedNotice::remoteLoginClicked);
     setMessage(std::nullopt);
+}
+
+void ClosedNotice::setRemoteLoginOffered(bool offered)
+{
+    m_remoteLogin->setVisible(offered);
 }
 
 void ClosedNotice::focusCloseButton()

@@ -56,6 +56,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
+    connect(m_closed, &ClosedNotice::remoteLoginClicked, this, &ViewerContent::remoteLoginRequested);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(m_view, &ViewerView::fullScreenToggled, this, &ViewerContent::toggleFullScreen);
@@ -133,6 +134,7 @@ void ViewerContent::showPhase()
         m_signIn->focusFirstEmptyField();
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());
+        m_closed->setRemoteLoginOffered(m_session->sshRefused());
         m_closed->focusCloseButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);

@@ -29,6 +29,8 @@ public:
 
 signals:
     void closeRequested();
+    // The closed notice's "Open Remote Login": ssh to the Mac in a terminal.
+    void remoteLoginRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;

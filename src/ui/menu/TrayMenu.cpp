@@ -101,4 +101,7 @@ void TrayMenu::showEntryStatus(MacEntry& entry)
     // Both change nothing (and tell no tray) when they stay the same.
     entry.menu->setTitle(tr("%1 — %2").arg(literal(rowTitle(entry.mac)), m_store.statusWord(entry.mac)));
     entry.wake->setVisible(m_store.canWake(entry.mac) && !m_store.isWaking(entry.mac.id));
+    entry.services[size_t(Service::screen)]->setText(m_store.screenGoesThroughSsh(entry.mac)
+            ? MacRow::tr("Screen Sharing through SSH")
+            : serviceDisplayName(Service::screen));
 }
