@@ -267,3 +267,23 @@ TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)
     }
     EXPECT_EQ(button.text(), "Screen Sharing Session");
 }
+
+TEST_F(MacRowTest, TheScreenButtonSaysWhenItGoesThroughSsh)
+{
+    QTcpServer ssh;
+    ASSERT_TRUE(ssh.listen(QHostAddress::LocalHost, 0));
+    const Mac tunnelled = with(makeMac("Studio", "127.0.0.1"), [&](Mac& m) {
+        m.files.enabled = false;
+        m.screen.port = freeLoopbackPort(); // refused
+        m.ssh.port = ssh.serverPort();
+        m.screenThroughSsh = ScreenTunnel::automatic;
+    });
+    MacStore& store = storeWith({tunnelled});
+    MacRow row(store, tunnelled, actions);
+    auto* screen = row.findChild<QPushButton*>("service-screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->text(), "Screen") << "not before a pass found the screen port closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->text() == "Screen (SSH)"; }, 10000));
+    EXPECT_EQ(screen->accessibleName(), QString::fromUtf8("Screen Sharing through SSH – Studio"));
+    EXPECT_TRUE(screen->toolTip().startsWith("Screen Sharing through SSH:")) << screen->toolTip().toStdString();
+}
