@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads the SVG icon engine as a plugin, so no library of the binary names it.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS libqt6svg6)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tigervnc-viewer | remmina, gvfs-backends, openssh-client")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Tidewell keeps a short list of your Macs, at home, at work or on your VPN,
 shows in the system tray which of them are online, and opens Screen Sharing,
 SSH or File Sharing on one of them with a single click. Its own fixed-screen

@@ -12,6 +12,10 @@
         <translation>Die Verbindung wurde beendet.</translation>
     </message>
     <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+    <message>
         <source>Open Remote Login</source>
         <translation>Entfernte Anmeldung öffnen</translation>
     </message>
@@ -264,16 +268,16 @@
         <translation>Verwenden Sie auf diesem Computer und auf Ihrem Mac dasselbe Konto. Klicken Sie auf das Tailscale-Symbol im Infobereich (oder führen Sie „tailscale status“ aus): Jedes Gerät zeigt eine Adresse, die mit 100 beginnt. Kopieren Sie die Adresse des Macs, den Sie erreichen möchten.</translation>
     </message>
     <message>
-        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager&apos;s SMB support (gvfs-backends).</source>
-        <translation>Fügen Sie die 100…-Adresse (oder den Tailscale-Namen) ein, geben Sie den macOS-Benutzernamen ein und klicken Sie auf „Verbindung testen“. Danach funktionieren die Schaltflächen Bildschirm, SSH und Dateien im Infobereich. Für Bildschirm und Dateien installieren Sie einen VNC-Betrachter (etwa TigerVNC oder Remmina) und die SMB-Unterstützung Ihres Dateimanagers (gvfs-backends).</translation>
-    </message>
-    <message>
         <source>Reach your Mac at home or at work from anywhere. Tidewell opens the connection, and Tailscale (free for personal use) makes this computer and your Mac see each other, even behind a home router that blocks incoming connections.</source>
         <translation>Erreichen Sie Ihren Mac zu Hause oder bei der Arbeit von überall. Tidewell öffnet die Verbindung, und Tailscale (für den privaten Gebrauch kostenlos) sorgt dafür, dass sich dieser Computer und Ihr Mac sehen, selbst hinter einem Heimrouter, der eingehende Verbindungen blockiert.</translation>
     </message>
     <message>
         <source>Open Sharing settings on this computer</source>
         <translation>Freigabe-Einstellungen dieses Computers öffnen</translation>
+    </message>
+    <message>
+        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. Screen opens your VNC viewer (such as TigerVNC or Remmina), or Tidewell&apos;s own viewer when you have none. For Files, install your file manager&apos;s SMB support (gvfs-backends).</source>
+        <translation>Fügen Sie die 100…-Adresse (oder den Tailscale-Namen) ein, geben Sie den macOS-Benutzernamen ein und klicken Sie auf „Verbindung testen“. Danach funktionieren die Schaltflächen Bildschirm, SSH und Dateien im Infobereich. Bildschirm öffnet Ihren VNC-Betrachter (etwa TigerVNC oder Remmina) oder, wenn Sie keinen haben, den eigenen Betrachter von Tidewell. Für Dateien installieren Sie die SMB-Unterstützung Ihres Dateimanagers (gvfs-backends).</translation>
     </message>
 </context>
 <context>
@@ -606,6 +610,10 @@
     <message>
         <source>Waiting for a screen…</source>
         <translation>Warten auf einen Bildschirm…</translation>
+    </message>
+    <message>
+        <source>The computer stopped answering…</source>
+        <translation>Der Computer antwortet nicht mehr…</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Reconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Open Remote Login</source>
         <translation type="unfinished"></translation>
     </message>
@@ -264,15 +268,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager&apos;s SMB support (gvfs-backends).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Reach your Mac at home or at work from anywhere. Tidewell opens the connection, and Tailscale (free for personal use) makes this computer and your Mac see each other, even behind a home router that blocks incoming connections.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open Sharing settings on this computer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test connection”. The Screen, SSH and Files buttons then work from the tray. Screen opens your VNC viewer (such as TigerVNC or Remmina), or Tidewell&apos;s own viewer when you have none. For Files, install your file manager&apos;s SMB support (gvfs-backends).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -605,6 +609,10 @@
     </message>
     <message>
         <source>Waiting for a screen…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The computer stopped answering…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

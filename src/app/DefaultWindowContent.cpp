@@ -23,5 +23,9 @@ WindowContent defaultWindowContent(PlatformServices& services)
         QObject::connect(view, &ViewerWindow::closeRequested, window, &QWidget::close);
         return view;
     };
+    content.viewerReopened = [](QWidget* window) {
+        if (auto* view = window->findChild<ViewerWindow*>(); view && view->content())
+            view->content()->reopened();
+    };
     return content;
 }

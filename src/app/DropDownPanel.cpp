@@ -15,6 +15,7 @@ namespace {
 // A click on the tray icon deactivates the panel just before the icon reports the click.
 constexpr qint64 reopenGuardMs = 300;
 constexpr int border = 1;
+constexpr Qt::WindowFlags byIconFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 QScreen* screenAt(QPoint point)
 {
@@ -24,7 +25,7 @@ QScreen* screenAt(QPoint point)
 } // namespace
 
 DropDownPanel::DropDownPanel(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(parent, byIconFlags)
 {
     setObjectName("dropDownPanel");
     setWindowTitle(QStringLiteral("Tidewell"));
@@ -46,7 +47,7 @@ void DropDownPanel::setContent(MenuView* content)
     });
 }
 
-void DropDownPanel::toggle(std::optional<QRect> iconGeometry, QPoint pointer)
+void DropDownPanel::toggle(std::optional<QRect> iconGeometry, std::optional<QPoint> pointer)
 {
     if (isVisible()) {
         hide();
@@ -59,18 +60,41 @@ void DropDownPanel::toggle(std::optional<QRect> iconGeometry, QPoint pointer)
 
 void DropDownPanel::place()
 {
-    const QPoint anchor = m_iconGeometry && m_iconGeometry->isValid() ? m_iconGeometry->center() : m_pointer;
+    if (m_byCompositor) {
+        // Its screen is the compositor's choice: the room of the one it is on, or the first.
+        const QScreen* screen = windowHandle() && isVisible() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect();
+        const int frame = frameGeometry().height() - height();
+        if (m_content && area.isValid())
+            m_content->setMaximumHeight(std::max(0, area.height() - std::max(frame, 0) - 2 * border));
+        layout()->activate();
+        return;
+    }
+    const QPoint pointer = m_pointer.value_or(QPoint());
+    const QPoint anchor = m_iconGeometry && m_iconGeometry->isValid() ? m_iconGeometry->center() : pointer;
     const QRect area = screenAt(anchor)->availableGeometry();
     if (m_content)
-        m_content->setMaximumHeight(std::max(0, panelMaxHeight(m_iconGeometry, m_pointer, area) - 2 * border));
+        m_content->setMaximumHeight(std::max(0, panelMaxHeight(m_iconGeometry, pointer, area) - 2 * border));
     layout()->activate();
-    move(panelPosition(size(), m_iconGeometry, m_pointer, area));
+    move(panelPosition(size(), m_iconGeometry, pointer, area));
 }
 
-void DropDownPanel::open(std::optional<QRect> iconGeometry, QPoint pointer)
+void DropDownPanel::setPlacedByCompositor(bool byCompositor)
+{
+    if (byCompositor == m_byCompositor)
+        return;
+    m_byCompositor = byCompositor;
+    // A frameless tool window can be put by the icon; a window the compositor places is a normal one,
+    // with its title and frame, so it looks like what it is.
+    setWindowFlags(byCompositor ? Qt::WindowFlags(Qt::Window) : byIconFlags);
+}
+
+void DropDownPanel::open(std::optional<QRect> iconGeometry, std::optional<QPoint> pointer)
 {
     m_iconGeometry = iconGeometry;
     m_pointer = pointer;
+    if (!isVisible())
+        setPlacedByCompositor(!(iconGeometry && iconGeometry->isValid()) && !pointer);
     ensurePolished(); // the content builds itself the first time
     place();
     if (!isVisible())
@@ -105,6 +129,8 @@ void DropDownPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (m_byCompositor)
+        return; // its frame is the window's own
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -3,7 +3,8 @@
 // tool window rather than a popup, so screen readers can reach its rows, and it stays out of taskbars
 // and pagers. It is never taller than the room by the icon on its screen (the view's rows scroll
 // beyond that). It closes on Escape and when it loses the focus (a click anywhere else); closing it is
-// what "the menu closes" means to the menu view.
+// what "the menu closes" means to the menu view. Where neither the icon's place nor the pointer is known
+// (Wayland), it is a normal window titled "Tidewell" that the compositor places, closing the same way.
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
@@ -22,11 +23,13 @@ public:
     // first time the panel opens.
     void setContent(MenuView* content);
 
-    // Opens the panel by the icon (or the pointer when the icon's place is unknown), or closes it when
-    // it is open. A click on the icon that just took the focus away (and so closed the panel) does not
-    // open it again.
-    void toggle(std::optional<QRect> iconGeometry, QPoint pointer);
-    void open(std::optional<QRect> iconGeometry, QPoint pointer);
+    // Opens the panel by the icon (or the pointer when the icon's place is unknown; with neither, where
+    // the compositor puts it), or closes it when it is open. A click on the icon that just took the
+    // focus away (and so closed the panel) does not open it again.
+    void toggle(std::optional<QRect> iconGeometry, std::optional<QPoint> pointer);
+    void open(std::optional<QRect> iconGeometry, std::optional<QPoint> pointer);
+    // Whether it last opened as a normal window for the compositor to place.
+    bool placedByCompositor() const { return m_byCompositor; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -35,9 +38,11 @@ protected:
 
 private:
     void place();
+    void setPlacedByCompositor(bool byCompositor);
 
     MenuView* m_content = nullptr;
     QElapsedTimer m_sinceDeactivated;
     std::optional<QRect> m_iconGeometry; // where it last opened
-    QPoint m_pointer;
+    std::optional<QPoint> m_pointer;
+    bool m_byCompositor = false;
 };

@@ -1,6 +1,7 @@
 #include "app/TidewellApp.h"
 
 #include "ui/common/SymbolIcons.h"
+#include "app/DesktopSession.h"
 #include "app/TrayAdvice.h"
 #include "ui/menu/MenuView.h"
 #include "ui/menu/TrayMenu.h"
@@ -119,7 +120,7 @@ void TidewellApp::showPanel()
         showMainWindow();
         return;
     }
-    m_panel.open(iconGeometry(), QCursor::pos());
+    m_panel.open(iconGeometry(), knownPointer());
 }
 
 void TidewellApp::openSettings()
@@ -164,6 +165,19 @@ std::optional<QRect> TidewellApp::iconGeometry() const
     return geometry.isValid() && !geometry.isEmpty() ? std::optional(geometry) : std::nullopt;
 }
 
+std::optional<QPoint> TidewellApp::knownPointer()
+{
+    const std::optional<QPoint> told = m_log.takeTrayClickPosition();
+    if (!isWaylandSession())
+        return QCursor::pos();
+    // In a Wayland session Qt's pointer is stale (Xwayland) or unknown. Plasma tells where its tray
+    // was clicked, on the screen; other hosts give a place in their own widget (waybar) or none. It
+    // can be used only where the program places its windows itself (X11).
+    if (told && isPlasma(currentDesktop()) && QGuiApplication::platformName() == QLatin1String("xcb"))
+        return told;
+    return std::nullopt;
+}
+
 void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // A quick second click arrives as a double click; it still means "close" (or "open" again). A
@@ -173,7 +187,7 @@ void TidewellApp::trayActivated(QSystemTrayIcon::ActivationReason reason)
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick:
     case QSystemTrayIcon::MiddleClick:
-        m_panel.toggle(iconGeometry(), QCursor::pos());
+        m_panel.toggle(iconGeometry(), knownPointer());
         break;
     case QSystemTrayIcon::Context:
     case QSystemTrayIcon::Unknown:

@@ -5,6 +5,7 @@
 // window, with the panel's content; closing that ends the program, unless a tray has come meanwhile.
 #include "app/DropDownPanel.h"
 #include "app/MainWindow.h"
+#include "app/QtLogFilter.h"
 #include "app/WindowManager.h"
 #include "platform/TrayWatch.h"
 #include "store/MacStore.h"
@@ -59,7 +60,9 @@ private:
     void showOnlineState();
     void trayActivated(QSystemTrayIcon::ActivationReason reason);
     std::optional<QRect> iconGeometry() const;
+    std::optional<QPoint> knownPointer();
 
+    QtLogFilter m_log;
     MacStore m_store;
     WindowManager m_windows;
     DropDownPanel m_panel;

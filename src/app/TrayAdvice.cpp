@@ -1,13 +1,8 @@
 #include "app/TrayAdvice.h"
 
-#include <QCoreApplication>
+#include "app/DesktopSession.h"
 
-bool isGnome(const QString& currentDesktop)
-{
-    const QStringList desktops = currentDesktop.split(u':', Qt::SkipEmptyParts);
-    return std::any_of(desktops.begin(), desktops.end(),
-        [](const QString& desktop) { return desktop.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0; });
-}
+#include <QCoreApplication>
 
 QString trayAdvice(const QString& currentDesktop)
 {
@@ -17,9 +12,4 @@ QString trayAdvice(const QString& currentDesktop)
             "(package gnome-shell-extension-appindicator).");
     return QCoreApplication::translate("TrayAdvice",
         "For a Tidewell icon, add a panel with a system tray (notification area) to your desktop.");
-}
-
-QString currentDesktop()
-{
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP");
 }

@@ -3,8 +3,5 @@
 // AppIndicator extension; elsewhere, a panel with a system tray.
 #include <QString>
 
-// `currentDesktop` is XDG_CURRENT_DESKTOP (a colon-separated list, e.g. "ubuntu:GNOME").
-bool isGnome(const QString& currentDesktop);
+// `currentDesktop` is XDG_CURRENT_DESKTOP (see DesktopSession.h).
 QString trayAdvice(const QString& currentDesktop);
-// XDG_CURRENT_DESKTOP of this session.
-QString currentDesktop();

@@ -12,4 +12,6 @@ class QWidget;
 struct WindowContent {
     std::function<QWidget*(MacStore& store, QWidget* window)> settings;
     std::function<QWidget*(MacStore& store, const ViewerTarget& target, QWidget* window)> viewer;
+    // An open viewer window was asked for again (before it is brought forward); may be empty.
+    std::function<void(QWidget* window)> viewerReopened;
 };

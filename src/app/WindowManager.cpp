@@ -73,6 +73,8 @@ QWidget* WindowManager::openViewer(const ViewerTarget& target)
         });
         if (m_content.viewer)
             window->layout()->addWidget(m_content.viewer(m_store, target, window));
+    } else if (m_content.viewerReopened) {
+        m_content.viewerReopened(slot);
     }
     QWidget* window = slot;
     bringForward(window);

@@ -1,6 +1,7 @@
 // Tidewell: reach your other Macs from the system tray.
 #include "app/CommandLine.h"
 #include "app/DefaultWindowContent.h"
+#include "app/DesktopSession.h"
 #include "app/DisplayOpening.h"
 #include "app/PlatformServices.h"
 #include "app/SingleInstance.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     if (commandLine.exitCode)
         return *commandLine.exitCode;
 
+    preferXwaylandOnPlasma();
     auto opening = std::make_unique<DisplayOpening>();
     QApplication application(argc, argv);
     opening.reset();

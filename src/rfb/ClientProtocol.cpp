@@ -413,6 +413,13 @@ void ClientProtocol::requestUpdate(bool incremental)
         message::framebufferUpdateRequest(m_out, true, Rect { 0, 0, 1, 1 });
 }
 
+void ClientProtocol::requestAnswer()
+{
+    if (m_stage != Stage::normal || m_fb.pixels.width() == 0 || m_fb.pixels.height() == 0)
+        return;
+    message::framebufferUpdateRequest(m_out, false, Rect { 0, 0, 1, 1 });
+}
+
 void ClientProtocol::requestOwedUpdate()
 {
     if (!m_updateRequestOwed || m_stage != Stage::normal)

@@ -69,6 +69,8 @@ public:
     void requestOwedUpdate();
     // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
     void setRegionOfInterest(std::optional<Rect> region);
+    // Asks for one pixel in full: a request every server must answer, even when nothing changed.
+    void requestAnswer();
 
 private:
     enum class Stage {

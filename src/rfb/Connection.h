@@ -27,11 +27,16 @@ struct ConnectionSettings {
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
     // The longest the TCP connect may take, the server's share of the whole handshake, and the longest
-    // the server may pause inside a message.
+    // the server may pause inside a handshake message.
     int connectTimeoutMs = 15000;
     // Update requests at least this far apart: a viewer that draws at most so often need not decode
     // more. 0: the next update is asked for the moment one ends.
     int minUpdateIntervalMs = 0;
+    // Once connected, a server quiet this long is asked for one pixel, which it must answer; when the
+    // answer has not come this much later, the delegate hears that the server stopped answering. The
+    // connection waits on regardless, and the delegate hears again when the server is back.
+    int quietBeforeCheckMs = 3000;
+    int answerWaitMs = 5000;
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -172,6 +177,8 @@ public:
         = 0;
     virtual void cursorUpdated(Connection&, const Cursor&) { }
     virtual void bell(Connection&) { }
+    // The connected server stopped answering (true), or answers again (false).
+    virtual void serverStalled(Connection&, bool /*stalled*/) { }
 };
 
 enum class MouseButton { left, right, middle };

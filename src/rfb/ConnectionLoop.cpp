@@ -105,13 +105,16 @@ private:
 
             const bool waitingForServer = m_protocol.expectsServerBytes() || !m_input.empty();
             const auto now = Clock::now();
+            const int untilCheck = checkServerAnswers(now);
+            appendOutput();
             if (waitingForServer && !wasWaiting)
                 lastHeard = waitingSince = now; // the clocks run while we expect bytes
             if (!waitingForServer && wasWaiting)
                 handshakeWaited += now - waitingSince;
             wasWaiting = waitingForServer;
-            int timeout = -1;
-            if (waitingForServer) {
+            int timeout = untilCheck;
+            // Once connected, a pause never ends the session: the server's answers are checked instead.
+            if (waitingForServer && !m_handshakeDone) {
                 auto left = limit - (now - lastHeard);
                 if (!m_handshakeDone)
                     left = std::min(left, limit - handshakeWaited - (now - waitingSince));
@@ -137,6 +140,7 @@ private:
                 if (auto error = readInput())
                     return error;
                 lastHeard = Clock::now();
+                heardFromServer(lastHeard);
             }
         }
         sendLastInput();
@@ -152,6 +156,45 @@ private:
         appendOutput();
         if (!m_output.empty())
             writeOutput();
+    }
+
+    // A server may rightly send nothing while its screen stands still, so a quiet one is asked for a
+    // pixel; no answer in time means it stopped answering. The milliseconds until the next step of
+    // that check, or -1 before the handshake is done.
+    int checkServerAnswers(Clock::time_point now)
+    {
+        if (!m_handshakeDone)
+            return -1;
+        const auto quiet = std::chrono::milliseconds(m_shared.settings.quietBeforeCheckMs);
+        const auto patience = std::chrono::milliseconds(m_shared.settings.answerWaitMs);
+        if (!m_checkSent) {
+            if (now - m_lastHeard < quiet)
+                return untilMs(m_lastHeard + quiet, now);
+            m_protocol.requestAnswer();
+            m_checkSent = now;
+        }
+        if (m_stalled)
+            return -1;
+        if (now - *m_checkSent < patience)
+            return untilMs(*m_checkSent + patience, now);
+        m_stalled = true;
+        callDelegate([&](Delegate& d) { d.serverStalled(m_shared.owner, true); });
+        return -1;
+    }
+
+    void heardFromServer(Clock::time_point now)
+    {
+        m_lastHeard = now;
+        m_checkSent.reset();
+        if (m_stalled) {
+            m_stalled = false;
+            callDelegate([&](Delegate& d) { d.serverStalled(m_shared.owner, false); });
+        }
+    }
+
+    static int untilMs(Clock::time_point then, Clock::time_point now)
+    {
+        return int(std::chrono::ceil<std::chrono::milliseconds>(then - now).count());
     }
 
     // Sends the update request the protocol holds back once it is due; the milliseconds until then, or
@@ -252,7 +295,7 @@ private:
     void handle(const event::FramebufferCreated& e)
     {
         m_handshakeDone = true;
-        m_lastPacedRequest = Clock::now(); // the first request went out with the set-up
+        m_lastPacedRequest = m_lastHeard = Clock::now(); // the first request went out with the set-up
         auto framebuffer = std::make_shared<SharedFramebuffer>();
         framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
         framebuffer->publish(m_protocol.pixelsToPublish());
@@ -315,6 +358,9 @@ private:
     ClientProtocol m_protocol;
     sys::FileDescriptor m_fd;
     bool m_handshakeDone = false;
+    Clock::time_point m_lastHeard;                 // once connected
+    std::optional<Clock::time_point> m_checkSent;  // the pixel asked of a quiet server
+    bool m_stalled = false;                        // the delegate was told the server stopped answering
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;

@@ -27,6 +27,28 @@ void writeMessage(Bytes& out, const Bytes& body)
     out.insert(out.end(), body.begin(), body.end());
 }
 
+// A zlib stream of its own for each message, ended by a sync flush rather than finished: what both
+// server families inflate. TigerVNC takes either; libvncserver servers (x11vnc) drop the client on a
+// finished stream, and both drop it when a later message continues an earlier message's stream.
+Bytes packed(Bytes head, const Bytes& plain)
+{
+    z_stream stream {};
+    if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::bad_alloc();
+    const size_t start = head.size();
+    head.resize(start + deflateBound(&stream, uLong(plain.size())) + 16);
+    stream.next_in = const_cast<Bytef*>(plain.data());
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = head.data() + start;
+    stream.avail_out = uInt(head.size() - start);
+    const int status = deflate(&stream, Z_SYNC_FLUSH);
+    head.resize(head.size() - stream.avail_out);
+    deflateEnd(&stream);
+    if (status != Z_OK || stream.avail_in != 0)
+        throw std::bad_alloc();
+    return head;
+}
+
 std::string toWire(std::string_view utf8)
 {
     std::string wire;
@@ -151,14 +173,9 @@ void writeProvide(Bytes& out, const std::optional<std::string>& utf8)
         u32(plain, uint32_t(wire.size()));
         plain.insert(plain.end(), wire.begin(), wire.end());
     }
-    uLongf packedSize = compressBound(uLong(plain.size()));
     Bytes body;
     u32(body, provide | (utf8 ? textFormat : 0));
-    const size_t start = body.size();
-    body.resize(start + packedSize);
-    compress2(body.data() + start, &packedSize, plain.data(), uLong(plain.size()), Z_DEFAULT_COMPRESSION);
-    body.resize(start + packedSize);
-    writeMessage(out, body);
+    writeMessage(out, packed(body, plain));
 }
 
 size_t wireSize(std::string_view utf8)

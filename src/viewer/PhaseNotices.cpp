@@ -37,24 +37,41 @@ QWidget* makeConnectingNotice(QWidget* parent)
     return panel;
 }
 
-QWidget* makeWaitingNotice(int slot, QWidget* parent)
+namespace {
+
+// A symbol and a line of secondary text on black at 60 %, over the picture.
+QWidget* makeDarkNotice(const QString& name, const QString& symbol, const QString& text, QWidget* parent)
 {
     auto* panel = new RoundedPanel(10, QColor(0, 0, 0, 153), parent);
-    panel->setObjectName(QStringLiteral("waitingNotice"));
+    panel->setObjectName(name + QStringLiteral("Notice"));
     auto* icon = new QLabel;
     const int side = panel->style()->pixelMetric(QStyle::PM_SmallIconSize);
-    icon->setPixmap(symbolPixmap(QStringLiteral("display.trianglebadge.exclamationmark"), side,
-        panel->devicePixelRatioF(), secondaryOnDark));
-    // The whole desktop waits only while the framebuffer has no pixels at all.
-    auto* label = new QLabel(slot == ViewerSession::wholeDesktopSlot ? QObject::tr("Waiting for a screen…")
-                                                                     : QObject::tr("Waiting for screen %1…").arg(slot + 1));
-    label->setObjectName(QStringLiteral("waitingText"));
+    icon->setPixmap(symbolPixmap(symbol, side, panel->devicePixelRatioF(), secondaryOnDark));
+    auto* label = new QLabel(text);
+    label->setObjectName(name + QStringLiteral("Text"));
     setTextColor(label, secondaryOnDark);
     auto* layout = new QHBoxLayout(panel);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->addWidget(icon);
     layout->addWidget(label);
     return panel;
+}
+
+} // namespace
+
+QWidget* makeWaitingNotice(int slot, QWidget* parent)
+{
+    // The whole desktop waits only while the framebuffer has no pixels at all.
+    return makeDarkNotice(QStringLiteral("waiting"), QStringLiteral("display.trianglebadge.exclamationmark"),
+        slot == ViewerSession::wholeDesktopSlot ? QObject::tr("Waiting for a screen…")
+                                                : QObject::tr("Waiting for screen %1…").arg(slot + 1),
+        parent);
+}
+
+QWidget* makeStalledNotice(QWidget* parent)
+{
+    return makeDarkNotice(QStringLiteral("stalled"), QStringLiteral("display.trianglebadge.exclamationmark"),
+        QObject::tr("The computer stopped answering…"), parent);
 }
 
 ClosedNotice::ClosedNotice(QWidget* parent)
@@ -77,7 +94,10 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     m_message->setGraphicsEffect(halo);
     auto* close = new QPushButton(tr("Close"));
     close->setObjectName(QStringLiteral("closedClose"));
-    m_close = close;
+    auto* reconnect = new QPushButton(tr("Reconnect"));
+    reconnect->setObjectName(QStringLiteral("closedReconnect"));
+    reconnect->setDefault(true);
+    m_reconnect = reconnect;
     auto* remoteLogin = new QPushButton(tr("Open Remote Login"));
     remoteLogin->setObjectName(QStringLiteral("closedRemoteLogin"));
     remoteLogin->setToolTip(tr("Runs ssh to this Mac in a terminal, where it can ask what the viewer may not."));
@@ -85,15 +105,17 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     m_remoteLogin = remoteLogin;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(remoteLogin);
     buttons->addWidget(close);
+    buttons->addWidget(remoteLogin);
+    buttons->addWidget(reconnect);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
     layout->setSpacing(8);
-    layout->addWidget(m_message);
+    layout->addWidget(m_message, 0, Qt::AlignHCenter);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &ClosedNotice::closeClicked);
+    connect(reconnect, &QPushButton::clicked, this, &ClosedNotice::reconnectClicked);
     connect(remoteLogin, &QPushButton::clicked, this, &ClosedNotice::remoteLoginClicked);
     setMessage(std::nullopt);
 }
@@ -103,12 +125,17 @@ void ClosedNotice::setRemoteLoginOffered(bool offered)
     m_remoteLogin->setVisible(offered);
 }
 
-void ClosedNotice::focusCloseButton()
+void ClosedNotice::focusReconnectButton()
 {
-    m_close->setFocus(Qt::OtherFocusReason);
+    m_reconnect->setFocus(Qt::OtherFocusReason);
 }
 
 void ClosedNotice::setMessage(const std::optional<QString>& message)
 {
-    m_message->setText(message.value_or(tr("The connection was closed.")));
+    const QString text = message.value_or(tr("The connection was closed."));
+    m_message->setText(text);
+    // A wrapping label in a centred layout is given only its smallest width, which broke even a short
+    // sentence into a narrow column: it takes the text's own width, up to its maximum, and wraps beyond.
+    const int natural = m_message->fontMetrics().horizontalAdvance(text) + 2 * m_message->margin() + 2;
+    m_message->setMinimumWidth(std::min(natural, m_message->maximumWidth()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The notices that float over the picture while the session is not live: "Connecting…", the
-// waiting notice for a missing monitor, and the closed message with its Close button.
+// waiting notice for a missing monitor, the notice for a server that stopped answering, and the
+// closed message with its Reconnect and Close buttons.
 #include <QWidget>
 
 #include <optional>
@@ -9,6 +10,7 @@ class QLabel;
 
 QWidget* makeConnectingNotice(QWidget* parent);
 QWidget* makeWaitingNotice(int slot, QWidget* parent);
+QWidget* makeStalledNotice(QWidget* parent);
 
 class ClosedNotice final : public QWidget {
     Q_OBJECT
@@ -19,14 +21,15 @@ public:
     // After ssh refused to carry the screen: a button that opens Remote Login in a terminal, where ssh
     // may ask about the host key or a password.
     void setRemoteLoginOffered(bool offered);
-    void focusCloseButton();
+    void focusReconnectButton();
 
 signals:
+    void reconnectClicked();
     void closeClicked();
     void remoteLoginClicked();
 
 private:
     QLabel* m_message;
-    QWidget* m_close;
+    QWidget* m_reconnect;
     QWidget* m_remoteLogin;
 };

@@ -75,6 +75,12 @@ void RfbSessionConnection::cursorUpdated(rfb::Connection&, const rfb::Cursor& cu
         events->cursorChanged(cursor);
 }
 
+void RfbSessionConnection::serverStalled(rfb::Connection&, bool stalled)
+{
+    if (Events* events = m_events)
+        events->serverStalled(stalled);
+}
+
 ConnectionFactory rfbConnectionFactory()
 {
     return [](const rfb::ConnectionSettings& settings) -> std::unique_ptr<SessionConnection> {

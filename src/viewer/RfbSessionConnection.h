@@ -48,6 +48,7 @@ private:
     void framebufferUpdated(
         rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t, uint16_t) override;
     void cursorUpdated(rfb::Connection&, const rfb::Cursor& cursor) override;
+    void serverStalled(rfb::Connection&, bool stalled) override;
 
     rfb::Connection m_connection;
     // Set before the delegate is installed and cleared after it is removed, so the library's thread

@@ -25,6 +25,8 @@ public:
         virtual void clipboardReceived(const std::string& utf8) = 0;
         // The remote pointer's new shape; the server leaves the pointer out of the picture.
         virtual void cursorChanged(const rfb::Cursor& cursor) = 0;
+        // The server stopped answering (true) or answers again (false); the connection stays.
+        virtual void serverStalled(bool stalled) = 0;
     };
 
     virtual ~SessionConnection() = default;

@@ -29,6 +29,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_signIn = new SignInForm(displayName(mac), mac.user, this);
     m_connecting = makeConnectingNotice(this);
     m_waiting = makeWaitingNotice(slot, this);
+    m_stalled = makeStalledNotice(this);
     m_closed = new ClosedNotice(this);
     m_notKept = new PasswordNotKeptNotice(this);
 
@@ -47,16 +48,18 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     addAction(m_fullScreen); // F11 also while the menu bar is hidden in full screen
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
-        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, static_cast<QWidget*>(m_closed)})
+        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
     layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
+    connect(m_session, &ViewerSession::stalledChanged, this, &ViewerContent::showPhase);
     connect(m_session, &ViewerSession::passwordNotKept, m_notKept, &PasswordNotKeptNotice::say);
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::remoteLoginClicked, this, &ViewerContent::remoteLoginRequested);
+    connect(m_closed, &ClosedNotice::reconnectClicked, m_session, &ViewerSession::reconnect);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(m_view, &ViewerView::fullScreenToggled, this, &ViewerContent::toggleFullScreen);
@@ -67,6 +70,12 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
 ViewerContent::~ViewerContent()
 {
     m_session->disconnectFromMac();
+}
+
+void ViewerContent::reopened()
+{
+    if (m_session->phase().kind() == Phase::Kind::closed)
+        m_session->reconnect();
 }
 
 QString ViewerContent::title() const
@@ -126,7 +135,10 @@ void ViewerContent::showPhase()
     using Kind = Phase::Kind;
     m_signIn->setVisible(phase.kind() == Kind::needsPassword);
     m_connecting->setVisible(phase.kind() == Kind::connecting);
-    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen);
+    // A server that stopped answering is said over the picture or the wait; the window waits on.
+    const bool stalled = m_session->isStalled() && (phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen);
+    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen && !stalled);
+    m_stalled->setVisible(stalled);
     m_closed->setVisible(phase.kind() == Kind::closed);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
@@ -135,7 +147,7 @@ void ViewerContent::showPhase()
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());
         m_closed->setRemoteLoginOffered(m_session->sshRefused());
-        m_closed->focusCloseButton();
+        m_closed->focusReconnectButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);
     }

@@ -24,6 +24,8 @@ public:
     ~ViewerContent() override;
 
     ViewerSession* session() const { return m_session; }
+    // The window was asked for again (its Mac row's button): a closed session connects anew.
+    void reopened();
     // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
 
@@ -46,6 +48,7 @@ private:
     SignInForm* m_signIn;
     QWidget* m_connecting;
     QWidget* m_waiting;
+    QWidget* m_stalled;
     ClosedNotice* m_closed;
     PasswordNotKeptNotice* m_notKept;
     QMenuBar* m_menuBar;

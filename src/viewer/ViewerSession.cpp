@@ -59,6 +59,11 @@ public:
         post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
     }
 
+    void serverStalled(bool stalled) override
+    {
+        post([stalled](ViewerSession& s) { s.setStalled(stalled); });
+    }
+
     void cursorChanged(const rfb::Cursor& cursor) override
     {
         post([shape = std::make_shared<const rfb::Cursor>(cursor)](ViewerSession& s) {
@@ -142,9 +147,18 @@ void ViewerSession::setPhase(const Phase& phase)
     emit phaseChanged();
 }
 
+void ViewerSession::setStalled(bool stalled)
+{
+    if (stalled == m_stalled)
+        return;
+    m_stalled = stalled;
+    emit stalledChanged();
+}
+
 void ViewerSession::releaseConnection()
 {
     ++m_generation;
+    setStalled(false);
     if (!m_connection)
         return;
     emit connectionEnding();
@@ -207,6 +221,19 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
                 if (guard && !saved)
                     emit guard->passwordNotKept();
             });
+    }
+    setPhase(Phase::connecting());
+    connectToMac();
+}
+
+void ViewerSession::reconnect()
+{
+    m_lookingUp = false;
+    // Without a password the last connection had none to give either (or the server rejected it).
+    if (!m_password || m_username.isEmpty()) {
+        releaseConnection();
+        setPhase(Phase::needsPassword(false));
+        return;
     }
     setPhase(Phase::connecting());
     connectToMac();

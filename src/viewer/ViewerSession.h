@@ -50,10 +50,14 @@ public:
     bool sshRefused() const { return m_sshRefused; }
     // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
+    // The connected server has not answered for a while; the connection waits on.
+    bool isStalled() const { return m_stalled; }
 
     // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
     void connectToMac();
     void signIn(const QString& user, const QString& password, bool remember);
+    // A new connection with the credentials of the last one; the sign-in form when there are none.
+    void reconnect();
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnectFromMac();
     // Hands local clipboard text to the current connection, if there is one.
@@ -72,11 +76,13 @@ signals:
     void remoteClipboardChanged(const QString& text);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
+    void stalledChanged();
 
 private:
     class Events;
 
     void setPhase(const Phase& phase);
+    void setStalled(bool stalled);
     void passwordLoaded(const std::optional<QString>& password);
     void releaseConnection();
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
@@ -101,6 +107,7 @@ private:
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
+    bool m_stalled = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     bool m_throughSsh = false;
     bool m_triedDirectly = false; // an automatic tunnel after the screen port did not answer

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const QString dataFolder = QFileInfo(QStringLiteral(__FILE__)).dir().filePath("../../data");
+const QString dataFolder = QStringLiteral(TIDEWELL_DATA_DIR);
 const QString entryPath = dataFolder + "/com.cobaltreed.Tidewell.desktop";
 } // namespace
 

@@ -30,6 +30,7 @@ protected:
             viewersBuilt.append(target);
             return new QLabel(QString::number(target.slot), window);
         };
+        content.viewerReopened = [this](QWidget* window) { reopened.append(window); };
         return content;
     }
 
@@ -43,6 +44,7 @@ protected:
     MacStore store;
     int settingsBuilt = 0;
     QList<ViewerTarget> viewersBuilt;
+    QList<QWidget*> reopened;
     WindowManager windows;
 };
 } // namespace
@@ -79,7 +81,9 @@ TEST_F(WindowManagerTest, OneViewerWindowPerTarget)
     EXPECT_NE(slot0, slot1);
     EXPECT_TRUE(QTest::qWaitForWindowActive(slot0));
 
+    EXPECT_TRUE(reopened.isEmpty());
     EXPECT_EQ(windows.openViewer({mac, 1}), slot1);
+    EXPECT_EQ(reopened, QList<QWidget*> {slot1}); // a closed session may connect anew
     EXPECT_TRUE(QTest::qWaitForWindowActive(slot1));
     EXPECT_NE(windows.openViewer({QUuid::createUuid(), 1}), slot1);
     QWidget* whole = windows.openViewer({mac, ViewerTarget::wholeDesktopSlot});

@@ -47,6 +47,8 @@ TEST_F(DebianPackageTest, ControlFieldsNameTheLibrariesAndSuggestTheHandlers)
         EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
     EXPECT_TRUE(depends.contains("libqt6svg6")) << depends.toStdString(); // the icon engine plugin
     EXPECT_EQ(field("Suggests"), "tigervnc-viewer | remmina, gvfs-backends, openssh-client");
+    // Qt runs natively in a Wayland session only with its Wayland platform plugin.
+    EXPECT_TRUE(field("Recommends").contains("qt6-wayland")) << field("Recommends").toStdString();
 }
 
 TEST_F(DebianPackageTest, UnpacksToTheInstallTreeAndRuns)

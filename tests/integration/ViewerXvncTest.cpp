@@ -30,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 const char* const onXvfbFlag = "TIDEWELL_VIEWER_ON_XVFB";
@@ -89,7 +91,7 @@ protected:
             "display", {"-window", "root", background}); // sets the root background; its exit code is 1
     }
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
-    void openViewer(int slot, bool withStoredPassword)
+    void openViewer(int slot, bool withStoredPassword, ConnectionFactory connections = rfbConnectionFactory())
     {
         Mac mac = store->addMac();
         mac.name = "Xvnc";
@@ -104,7 +106,8 @@ protected:
         topLevel->move(0, 0);
         auto* layout = new QVBoxLayout(topLevel.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        window = new ViewerWindow(*store, mac.id, slot, ViewerDependencies {&secrets, &log}, topLevel.get());
+        window = new ViewerWindow(
+            *store, mac.id, slot, ViewerDependencies {&secrets, &log, std::move(connections)}, topLevel.get());
         layout->addWidget(window);
         topLevel->show();
         topLevel->activateWindow();
@@ -256,6 +259,66 @@ TEST_F(ViewerOnXvnc, AfterTheLayoutGrewTheGoneMonitorIsWaitedForNotReplacedByThe
     EXPECT_TRUE(waitForPhase(Phase::waitingForScreen())) << log.messages().join("\n").toStdString();
     EXPECT_FALSE(session()->current());
     EXPECT_TRUE(log.messages().last().endsWith("scelto=nessuno")) << log.messages().join("\n").toStdString();
+}
+
+// Connections that check a quiet server sooner than the viewer's own, so the test need not wait long.
+ConnectionFactory quickChecks()
+{
+    return [](rfb::ConnectionSettings settings) {
+        settings.quietBeforeCheckMs = 300;
+        settings.answerWaitMs = 700;
+        return rfbConnectionFactory()(settings);
+    };
+}
+
+// Continues a stopped server whatever the test's outcome.
+struct Continued {
+    pid_t pid;
+    ~Continued() { ::kill(pid, SIGCONT); }
+};
+
+TEST_F(ViewerOnXvnc, AServerThatStopsAnsweringIsSaidAndTheWindowWaitsAndRecovers)
+{
+    startServer();
+    openViewer(0, true, quickChecks());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(firstColour); }, 20000));
+    auto* stalled = topLevel->findChild<QWidget*>("stalledNotice");
+    ASSERT_NE(stalled, nullptr);
+    EXPECT_FALSE(stalled->isVisible()); // a still screen sends nothing, and that is no stall
+
+    ASSERT_EQ(::kill(xvnc->pid(), SIGSTOP), 0);
+    Continued continued {xvnc->pid()};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled->isVisible(); }, 20000));
+    EXPECT_EQ(topLevel->findChild<QLabel*>("stalledText")->text(),
+        QString::fromUtf8("The computer stopped answering\u2026"));
+    EXPECT_EQ(session()->phase(), Phase::live());
+    EXPECT_TRUE(showsOnly(firstColour)); // the last picture stays
+
+    ASSERT_EQ(::kill(xvnc->pid(), SIGCONT), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stalled->isVisible(); }, 20000));
+    EXPECT_EQ(session()->phase(), Phase::live());
+    // And it goes on: a change on the remote screen arrives.
+    const QColor blue(40, 70, 200);
+    ASSERT_EQ(xvnc->runOnDisplay("xsetroot", {"-solid", blue.name()}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsOnly(blue); }, 20000))
+        << view()->grab().save(artifactPath("viewer-xvnc-after-stall.png"));
+}
+
+TEST_F(ViewerOnXvnc, ReconnectAfterTheServerEndedTheSessionShowsThePictureAgain)
+{
+    startServer();
+    openViewer(1, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000));
+    ASSERT_EQ(xvnc->runOnDisplay("vncconfig", {"-disconnect"}), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session()->phase().kind() == Phase::Kind::closed; }, 20000));
+    auto* reconnect = topLevel->findChild<QPushButton*>("closedReconnect");
+    ASSERT_TRUE(reconnect && reconnect->isVisible());
+    QTest::mouseClick(reconnect, Qt::LeftButton);
+    EXPECT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(secondColour); }, 20000))
+        << view()->grab().save(artifactPath("viewer-xvnc-reconnected.png"));
 }
 
 TEST_F(ViewerOnXvnc, SlotZeroShowsOnlyTheFirstMonitor)
@@ -415,6 +478,14 @@ TEST_F(ViewerOnXvnc, ClipboardTextCrossesBothWaysInFullUnicode)
     ASSERT_TRUE(local.started());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == localText; }, 20000))
         << Xclip::read(xvnc->display()).toStdString();
+
+    // And again: every message is a zlib stream of its own, which TigerVNC takes as well.
+    const QString again = QString::fromUtf8("noch einmal ä");
+    Xclip second(localDisplay, again);
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == again; }, 20000))
+        << Xclip::read(xvnc->display()).toStdString();
+    EXPECT_EQ(session()->phase(), Phase::live());
 }
 
 } // namespace

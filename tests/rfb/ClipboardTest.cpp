@@ -70,19 +70,43 @@ Bytes zlibbed(const Bytes& plain)
     packed.resize(size);
     return packed;
 }
+// What TigerVNC and libvncserver both send: a stream of its own per message, ended by a sync flush.
+Bytes syncFlushed(const Bytes& plain)
+{
+    z_stream stream {};
+    deflateInit(&stream, 9);
+    Bytes packed(deflateBound(&stream, uLong(plain.size())) + 16);
+    stream.next_in = const_cast<Bytef*>(plain.data());
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = packed.data();
+    stream.avail_out = uInt(packed.size());
+    deflate(&stream, Z_SYNC_FLUSH);
+    packed.resize(packed.size() - stream.avail_out);
+    deflateEnd(&stream);
+    return packed;
+}
+// Inflates a message's stream on a fresh inflater, as both server families do; the stream must be
+// sync-flushed, not finished (libvncserver servers drop a client that finishes it).
 Bytes unzlibbed(std::span<const uint8_t> packed, size_t size)
 {
+    z_stream stream {};
+    inflateInit(&stream);
     Bytes plain(size);
-    uLongf got = uLongf(size);
-    EXPECT_EQ(uncompress(plain.data(), &got, packed.data(), uLong(packed.size())), Z_OK);
-    plain.resize(got);
+    stream.next_in = const_cast<Bytef*>(packed.data());
+    stream.avail_in = uInt(packed.size());
+    stream.next_out = plain.data();
+    stream.avail_out = uInt(plain.size());
+    EXPECT_EQ(inflate(&stream, Z_SYNC_FLUSH), Z_OK) << "finished or broken";
+    EXPECT_EQ(stream.avail_in, 0u);
+    plain.resize(plain.size() - stream.avail_out);
+    inflateEnd(&stream);
     return plain;
 }
 // The server provides text as it is on the wire: CR LF line ends and a NUL.
-Bytes serverProvide(const std::string& wireText)
+Bytes serverProvide(const std::string& wireText, Bytes (*pack)(const Bytes&) = zlibbed)
 {
     const Bytes plain = Wire().u32(uint32_t(wireText.size())).text(wireText).bytes;
-    return serverExtended(Wire().u32(clipboard::provide | clipboard::textFormat).raw(zlibbed(plain)).bytes);
+    return serverExtended(Wire().u32(clipboard::provide | clipboard::textFormat).raw(pack(plain)).bytes);
 }
 
 class ExtendedClipboard : public ::testing::TestWithParam<size_t> { };
@@ -105,6 +129,39 @@ TEST_P(ExtendedClipboard, serverTextArrivesAsUtf8WithPlainLineEnds)
     const auto cuts = s.driver.outcome().all<event::ServerCutText>();
     ASSERT_EQ(cuts.size(), 1u);
     EXPECT_EQ(cuts[0].utf8, "Gr\u00FC\u00DFe\naus \u2713 Cupertino");
+}
+
+TEST_P(ExtendedClipboard, finishedAndSyncFlushedStreamsAreReadAlikeOnePerMessage)
+{
+    Session s;
+    s.driver.receive(serverCaps(), GetParam());
+    s.driver.receive(concat({ serverProvide(std::string("one\0", 4), syncFlushed),
+                              serverProvide(std::string("two\0", 4), zlibbed),
+                              serverProvide(std::string("three\0", 6), syncFlushed) }),
+                     GetParam());
+    ASSERT_FALSE(s.driver.outcome().failure()) << s.driver.outcome().failure()->detail;
+    const auto cuts = s.driver.outcome().all<event::ServerCutText>();
+    ASSERT_EQ(cuts.size(), 3u);
+    EXPECT_EQ(cuts[0].utf8, "one");
+    EXPECT_EQ(cuts[1].utf8, "two");
+    EXPECT_EQ(cuts[2].utf8, "three");
+}
+
+TEST_P(ExtendedClipboard, everyProvideIsAStreamOfItsOwn)
+{
+    Session s;
+    s.driver.receive(serverCaps(), GetParam());
+    for (const std::string text : { "first", "second" }) {
+        s.sent();
+        s.protocol.clientCutText(text);
+        s.input();
+        s.sent();
+        s.driver.receive(serverExtended(Wire().u32(clipboard::request | clipboard::textFormat).bytes), GetParam());
+        const Bytes provide = s.sent();
+        ASSERT_GT(provide.size(), 12u);
+        const std::string wire = text + std::string(1, '\0');
+        EXPECT_EQ(unzlibbed(std::span(provide).subspan(12), 64), Wire().u32(uint32_t(wire.size())).text(wire).bytes);
+    }
 }
 
 TEST_P(ExtendedClipboard, localTextIsAnnouncedAndProvidedWhenAskedFor)

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -221,6 +222,36 @@ TEST(Connection, aServerThatStopsMidMessageTimesOut)
     ASSERT_TRUE(delegate.endError());
     EXPECT_EQ(delegate.endError()->kind, Error::Kind::timeout);
     EXPECT_TRUE(delegate.endError()->shouldDisplayToUser());
+}
+
+TEST(Connection, aQuietServerIsAskedForAPixelAndOneThatDoesNotAnswerIsWaitedFor)
+{
+    std::promise<void> stallSeen;
+    Bytes check;
+    LoopbackServer server([&](const LoopbackClient& c) {
+        serveHandshake(c, 4, 2);
+        check = c.receive(10); // asked of a quiet server
+        stallSeen.get_future().wait(); // not answered until the client has said so
+        c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
+        c.receive(10);
+    });
+    RecordingDelegate delegate;
+    ConnectionSettings settings = settingsFor(server.port(), 200); // a handshake limit shorter than the wait
+    settings.quietBeforeCheckMs = 100;
+    settings.answerWaitMs = 400;
+    Connection connection(settings);
+    connection.setDelegate(&delegate);
+    connection.connect();
+    ASSERT_TRUE(delegate.waitUntil([&] { return !delegate.stalls.empty(); }));
+    EXPECT_EQ(delegate.stalls, std::vector<bool> { true });
+    EXPECT_EQ(connection.state().status, Status::connected);
+    // A non-incremental request for the pixel at the origin: the server must answer it.
+    EXPECT_EQ(check, (Bytes { 3, 0, 0, 0, 0, 0, 0, 1, 0, 1 }));
+    stallSeen.set_value();
+    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.stalls.size() == 2; }));
+    EXPECT_EQ(delegate.stalls, (std::vector<bool> { true, false }));
+    EXPECT_EQ(connection.state().status, Status::connected);
+    connection.clearDelegate();
 }
 
 TEST(Connection, aServerThatTricklesTheHandshakeTimesOutAsAWhole)

@@ -23,6 +23,7 @@ public:
     QString error() const { return m_error; }
     QString display() const { return m_display; } // e.g. ":57"
     uint16_t port() const { return m_port; }
+    pid_t pid() const { return m_process.pid(); }
 
     // Runs an X client (xrandr, xsetroot, …) against this server; returns its exit code, -1 on failure.
     int runOnDisplay(const QString& program, const QStringList& args) const;

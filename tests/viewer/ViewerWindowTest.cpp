@@ -9,6 +9,7 @@
 #include "support/fakes/ScriptedConnection.h"
 #include "viewer/ConnectionErrorText.h"
 #include "viewer/ViewerContent.h"
+#include "viewer/PhaseNotices.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 
@@ -243,10 +244,92 @@ TEST_F(ViewerWindowTest, ClosedShowsTheLibrarysMessageOrTheDefaultAndCloseAsksTo
         auto* message = find<QLabel>("closedMessage");
         EXPECT_EQ(message->text(), expected);
         EXPECT_EQ(message->palette().color(QPalette::WindowText), QColor(Qt::white));
-        EXPECT_TRUE(find<QPushButton>("closedClose")->hasFocus());
+        EXPECT_TRUE(find<QPushButton>("closedReconnect")->hasFocus());
         QTest::mouseClick(find<QPushButton>("closedClose"), Qt::LeftButton);
         EXPECT_EQ(closeRequested.count(), 1);
     }
+}
+
+TEST_F(ViewerWindowTest, ReconnectAndTheRowsButtonConnectAClosedWindowAnewWithTheSameCredentials)
+{
+    openLive();
+    ViewerWindow* window = topLevel->findChild<ViewerWindow*>();
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Reconnect" : "the row's button");
+        const int before = server.created;
+        server.live()->sendState(Status::disconnected, Error {Error::Kind::closed, {}});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
+        if (byButton)
+            QTest::mouseClick(find<QPushButton>("closedReconnect"), Qt::LeftButton);
+        else
+            window->content()->reopened();
+        EXPECT_EQ(server.created, before + 1);
+        EXPECT_EQ(session(window)->phase(), Phase::connecting());
+        EXPECT_TRUE(visible("connectingNotice"));
+        EXPECT_EQ(server.live()->askCredential(rfb::AuthenticationType::vncPassword)->password, "pw");
+        // The pinned monitor is the same one: slot 1 shows green again.
+        ScriptedConnection* c = server.live();
+        c->framebufferPtr = std::make_shared<FakeFramebuffer>(3840, 1080, twoMonitors);
+        c->framebufferPtr->paint({red, green});
+        c->sendLayout();
+        c->sendUpdate();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return session(window)->phase() == Phase::live() && onScreen().pixel(640, 360) == green; }, 5000));
+    }
+    // Asked for again while live, the window just comes forward.
+    const int before = server.created;
+    window->content()->reopened();
+    EXPECT_EQ(server.created, before);
+    EXPECT_EQ(session(window)->phase(), Phase::live());
+}
+
+TEST_F(ViewerWindowTest, ReconnectWithoutAPasswordAsksForOne)
+{
+    ViewerWindow* window = open(); // no stored password: the form
+    find<QLineEdit>("signInPassword")->setText("typed");
+    QTest::mouseClick(find<QPushButton>("signInConnect"), Qt::LeftButton);
+    server.live()->sendState(Status::disconnected, Error {Error::Kind::authentication, {}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session(window)->phase().kind() == Phase::Kind::needsPassword; }, 5000));
+    session(window)->reconnect(); // the rejected password is gone
+    EXPECT_EQ(session(window)->phase(), Phase::needsPassword(false));
+}
+
+TEST_F(ViewerWindowTest, TheClosedMessageTakesItsWidthBeforeItWraps)
+{
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+    open();
+    server.live()->sendState(Status::disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
+    auto* message = find<QLabel>("closedMessage");
+    const int lineHeight = message->fontMetrics().height();
+    // A short sentence stays on one line.
+    EXPECT_LT(message->height(), 2 * lineHeight) << message->width();
+    EXPECT_GE(message->width(), message->fontMetrics().horizontalAdvance(message->text()));
+    // A long one fills the widest line first.
+    ClosedNotice* notice = find<ClosedNotice>("closedNotice");
+    notice->setMessage(QString("The computer refused the connection and said a great many things about why, ")
+                           .repeated(3));
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(message->width(), message->maximumWidth());
+    EXPECT_GE(message->height(), 3 * lineHeight);
+}
+
+TEST_F(ViewerWindowTest, AServerThatStopsAnsweringIsSaidOverThePictureUntilItIsBack)
+{
+    ScriptedConnection* c = openLive();
+    c->sendStalled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("stalledNotice"); }, 5000));
+    EXPECT_EQ(find<QLabel>("stalledText")->text(), QString::fromUtf8("The computer stopped answering…"));
+    EXPECT_EQ(session(topLevel->findChild<ViewerWindow*>())->phase(), Phase::live());
+    EXPECT_EQ(onScreen().pixel(20, 360), green); // the last picture stays beneath
+    c->sendStalled(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !visible("stalledNotice"); }, 5000));
+    // An end of the connection says that instead.
+    c->sendStalled(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("stalledNotice"); }, 5000));
+    c->sendState(Status::disconnected);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice") && !visible("stalledNotice"); }, 5000));
 }
 
 TEST_F(ViewerWindowTest, CancelAndSuperWAskToClose)

@@ -89,9 +89,9 @@ QWidget* GuideView::buildContent()
         {QT_TR_NOOP("Add it in Tidewell"),
             QT_TR_NOOP(
                 "Paste the 100… address (or the Tailscale name), type the macOS user name, then press “Test "
-                "connection”. The Screen, SSH and Files buttons then work from the tray. For Screen and "
-                "Files, install a VNC viewer (such as TigerVNC or Remmina) and your file manager's SMB "
-                "support (gvfs-backends).")},
+                "connection”. The Screen, SSH and Files buttons then work from the tray. Screen opens your "
+                "VNC viewer (such as TigerVNC or Remmina), or Tidewell's own viewer when you have none. For "
+                "Files, install your file manager's SMB support (gvfs-backends).")},
     };
     int number = 1;
     for (const StepText& step : steps) {

@@ -9,6 +9,7 @@
 #include "ui/settings/SymbolPicker.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -233,6 +236,26 @@ void MacEditor::focusFirstField()
     m_name->setFocus(Qt::OtherFocusReason);
 }
 
+namespace {
+
+// A message box is as narrow as its text allows, and the window manager cuts the title of a narrow
+// one ("Remo…Mac?"). It is made wide enough for the title in bold beside the frame's buttons, and
+// never narrower than a comfortable line. QMessageBox sizes itself; a spacer in its grid is what it
+// honours.
+void keepTitleReadable(QMessageBox& box)
+{
+    constexpr int frameRoom = 160; // the frame's buttons (close, maximise, minimise) and the title's margins
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int width = std::max(QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + frameRoom,
+        box.fontMetrics().averageCharWidth() * 50);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+            grid->columnCount());
+}
+
+} // namespace
+
 void MacEditor::confirmDelete()
 {
     if (m_confirmation)
@@ -241,6 +264,7 @@ void MacEditor::confirmDelete()
         QMessageBox::Warning, tr("Remove this Mac?"), tr("Remove this Mac?"), QMessageBox::Cancel, this);
     box->setObjectName("removeConfirmation");
     box->setInformativeText(tr("Only the shortcut is removed. Nothing changes on the Mac itself."));
+    keepTitleReadable(*box);
     QPushButton* remove = box->addButton(tr("Remove"), QMessageBox::DestructiveRole);
     remove->setObjectName("confirmRemoveButton");
     // Enter must not remove by accident; Escape cancels.

@@ -159,6 +159,10 @@ public:
         auto fb = framebufferPtr;
         deliver([fb](Events& e) { e.framebufferUpdated(fb); });
     }
+    void sendStalled(bool stalled)
+    {
+        deliver([stalled](Events& e) { e.serverStalled(stalled); });
+    }
     void sendCursor(rfb::Cursor cursor)
     {
         deliver([cursor = std::move(cursor)](Events& e) { e.cursorChanged(cursor); });

@@ -47,6 +47,10 @@ public:
     {
         record([&] { updates.push_back({ x, y, w, h }); });
     }
+    void serverStalled(rfb::Connection&, bool stalled) override
+    {
+        record([&] { stalls.push_back(stalled); });
+    }
 
     bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
     {
@@ -73,6 +77,7 @@ public:
     int created = 0;
     int resized = 0;
     std::vector<rfb::Rect> updates;
+    std::vector<bool> stalls; // serverStalled, in order
 
     // Runs `f` under the lock and wakes the waiters: for test state changed inside a callback.
     template <class F> void record(F&& f)
@@ -82,6 +87,8 @@ public:
         f();
         m_changed.notify_all();
     }
+
+    std::mutex& mutex() { return m_mutex; } // for reading what was recorded
 
 private:
     std::mutex m_mutex;

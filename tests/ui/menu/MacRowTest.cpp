@@ -5,6 +5,7 @@
 #include "model/ListFile.h"
 #include "ui/common/TextStyle.h"
 #include "store/MacStore.h"
+#include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
@@ -189,7 +190,10 @@ TEST_F(MacRowTest, AWakeButtonShowsOnlyWhileAMacWithAWakeAddressIsNotReachable)
     EXPECT_FALSE(wake(awakeRow)->isVisible());
     EXPECT_EQ(asleepRow.sizeHint().height(), awakeRow.sizeHint().height()) << "one shape, one height";
 
-    // Here only loopback exists, so there is no network to send the packet on: the hint says so.
+    // The packet goes out on every network there is, so only the test runner's private namespace may
+    // send it; there only loopback exists, so there is no network to send it on: the hint says so.
+    if (!inPrivateNetworkNamespace())
+        GTEST_SKIP() << "the rest sends a wake-up packet: only in scripts/test's private network namespace";
     wake(asleepRow)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.hint().has_value(); }, 10000));
     EXPECT_TRUE(store.hint()->startsWith("Asleep could not be woken: ")) << store.hint()->toStdString();

@@ -280,6 +280,11 @@ TEST(MacEditor, escapeDismissesTheRemovalQuestionAndKeepsTheMac)
     EXPECT_EQ(child<QPushButton>(box, "confirmRemoveButton")->text(), "Remove");
     EXPECT_EQ(box->buttonRole(child<QPushButton>(box, "confirmRemoveButton")), QMessageBox::DestructiveRole);
     EXPECT_TRUE(fixture.editor->isConfirmingDelete());
+    // Wide enough for the window manager to show the whole title beside its buttons.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    QFont bold = box->font();
+    bold.setBold(true);
+    EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle()) + 160) << box->width();
 
     QTest::keyClick(box, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.editor->isConfirmingDelete(); }, 2000));
