@@ -448,6 +448,14 @@
         <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
         <translation>Bildschirmfreigabe über SSH: Der Viewer von Tidewell erreicht den Bildschirm von %1 über dessen SSH-Server.</translation>
     </message>
+    <message>
+        <source>All screens</source>
+        <translation>Alle Bildschirme</translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation>Öffnet jeden Bildschirm, jeden im Vollbild auf einem Ihrer Monitore, von links nach rechts.</translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>
@@ -614,6 +622,10 @@
     <message>
         <source>The computer stopped answering…</source>
         <translation>Der Computer antwortet nicht mehr…</translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3)</source>
+        <translation>%1 (%2 × %3)</translation>
     </message>
 </context>
 <context>
@@ -919,6 +931,14 @@
     <message>
         <source>Full Screen</source>
         <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Full Screen On</source>
+        <translation>Vollbild auf</translation>
+    </message>
+    <message>
+        <source>Leave All Full Screen</source>
+        <translation>Alle Vollbilder beenden</translation>
     </message>
 </context>
 <context>

@@ -448,6 +448,14 @@
         <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>All screens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>
@@ -613,6 +621,10 @@
     </message>
     <message>
         <source>The computer stopped answering…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -918,6 +930,14 @@
     </message>
     <message>
         <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave All Full Screen</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -6,9 +6,13 @@
 #include "model/Mac.h"
 #include "viewer/ViewerDependencies.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ClosedNotice;
+class FullScreenGroup;
+class QMenu;
+class QScreen;
 class PasswordNotKeptNotice;
 class QAction;
 class QMenuBar;
@@ -28,6 +32,11 @@ public:
     void reopened();
     // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
+    // Full screen on that local monitor (View → Full Screen On).
+    void showFullScreenOnScreen(QScreen* screen);
+    // The window belongs to windows put full screen together: F11 and View → Leave All Full Screen then
+    // leave full screen in all of them.
+    void setFullScreenGroup(FullScreenGroup* group);
 
 signals:
     void closeRequested();
@@ -42,6 +51,8 @@ private:
     void showPhase();
     void toggleFullScreen();
     void followWindowState();
+    void addFullScreenEntries(QMenu* view);
+    void listLocalMonitors();
 
     ViewerSession* m_session;
     ViewerView* m_view;
@@ -53,5 +64,8 @@ private:
     PasswordNotKeptNotice* m_notKept;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
+    QMenu* m_fullScreenOn = nullptr;
+    QAction* m_leaveAllFullScreen = nullptr;
+    QPointer<FullScreenGroup> m_group;
     QWidget* m_watchedWindow = nullptr;
 };

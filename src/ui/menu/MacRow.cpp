@@ -183,6 +183,13 @@ QWidget* MacRow::makePinnedScreenButtons()
         connect(button, &QPushButton::clicked, this, [this, slot] { m_actions.openViewer(m_mac.id, slot); });
         layout->addWidget(button, 1);
     }
+    if (m_mac.pinnedScreens >= 2) {
+        auto* all = new RowButton(tr("All screens"), "rectangle.on.rectangle", holder);
+        all->setObjectName("allScreens");
+        all->setToolTip(tr("Opens every screen, each full screen on one of your monitors from left to right."));
+        connect(all, &QPushButton::clicked, this, [this] { m_actions.openAllScreens(m_mac.id); });
+        layout->addWidget(all, 1);
+    }
     return holder;
 }
 

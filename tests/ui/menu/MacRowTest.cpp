@@ -103,14 +103,14 @@ std::vector<RowCase> rowCases()
                     m.screen.enabled = m.ssh.enabled = m.files.enabled = false;
                     m.pinnedScreens = 2;
                 }),
-            "Studio", "No services enabled", {}, {"Screen 1", "Screen 2"}},
+            "Studio", "No services enabled", {}, {"Screen 1", "Screen 2", "All screens"}},
         {"services keep the order screen, ssh, files",
             with(makeMac("Studio", "127.0.0.1"),
                 [](Mac& m) {
                     m.screen.enabled = false;
                     m.pinnedScreens = 4;
                 }),
-            "Studio", "Checking…", {"SSH", "Files"}, {"Screen 1", "Screen 2", "Screen 3", "Screen 4"}},
+            "Studio", "Checking…", {"SSH", "Files"}, {"Screen 1", "Screen 2", "Screen 3", "Screen 4", "All screens"}},
     };
 }
 } // namespace
@@ -230,6 +230,8 @@ TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
     const QPair<QUuid, int> slot1 {mac.id, 1};
     EXPECT_EQ(actions.viewersOpened, (QList<QPair<QUuid, int>> {slot1, slot1}));
+    QTest::mouseClick(row.findChild<QPushButton*>("allScreens"), Qt::LeftButton);
+    EXPECT_EQ(actions.allScreensOpened, QList<QUuid> {mac.id});
 }
 
 TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
