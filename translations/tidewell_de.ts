@@ -437,6 +437,14 @@
         <translation>Schickt %1 ein Wecksignal über das lokale Netzwerk.</translation>
     </message>
     <message>
+        <source>All screens</source>
+        <translation>Alle Bildschirme</translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation>Öffnet jeden Bildschirm, jeden im Vollbild auf einem Ihrer Monitore, von links nach rechts.</translation>
+    </message>
+    <message>
         <source>Screen (SSH)</source>
         <translation>Bildschirm (SSH)</translation>
     </message>
@@ -447,14 +455,6 @@
     <message>
         <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
         <translation>Bildschirmfreigabe über SSH: Der Viewer von Tidewell erreicht den Bildschirm von %1 über dessen SSH-Server.</translation>
-    </message>
-    <message>
-        <source>All screens</source>
-        <translation>Alle Bildschirme</translation>
-    </message>
-    <message>
-        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
-        <translation>Öffnet jeden Bildschirm, jeden im Vollbild auf einem Ihrer Monitore, von links nach rechts.</translation>
     </message>
 </context>
 <context>
@@ -596,13 +596,6 @@
     <message>
         <source>This Mac is already in your list.</source>
         <translation>Dieser Mac ist schon in Ihrer Liste.</translation>
-    </message>
-</context>
-<context>
-    <name>PasswordNotKeptNotice</name>
-    <message>
-        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
-        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
     </message>
 </context>
 <context>
@@ -931,6 +924,14 @@
     <message>
         <source>Full Screen</source>
         <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation>Das Passwort konnte nicht im Schlüsselbund gesichert werden, daher werden Sie beim nächsten Mal erneut danach gefragt.</translation>
+    </message>
+    <message>
+        <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
+        <translation>Der kopierte Text ist größer, als %1 annehmen kann (%2), und wurde daher nicht gesendet.</translation>
     </message>
     <message>
         <source>Full Screen On</source>

@@ -437,6 +437,14 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>All screens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Screen (SSH)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -446,14 +454,6 @@
     </message>
     <message>
         <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>All screens</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -595,13 +595,6 @@
     </message>
     <message>
         <source>This Mac is already in your list.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>PasswordNotKeptNotice</name>
-    <message>
-        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -930,6 +923,14 @@
     </message>
     <message>
         <source>Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The password could not be saved in the keyring, so you will be asked for it next time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

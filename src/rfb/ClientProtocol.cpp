@@ -483,6 +483,11 @@ void ClientProtocol::clientCutText(const std::string& utf8)
     const bool fits = size <= limits::maxCutTextLength
         && (m_clipboard.serverTextLimit == 0 || size <= m_clipboard.serverTextLimit);
     m_clipboard.local = fits ? std::optional(text::validUtf8(utf8)) : std::nullopt;
+    if (!fits) {
+        const uint64_t serverLimit = m_clipboard.serverTextLimit == 0 ? limits::maxCutTextLength
+                                                                      : m_clipboard.serverTextLimit;
+        emit(event::ClipboardRefused { size, std::min<uint64_t>(serverLimit, limits::maxCutTextLength) });
+    }
     if (serverFlags & clipboard::notify)
         clipboard::writeNotify(m_out, m_clipboard.local.has_value());
     else if (serverFlags & clipboard::provide)

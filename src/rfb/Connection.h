@@ -179,6 +179,8 @@ public:
     virtual void bell(Connection&) { }
     // The connected server stopped answering (true), or answers again (false).
     virtual void serverStalled(Connection&, bool /*stalled*/) { }
+    // Local clipboard text was not offered: larger than the `limitBytes` the server (or we) take.
+    virtual void clipboardTooLarge(Connection&, uint64_t /*limitBytes*/) { }
 };
 
 enum class MouseButton { left, right, middle };

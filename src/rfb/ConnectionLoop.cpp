@@ -346,6 +346,11 @@ private:
             m_shared.clipboardHandler(e.utf8);
     }
 
+    void handle(const event::ClipboardRefused& e)
+    {
+        callDelegate([&](Delegate& d) { d.clipboardTooLarge(m_shared.owner, e.limit); });
+    }
+
     void handle(const event::Failed&) { } // ends the loop in digest() before it gets here
 
     std::shared_ptr<SharedFramebuffer> currentFramebuffer()

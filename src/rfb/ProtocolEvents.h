@@ -37,6 +37,11 @@ struct Bell { };
 struct ServerCutText {
     std::string utf8;
 };
+// Local clipboard text was not offered: on the wire it takes `size` bytes, more than `limit`.
+struct ClipboardRefused {
+    uint64_t size = 0;
+    uint64_t limit = 0;
+};
 // The connection cannot go on; nothing more is read after this.
 struct Failed {
     Error error;
@@ -47,5 +52,5 @@ struct Failed {
 namespace rfb {
 using ProtocolEvent = std::variant<event::CredentialsNeeded, event::FramebufferCreated, event::LayoutChanged,
                                    event::UpdateFinished, event::CursorChanged, event::Bell,
-                                   event::ServerCutText, event::Failed>;
+                                   event::ServerCutText, event::ClipboardRefused, event::Failed>;
 }

@@ -81,6 +81,12 @@ void RfbSessionConnection::serverStalled(rfb::Connection&, bool stalled)
         events->serverStalled(stalled);
 }
 
+void RfbSessionConnection::clipboardTooLarge(rfb::Connection&, uint64_t limitBytes)
+{
+    if (Events* events = m_events)
+        events->clipboardTooLarge(limitBytes);
+}
+
 ConnectionFactory rfbConnectionFactory()
 {
     return [](const rfb::ConnectionSettings& settings) -> std::unique_ptr<SessionConnection> {

@@ -49,6 +49,7 @@ private:
         rfb::Connection&, rfb::Framebuffer&, uint16_t, uint16_t, uint16_t, uint16_t) override;
     void cursorUpdated(rfb::Connection&, const rfb::Cursor& cursor) override;
     void serverStalled(rfb::Connection&, bool stalled) override;
+    void clipboardTooLarge(rfb::Connection&, uint64_t limitBytes) override;
 
     rfb::Connection m_connection;
     // Set before the delegate is installed and cleared after it is removed, so the library's thread

@@ -27,6 +27,8 @@ public:
         virtual void cursorChanged(const rfb::Cursor& cursor) = 0;
         // The server stopped answering (true) or answers again (false); the connection stays.
         virtual void serverStalled(bool stalled) = 0;
+        // Local clipboard text was larger than the server takes and was not offered.
+        virtual void clipboardTooLarge(uint64_t limitBytes) = 0;
     };
 
     virtual ~SessionConnection() = default;

@@ -2,6 +2,7 @@
 
 #include "ui/common/TextStyle.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,6 +77,12 @@ SignInForm::SignInForm(const QString& macName, const QString& user, QWidget* par
     connect(m_password, &QLineEdit::returnPressed, this, &SignInForm::submit);
     connect(m_connect, &QPushButton::clicked, this, &SignInForm::submit);
     connect(cancel, &QPushButton::clicked, this, &SignInForm::cancelled);
+    // Escape cancels, as in any dialogue.
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(escape);
+    connect(escape, &QAction::triggered, this, &SignInForm::cancelled);
     updateConnectButton();
 }
 

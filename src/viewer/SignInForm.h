@@ -1,7 +1,7 @@
 #pragma once
 // The sign-in form over the picture: user name, password, "Remember password", Cancel and Connect.
 // Connect is enabled only with both fields filled; Return in the password field submits regardless.
-// The password field is emptied after every submit.
+// The password field is emptied after every submit. Escape cancels.
 #include "viewer/RoundedPanel.h"
 
 class QCheckBox;

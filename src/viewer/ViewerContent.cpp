@@ -3,9 +3,9 @@
 #include "model/AddressRules.h"
 #include "viewer/ClipboardBridge.h"
 #include "viewer/FullScreenGroup.h"
-#include "viewer/PasswordNotKeptNotice.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
+#include "viewer/TransientNotice.h"
 #include "viewer/ViewerSession.h"
 #include "viewer/ViewerView.h"
 
@@ -33,7 +33,8 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_waiting = makeWaitingNotice(slot, this);
     m_stalled = makeStalledNotice(this);
     m_closed = new ClosedNotice(this);
-    m_notKept = new PasswordNotKeptNotice(this);
+    m_notKept = new TransientNotice(QStringLiteral("passwordNotKept"), this);
+    m_clipboardRefused = new TransientNotice(QStringLiteral("clipboardTooLarge"), this);
 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
@@ -49,16 +50,33 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11)); // the picture handles F11 itself while it has the keyboard
     layout->setMenuBar(m_menuBar);
     addAction(m_fullScreen); // F11 also while the menu bar is hidden in full screen
+    // The picture keeps Super+W and Super+Q local itself; these serve the form and the notices.
+    const auto windowShortcut = [this](QKeySequence keys, auto slot) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+    };
+    windowShortcut(QKeySequence(Qt::META | Qt::Key_W), [this] { emit closeRequested(); });
+    windowShortcut(QKeySequence(Qt::META | Qt::Key_Q), [] { QCoreApplication::quit(); });
     addFullScreenEntries(view);
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
         layout->addWidget(notice, 0, 0, Qt::AlignCenter);
     layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(m_clipboardRefused, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
     connect(m_session, &ViewerSession::stalledChanged, this, &ViewerContent::showPhase);
-    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, &PasswordNotKeptNotice::say);
+    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, [this] {
+        m_notKept->say(tr("The password could not be saved in the keyring, so you will be asked for it next time."));
+    });
+    connect(m_session, &ViewerSession::clipboardTooLarge, m_clipboardRefused, [this](qint64 limitBytes) {
+        m_clipboardRefused->say(tr("The copied text is larger than %1 can take (%2), so it was not sent.")
+                                    .arg(displayName(m_session->mac()), locale().formattedDataSize(limitBytes)));
+    });
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);

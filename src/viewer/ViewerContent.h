@@ -13,10 +13,10 @@ class ClosedNotice;
 class FullScreenGroup;
 class QMenu;
 class QScreen;
-class PasswordNotKeptNotice;
 class QAction;
 class QMenuBar;
 class SignInForm;
+class TransientNotice;
 class ViewerSession;
 class ViewerView;
 
@@ -61,7 +61,8 @@ private:
     QWidget* m_waiting;
     QWidget* m_stalled;
     ClosedNotice* m_closed;
-    PasswordNotKeptNotice* m_notKept;
+    TransientNotice* m_notKept;
+    TransientNotice* m_clipboardRefused;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
     QMenu* m_fullScreenOn = nullptr;

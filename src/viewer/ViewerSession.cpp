@@ -59,6 +59,14 @@ public:
         post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
     }
 
+    void clipboardTooLarge(uint64_t limitBytes) override
+    {
+        post([limitBytes](ViewerSession& s) {
+            if (!std::exchange(s.m_toldClipboardTooLarge, true))
+                emit s.clipboardTooLarge(qint64(limitBytes));
+        });
+    }
+
     void serverStalled(bool stalled) override
     {
         post([stalled](ViewerSession& s) { s.setStalled(stalled); });

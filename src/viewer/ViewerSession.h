@@ -74,6 +74,8 @@ signals:
     void passwordNotKept();
     // The remote Mac's clipboard text.
     void remoteClipboardChanged(const QString& text);
+    // Local clipboard text was too large for the Mac and stayed here; emitted once per session.
+    void clipboardTooLarge(qint64 limitBytes);
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
     void stalledChanged();
@@ -108,6 +110,7 @@ private:
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
     bool m_stalled = false;
+    bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     bool m_throughSsh = false;
     bool m_triedDirectly = false; // an automatic tunnel after the screen port did not answer

@@ -1,6 +1,6 @@
 // The Debian package as CPack builds it: named tidewell_<version>_<arch>.deb, its dependencies computed
 // from the binary, the link handlers suggested, the same files as an install, a program that runs from
-// the unpacked tree, and nothing lintian calls an error.
+// the unpacked tree, built with Debian's hardening flags, and nothing lintian reports above pedantic.
 #include "InstalledFiles.h"
 #include "support/CapturedCommand.h"
 
@@ -74,16 +74,32 @@ TEST_F(DebianPackageTest, UnpacksToTheInstallTreeAndRuns)
     EXPECT_TRUE(version.out.contains(TIDEWELL_VERSION)) << version.all().toStdString();
 }
 
-TEST_F(DebianPackageTest, LintianFindsNoErrors)
+TEST_F(DebianPackageTest, TheBinaryHasFullRelroBindNowAndFortifiedCalls)
 {
-    const CapturedCommand lintian = runCaptured("lintian", {"--no-tag-display-limit", package}, {}, 240000);
+    const QString root = work->filePath("hardened");
+    ASSERT_EQ(runCaptured("dpkg-deb", {"-x", package, root}).code, 0);
+    const QString binary = root + "/usr/bin/tidewell";
+    EXPECT_TRUE(runCaptured("readelf", {"--program-headers", "--wide", binary}).out.contains("GNU_RELRO"));
+    const QString dynamic = runCaptured("readelf", {"--dynamic", binary}).out;
+    EXPECT_TRUE(dynamic.contains("BIND_NOW")) << dynamic.toStdString();
+    EXPECT_TRUE(dynamic.contains("PIE")) << dynamic.toStdString();
+    const QString symbols = runCaptured("nm", {"--dynamic", "--undefined-only", binary}).out;
+    EXPECT_TRUE(symbols.contains("__memcpy_chk") || symbols.contains("__fprintf_chk")) << symbols.toStdString();
+    EXPECT_FALSE(runCaptured("readelf", {"--section-headers", "--wide", binary}).out.contains(".comment"));
+}
+
+// Errors, warnings and notes alike: the hardening tags (no bind-now, no fortified functions) and the
+// compiler's .comment section are notes. Pedantic tags are shown in the log only.
+TEST_F(DebianPackageTest, LintianFindsNothingAbovePedantic)
+{
+    const CapturedCommand lintian
+        = runCaptured("lintian", {"--tag-display-limit", "0", "--display-info", "--pedantic", package}, {}, 240000);
     ASSERT_NE(lintian.code, -1) << lintian.all().toStdString();
-    QStringList errors;
+    QStringList found;
     for (const QString& line : lintian.out.split('\n')) {
-        if (line.startsWith("E: "))
-            errors << line;
+        if (line.startsWith("E: ") || line.startsWith("W: ") || line.startsWith("I: "))
+            found << line;
     }
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    // Warnings are not errors, but show up in the log.
+    EXPECT_TRUE(found.isEmpty()) << found.join('\n').toStdString();
     std::printf("%s", qPrintable(lintian.out));
 }

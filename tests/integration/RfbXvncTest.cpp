@@ -72,7 +72,7 @@ struct Client {
 
 TEST(RfbXvnc, securityNoneShowsTheServersColour)
 {
-    XvncServer server({ "1024x768", {} });
+    XvncServer server({ "1024x768", {}, {} });
     REQUIRE_SERVER(server);
     ASSERT_EQ(server.runOnDisplay("xsetroot", { "-solid", "#3366cc" }), 0);
     Client client(server);
@@ -86,7 +86,7 @@ TEST(RfbXvnc, securityNoneShowsTheServersColour)
 
 TEST(RfbXvnc, vncAuthenticationRightAndWrongPassword)
 {
-    XvncServer server({ "800x600", "secret123456" });
+    XvncServer server({ "800x600", "secret123456", {} });
     REQUIRE_SERVER(server);
     {
         Client wrong(server, defaultFrameEncodings(), "wrong");
@@ -125,7 +125,7 @@ int worstChannelDifference(const Picture& picture, const QImage& truth)
 
 TEST(RfbXvnc, everyEncodingTheServerOffersDrawsItsPixels)
 {
-    XvncServer server({ "640x480", {} });
+    XvncServer server({ "640x480", {}, {} });
     REQUIRE_SERVER(server);
     QTemporaryDir dir;
     const PixelBuffer desktop = makeDesktopImage(640, 480);
@@ -177,7 +177,7 @@ ScreenInfo screenAt(const std::vector<ScreenInfo>& screens, double x)
 
 TEST(RfbXvnc, twoMonitorsUnplugReplugAndSwap)
 {
-    XvncServer server({ "1920x1080", {} });
+    XvncServer server({ "1920x1080", {}, {} });
     REQUIRE_SERVER(server);
     ASSERT_EQ(server.runOnDisplay("xsetroot", { "-solid", "#208040" }), 0);
     Client client(server);

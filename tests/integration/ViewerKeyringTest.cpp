@@ -86,7 +86,7 @@ protected:
     {
         if (!privatekeyring::inside())
             GTEST_SKIP() << "needs the private session";
-        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1024x768", "secret123456"});
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1024x768", "secret123456", {}});
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
     }
 

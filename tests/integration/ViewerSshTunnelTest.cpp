@@ -45,7 +45,7 @@ struct FarMac {
             return;
         }
         const QStringList into {"nsenter", "-t", QString::number(host.pid()), "-n", "--"};
-        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"800x600", {}, into});
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"800x600", {}, {}, into});
         if (!xvnc->ok()) {
             error = xvnc->error();
             return;

@@ -2,6 +2,7 @@
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
 #include "support/PixelChecks.h"
+#include "support/RecordingVncServer.h"
 #include "support/TemporaryListFile.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
@@ -16,6 +17,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QDir>
@@ -25,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -70,9 +73,9 @@ protected:
     }
 
     // A server with two monitors, each painted in its colour.
-    void startServer(const QString& password = {})
+    void startServer(const QString& password = {}, const QStringList& extraArgs = {})
     {
-        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", password});
+        xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", password, extraArgs});
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
         if (password.isEmpty()) {
             std::string error;
@@ -91,13 +94,15 @@ protected:
             "display", {"-window", "root", background}); // sets the root background; its exit code is 1
     }
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
-    void openViewer(int slot, bool withStoredPassword, ConnectionFactory connections = rfbConnectionFactory())
+    // (On the recording server when `port` is given.)
+    void openViewer(int slot, bool withStoredPassword, ConnectionFactory connections = rfbConnectionFactory(),
+        uint16_t port = 0)
     {
         Mac mac = store->addMac();
         mac.name = "Xvnc";
         mac.address = "127.0.0.1";
         mac.user = "tester";
-        mac.screen.port = xvnc->port();
+        mac.screen.port = port ? port : xvnc->port();
         store->updateMac(mac);
         if (withStoredPassword)
             savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
@@ -238,7 +243,7 @@ TEST_F(ViewerOnXvnc, SlotOneShowsTheSecondMonitorFollowsUnplugAndReplugAndClicks
 
 TEST_F(ViewerOnXvnc, AfterTheLayoutGrewTheGoneMonitorIsWaitedForNotReplacedByTheNextOne)
 {
-    xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", {}});
+    xvnc = std::make_unique<XvncServer>(XvncServer::Options {"1920x1080", {}, {}});
     ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
     std::string error;
     ASSERT_TRUE(addMonitors(xvnc->port(), 3, &error)) << error;
@@ -486,6 +491,44 @@ TEST_F(ViewerOnXvnc, ClipboardTextCrossesBothWaysInFullUnicode)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(xvnc->display()) == again; }, 20000))
         << Xclip::read(xvnc->display()).toStdString();
     EXPECT_EQ(session()->phase(), Phase::live());
+}
+
+// libvncserver servers say how much text they take (1 MiB); Xvnc says nothing and drops what is over
+// its MaxCutText by itself, so this runs against the recording libvncserver server.
+TEST_F(ViewerOnXvnc, TextOverTheServersClipboardLimitIsSaidOnceAndSmallerTextStillGoes)
+{
+    RecordingVncServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
+    const QString localDisplay = qEnvironmentVariable("DISPLAY");
+    QSignalSpy said(session(), &ViewerSession::clipboardTooLarge);
+    auto* notice = topLevel->findChild<QWidget*>("clipboardTooLargeNotice");
+    ASSERT_NE(notice, nullptr);
+
+    {
+        Xclip large(localDisplay, QString(1200 * 1024, 'x'));
+        ASSERT_TRUE(large.started());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
+    }
+    EXPECT_EQ(topLevel->findChild<QLabel*>("clipboardTooLargeText")->text(),
+        "The copied text is larger than Xvnc can take (" + QLocale().formattedDataSize(1 << 20)
+            + "), so it was not sent.");
+    notice->hide();
+    {
+        Xclip larger(localDisplay, QString(1300 * 1024, 'y'));
+        ASSERT_TRUE(larger.started());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text().startsWith('y'); }, 20000));
+    }
+    // Text that fits still goes, after the second large one, which was not said again.
+    Xclip fits(localDisplay, "fits");
+    ASSERT_TRUE(fits.started());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.receivedClipboard().contains(QString("fits") + QChar(0)); }, 20000))
+        << server.lines().join('\n').left(2000).toStdString();
+    EXPECT_EQ(said.count(), 1);
+    EXPECT_FALSE(notice->isVisible());
+    EXPECT_EQ(server.receivedClipboard().filter(QRegularExpression("^[xy]")).size(), 0);
 }
 
 } // namespace

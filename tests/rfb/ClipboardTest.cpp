@@ -195,6 +195,11 @@ TEST_P(ExtendedClipboard, textBeyondTheServersLimitIsNotOffered)
     s.protocol.clientCutText("more than eight");
     s.input();
     EXPECT_EQ(s.sent(), clientExtended(Wire().u32(clipboard::notify).bytes));
+    // Said, so that the viewer can tell the user why the Mac's clipboard did not change.
+    const auto refused = s.driver.outcome().all<event::ClipboardRefused>();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].size, 16u); // the text, its NUL
+    EXPECT_EQ(refused[0].limit, 8u);
     s.driver.receive(serverExtended(Wire().u32(clipboard::request | clipboard::textFormat).bytes), GetParam());
     const Bytes provide = s.sent();
     ASSERT_GT(provide.size(), 12u);

@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -81,7 +82,8 @@ public:
         m_port = ntohs(a.sin_port);
         if (!script)
             return; // a listener that never accepts
-        pipe(m_stopPipe);
+        if (pipe(m_stopPipe) != 0)
+            throw std::system_error(errno, std::generic_category(), "pipe"); // no way to stop the thread
         m_thread = std::thread([this, script = std::move(script)] {
             pollfd p[2] = { { m_listener, POLLIN, 0 }, { m_stopPipe[0], POLLIN, 0 } };
             if (poll(p, 2, 30000) <= 0 || p[1].revents)

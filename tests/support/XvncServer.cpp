@@ -53,6 +53,7 @@ XvncServer::XvncServer(const Options& options)
             return;
         args << "-SecurityTypes" << "VncAuth" << "-PasswordFile" << file;
     }
+    args << options.extraArgs;
     const QString log = m_dir.filePath("xvnc.log");
     m_display = startOnFreeDisplay(
         "Xvnc",

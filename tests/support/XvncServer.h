@@ -12,6 +12,7 @@ public:
     struct Options {
         QString geometry = "1920x1080";
         QString password; // empty: security type None; otherwise VncAuth with this password
+        QStringList extraArgs {}; // further server parameters, e.g. {"-MaxCutText", "100"}
         // Runs Xvnc through this command (e.g. nsenter into another network namespace); the port is then
         // not checked from here, where it may be out of reach.
         QStringList launcher {};

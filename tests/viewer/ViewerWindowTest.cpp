@@ -339,6 +339,25 @@ TEST_F(ViewerWindowTest, CancelAndSuperWAskToClose)
     QTest::mouseClick(find<QPushButton>("signInCancel"), Qt::LeftButton);
     QTest::keyClick(find<QWidget>("viewerPicture"), Qt::Key_W, Qt::MetaModifier);
     EXPECT_EQ(closeRequested.count(), 2);
+    // In the form: Escape and Super+W, from either field.
+    for (const char* field : {"signInUser", "signInPassword"}) {
+        SCOPED_TRACE(field);
+        find<QLineEdit>(field)->setFocus();
+        QTest::keyClick(find<QLineEdit>(field), Qt::Key_Escape);
+        QTest::keyClick(find<QLineEdit>(field), Qt::Key_W, Qt::MetaModifier);
+    }
+    EXPECT_EQ(closeRequested.count(), 6);
+}
+
+TEST_F(ViewerWindowTest, SuperWClosesFromTheClosedNoticeToo)
+{
+    secrets.items.insert({viewerSecretService, "admin@mini.local"}, "pw");
+    ViewerWindow* window = open();
+    QSignalSpy closeRequested(window, &ViewerWindow::closeRequested);
+    server.live()->sendState(Status::disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("closedNotice"); }, 5000));
+    QTest::keyClick(find<QPushButton>("closedReconnect"), Qt::Key_W, Qt::MetaModifier);
+    EXPECT_EQ(closeRequested.count(), 1);
 }
 
 TEST_F(ViewerWindowTest, RemovingTheMacReplacesTheContentAndDisconnects)
