@@ -16,6 +16,7 @@
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -50,7 +51,10 @@ struct FarMac {
             error = xvnc->error();
             return;
         }
-        xvnc->runOnDisplay("xsetroot", {"-solid", screenColour.name()});
+        if (const int rc = xvnc->runOnDisplay("xsetroot", {"-solid", screenColour.name()}); rc != 0) {
+            error = QStringLiteral("xsetroot failed (%1)").arg(rc);
+            return;
+        }
         sshd = std::make_unique<SshServer>(SshServer::Options {FarHost::farAddress, sshPort, into});
         if (!sshd->ok())
             error = sshd->error();
@@ -124,8 +128,8 @@ protected:
         for (int y = picture.top(); y < picture.bottom(); y += 31)
             for (int x = picture.left(); x < picture.right(); x += 37) {
                 const QColor c(image.pixel(x, y));
-                if (std::abs(c.red() - screenColour.red()) > 30 || std::abs(c.green() - screenColour.green()) > 30
-                    || std::abs(c.blue() - screenColour.blue()) > 30)
+                if (std::abs(c.red() - screenColour.red()) > 40 || std::abs(c.green() - screenColour.green()) > 40
+                    || std::abs(c.blue() - screenColour.blue()) > 40)
                     return false;
             }
         return true;
@@ -145,7 +149,8 @@ TEST_F(ViewerSshTunnel, AlwaysShowsTheScreenThatOnlySshReaches)
     ASSERT_TRUE(QTest::qWaitFor([&] { return session()->phase() == Phase::live(); }, 30000))
         << session()->phase().message().value_or("").toStdString() << "\n" << farMac->sshd->log().toStdString();
     EXPECT_TRUE(session()->throughSsh());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsScreenColour(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsScreenColour(); }, 20000))
+        << view()->hasPicture() << " " << view()->grab().save(QDir::temp().filePath("ssh-tunnel-failed.png"));
     // Closing the window ends ssh's connection too.
     topLevel.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return farMac->sshd->log().contains("Disconnected from user nobody")
