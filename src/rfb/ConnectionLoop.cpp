@@ -346,6 +346,24 @@ private:
             m_shared.clipboardHandler(e.utf8);
     }
 
+    // Paced requests give one update per round trip at best. Where the link's round trip leaves less
+    // than half the interval, they keep up and let us decode no more than is drawn; on a slower link the
+    // server's continuous updates do better.
+    void handle(const event::ContinuousUpdatesOffered&)
+    {
+        if (m_protocol.sendFence())
+            m_fenceSent = Clock::now();
+        else
+            m_protocol.useContinuousUpdates();
+    }
+
+    void handle(const event::FenceAnswered&)
+    {
+        const auto roundTrip = Clock::now() - m_fenceSent;
+        if (roundTrip * 2 > std::chrono::milliseconds(m_shared.settings.minUpdateIntervalMs))
+            m_protocol.useContinuousUpdates();
+    }
+
     void handle(const event::ClipboardRefused& e)
     {
         callDelegate([&](Delegate& d) { d.clipboardTooLarge(m_shared.owner, e.limit); });
@@ -369,6 +387,7 @@ private:
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;
+    Clock::time_point m_fenceSent;
 };
 
 } // namespace

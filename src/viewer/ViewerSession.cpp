@@ -200,11 +200,10 @@ void ViewerSession::connectToMac()
     settings.shared = true;
     settings.clipboardRedirection = true;
     settings.frameEncodings = rfb::defaultFrameEncodings();
-    // The view draws at most every 1/30 s and folds faster updates into one render at its next slot.
-    // Asking at most twice per slot keeps a newer picture ready for every deferred render (so the
-    // view reaches its 30 frames a second) while decoding at most about twice what is drawn.
+    // The view draws at most every 1/30 s. Asking that often lets each update be drawn as it comes, so
+    // nothing is decoded that is not drawn and no picture waits for a later slot.
     settings.minUpdateIntervalMs
-        = int(std::chrono::ceil<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count() / 2);
+        = int(std::chrono::floor<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count());
 
     m_region.reset();
     if (m_cursor) { // the next server sends its own shape

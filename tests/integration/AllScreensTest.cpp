@@ -47,11 +47,11 @@ TEST(AllScreens, RunsOnATwoMonitorXServer)
     XvncServer local(XvncServer::Options {"1024x640", {}});
     ASSERT_TRUE(local.ok()) << local.error().toStdString();
     std::string error;
-    ASSERT_TRUE(addSecondMonitor(local.port(), &error, 1024, 640)) << error;
+    ASSERT_TRUE(addSecondMonitor(local.port(), &error, "127.0.0.1", 1024, 640)) << error;
     // The Mac: two monitors of 800 × 500, red and green.
     XvncServer mac(XvncServer::Options {"800x500", {}});
     ASSERT_TRUE(mac.ok()) << mac.error().toStdString();
-    ASSERT_TRUE(addSecondMonitor(mac.port(), &error, 800, 500)) << error;
+    ASSERT_TRUE(addSecondMonitor(mac.port(), &error, "127.0.0.1", 800, 500)) << error;
     QTemporaryDir dir;
     const QString background = dir.filePath("background.png");
     ASSERT_EQ(runCommand("convert",

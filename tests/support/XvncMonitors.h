@@ -7,10 +7,11 @@
 
 #include <string>
 
-inline bool addMonitors(uint16_t port, int count, std::string* error, int width = 1920, int height = 1080)
+inline bool addMonitors(uint16_t port, int count, std::string* error, const std::string& host = "127.0.0.1",
+    int width = 1920, int height = 1080)
 {
     rfb::ConnectionSettings settings;
-    settings.hostName = "127.0.0.1";
+    settings.hostName = host;
     settings.port = port;
     rfb::Connection connection(settings);
     rfbtest::RecordingDelegate delegate;
@@ -37,7 +38,8 @@ inline bool addMonitors(uint16_t port, int count, std::string* error, int width 
     return all;
 }
 
-inline bool addSecondMonitor(uint16_t port, std::string* error, int width = 1920, int height = 1080)
+inline bool addSecondMonitor(uint16_t port, std::string* error, const std::string& host = "127.0.0.1",
+    int width = 1920, int height = 1080)
 {
-    return addMonitors(port, 2, error, width, height);
+    return addMonitors(port, 2, error, host, width, height);
 }

@@ -26,16 +26,16 @@ QString logText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
-bool listening(uint16_t port)
+bool listening(const QString& address, uint16_t port)
 {
     QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
+    probe.connectToHost(QHostAddress(address), port);
     return probe.waitForConnected(200);
 }
 
 } // namespace
 
-XvncServer::XvncServer(const Options& options)
+XvncServer::XvncServer(const Options& options, const QString& address, const QStringList& extraArgs)
 {
     const QString xvnc = QStandardPaths::findExecutable("Xvnc");
     if (xvnc.isEmpty()) {
@@ -44,7 +44,10 @@ XvncServer::XvncServer(const Options& options)
     }
     const int port = freeLoopbackPort();
     QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
-                       "-interface", "127.0.0.1", "-localhost", "-nolisten", "tcp", "-UseBlacklist=0" };
+                       "-interface", address, "-nolisten", "tcp", "-UseBlacklist=0" };
+    if (QHostAddress(address).isLoopback())
+        args << "-localhost";
+    args << extraArgs;
     if (options.password.isEmpty()) {
         args << "-SecurityTypes" << "None";
     } else {
@@ -71,9 +74,9 @@ XvncServer::XvncServer(const Options& options)
         m_port = uint16_t(port);
         return;
     }
-    for (int i = 0; i < 50 && !listening(uint16_t(port)); ++i)
+    for (int i = 0; i < 50 && !listening(address, uint16_t(port)); ++i)
         QThread::msleep(100);
-    if (!listening(uint16_t(port))) {
+    if (!listening(address, uint16_t(port))) {
         m_error = "Xvnc does not listen on its port: " + logText(log);
         return;
     }

@@ -17,12 +17,14 @@ public:
         // not checked from here, where it may be out of reach.
         QStringList launcher {};
     };
-    explicit XvncServer(const Options& options);
+    // `address` to listen on: loopback, or one in a network namespace of the caller's own.
+    explicit XvncServer(const Options& options, const QString& address = "127.0.0.1", const QStringList& extraArgs = {});
     XvncServer() : XvncServer(Options {}) { }
 
     bool ok() const { return m_port != 0; }
     QString error() const { return m_error; }
     QString display() const { return m_display; } // e.g. ":57"
+    QString logPath() const { return m_dir.filePath("xvnc.log"); }
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_process.pid(); }
 

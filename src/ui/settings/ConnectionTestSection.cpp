@@ -60,6 +60,8 @@ void ConnectionTestSection::setRecord(const Mac& mac)
 
 void ConnectionTestSection::startTest()
 {
+    if (m_testing)
+        return;
     m_testing = true;
     m_result.reset();
     refresh();
@@ -74,12 +76,14 @@ void ConnectionTestSection::startTest()
         m_screenThroughSsh = availability.screenThroughSsh;
         m_testing = false;
         refresh();
+        emit resultShown();
     });
 }
 
 void ConnectionTestSection::refresh()
 {
-    m_button->setEnabled(!m_testing && isSetUp(m_record));
+    m_button->setEnabled(isSetUp(m_record));
+    m_button->setAccessibleDescription(m_testing ? m_spinner->accessibleName() : QString());
     m_spinner->setVisible(m_testing);
 
     // Rows follow the record's services as they are now, so a service switched on after the test shows
