@@ -35,6 +35,7 @@ struct FarMac {
     std::unique_ptr<XvncServer> xvnc;
     std::unique_ptr<SshServer> sshd;
     QString error;
+    QStringList into; // runs a command in the far namespace
 
     FarMac()
     {
@@ -45,13 +46,16 @@ struct FarMac {
             error = "no far namespace";
             return;
         }
-        const QStringList into {"nsenter", "-t", QString::number(host.pid()), "-n", "--"};
+        into = {"nsenter", "-t", QString::number(host.pid()), "-n", "--"};
         xvnc = std::make_unique<XvncServer>(XvncServer::Options {"800x600", {}, {}, into});
         if (!xvnc->ok()) {
             error = xvnc->error();
             return;
         }
-        if (const int rc = xvnc->runOnDisplay("xsetroot", {"-solid", screenColour.name()}); rc != 0) {
+        // From inside the far namespace, where the display's abstract socket is Xvnc's own.
+        if (const int rc = runSpawned(into.first(), into.mid(1) + QStringList {"xsetroot", "-solid", screenColour.name()},
+                {"DISPLAY=" + xvnc->display()});
+            rc != 0) {
             error = QStringLiteral("xsetroot failed (%1)").arg(rc);
             return;
         }
@@ -150,7 +154,10 @@ TEST_F(ViewerSshTunnel, AlwaysShowsTheScreenThatOnlySshReaches)
         << session()->phase().message().value_or("").toStdString() << "\n" << farMac->sshd->log().toStdString();
     EXPECT_TRUE(session()->throughSsh());
     EXPECT_TRUE(QTest::qWaitFor([&] { return showsScreenColour(); }, 20000))
-        << view()->hasPicture() << " " << view()->grab().save(QDir::temp().filePath("ssh-tunnel-failed.png"));
+        << view()->hasPicture() << " " << view()->grab().save(QDir::temp().filePath("ssh-tunnel-failed.png")) << " "
+        << runSpawned(farMac->into.first(),
+               farMac->into.mid(1) + QStringList {"import", "-window", "root", QDir::temp().filePath("ssh-tunnel-far.png")},
+               {"DISPLAY=" + farMac->xvnc->display()});
     // Closing the window ends ssh's connection too.
     topLevel.reset();
     EXPECT_TRUE(QTest::qWaitFor([&] { return farMac->sshd->log().contains("Disconnected from user nobody")
