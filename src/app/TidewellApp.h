@@ -32,8 +32,8 @@ public:
     // before the tray's).
     void start(std::chrono::milliseconds trayWait = std::chrono::milliseconds(0));
     // What a second start of the program asks for: the panel at the pointer (the main window without a
-    // tray).
-    void showPanel();
+    // tray), activated with that start's activation token when it has one.
+    void showPanel(const QString& activationToken = {});
 
     MacStore& store() { return m_store; }
     WindowManager& windows() { return m_windows; }
