@@ -136,6 +136,15 @@ void TidewellApp::openViewer(const QUuid& macID, int slot)
     m_windows.openViewer({macID, slot});
 }
 
+void TidewellApp::openAllScreens(const QUuid& macID)
+{
+    m_panel.hide();
+    const auto mac = std::find_if(
+        m_store.macs().begin(), m_store.macs().end(), [&](const Mac& m) { return m.id == macID; });
+    if (mac != m_store.macs().end())
+        m_windows.openAllScreens(macID, int(mac->pinnedScreens));
+}
+
 void TidewellApp::quit()
 {
     m_panel.hide();

@@ -51,6 +51,7 @@ public:
 private:
     void openSettings() override;
     void openViewer(const QUuid& macID, int slot) override;
+    void openAllScreens(const QUuid& macID) override;
     void quit() override;
 
     void trayAppeared(bool late);

@@ -240,7 +240,7 @@ TEST_F(SwayDesktopTest, TheMenuListsTheMacsWithTheirServicesAndOpensThem)
     EXPECT_EQ(top.mid(5), (QStringList {"Settings…", "Quit Tidewell"}));
     const MenuEntry* studio = menu.shownChild("Studio");
     ASSERT_TRUE(studio);
-    EXPECT_EQ(studio->shownLabels(), (QStringList {"Screen Sharing", "Remote Login", "Screen 1", "Screen 2"}));
+    EXPECT_EQ(studio->shownLabels(), (QStringList {"Screen Sharing", "Remote Login", "Screen 1", "Screen 2", "All screens"}));
 
     ASSERT_TRUE(clickStatusNotifierMenuEntry(s->bus.connection(), s->item, studio->shownChild("Screen 2")->id));
     EXPECT_TRUE(QTest::qWaitFor([&] { return s->window("Studio – Screen 2").has_value(); }, 10000))
