@@ -1,13 +1,25 @@
-// Our viewer on slot 1 against TigerVNC's vncviewer, one after the other, on one Xvnc whose 3840 × 1080
-// framebuffer (two monitors) changes all the time. For each viewer process: CPU time per second,
-// updates the server sent per second, for ours the frames it drew per second, and its peak resident
-// memory; then the ratios.
-// Both draw on a private Xvfb. The two take turns for several rounds and the medians are compared,
-// so a machine that gets busier during the run does not favour one of them.
-// Run by hand:  build/default/bench/viewer/viewer_vs_vncviewer [seconds per turn] [rounds]
+// Our viewer on slot 1 against TigerVNC's vncviewer on one Xvnc whose 3840 × 1080 framebuffer holds two
+// monitors, case by case: each viewer's own monitor animated with whole fills, a 200 × 100 box animated
+// on it, both monitors animated, only the other monitor animated, and the first case again over a
+// 20 Mbit/s link with a 40 ms round trip (built here: see SlowLink). Each viewer's own monitor is the
+// one it shows: ours the second (slot 1), vncviewer, which shows the framebuffer unscaled from its
+// top left corner, the first. The animation draws 60 frames a second, each in a colour of its own.
+//
+// For each viewer process: CPU time per second, frames drawn per second (ours counted in the process,
+// vncviewer's as the updates the server sent it, each of which it draws), bytes the server sent,
+// peak resident memory, and the median delay from a frame being drawn on the server to its colour
+// showing in the viewer's window. Both are pinned to the same two cores and draw on a private Xvfb;
+// they take turns for several rounds and the medians are compared, so a machine that gets busier
+// during the run favours neither. The ratios are printed against the goals.
+// Run by hand:  build/default/bench/viewer/viewer_vs_vncviewer [seconds per turn] [rounds] [case name part]
+// (it makes a network namespace of its own: run as root, or it re-runs itself under unshare -r -n).
+#include "Animation.h"
+#include "SlowLink.h"
+#include "support/NetworkNamespace.h"
 #include "support/SpawnedProcess.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
+#include "support/XvncServer.h"
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
@@ -22,7 +34,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <memory>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -67,21 +82,22 @@ private:
 
 int runOurViewer(int argc, char** argv)
 {
-    // argv: --ours <port> <frame count file>
+    // argv: --ours <address> <port> <frame count file>
     QApplication app(argc, argv);
     Mac mac = Mac::makeNew();
     mac.name = "bench";
-    mac.address = "127.0.0.1";
+    mac.address = argv[2];
     mac.user = "bench";
-    mac.screen.port = QString(argv[2]).toInt();
+    mac.screen.port = QString(argv[3]).toInt();
     FakeSecretStore secrets;
     savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
     RecordingSystemLog log;
     QWidget window;
     window.resize(1280, 720);
+    window.move(0, 0);
     auto* content = new ViewerContent(mac, 1, ViewerDependencies {&secrets, &log}, &window);
     content->resize(1280, 720);
-    FrameCounter counter(window.findChild<ViewerView*>("viewerPicture"), argv[3]);
+    FrameCounter counter(window.findChild<ViewerView*>("viewerPicture"), argv[4]);
     window.show();
     return app.exec();
 }
@@ -116,68 +132,172 @@ qint64 readCount(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll().toLongLong() : 0;
 }
 
-// The updates the server sent to its last client that went away (TigerVNC logs them at the end).
-qint64 lastClientUpdates(const QString& serverLog)
+// What the server sent its last client that went away: TigerVNC logs the updates and, under
+// "Total:", the bytes.
+struct ServerStats {
+    double updates = -1;
+    double bytes = -1;
+};
+
+ServerStats lastClientStats(const QString& serverLog)
 {
     QFile file(serverLog);
     if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 last = -1;
-    const QRegularExpression line("Framebuffer updates: (\\d+)");
-    auto it = line.globalMatch(QString::fromUtf8(file.readAll()));
-    while (it.hasNext())
-        last = it.next().captured(1).toLongLong();
-    return last;
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype start = text.lastIndexOf("Framebuffer updates:");
+    if (start < 0)
+        return {};
+    const QString last = text.mid(start);
+    ServerStats stats;
+    stats.updates = QRegularExpression("Framebuffer updates: (\\d+)").match(last).captured(1).toDouble();
+    const QRegularExpressionMatch total
+        = QRegularExpression("Total:[^\\n]*\\n[^\\n]*?([\\d.]+) ([kKMG]?)(i?)B \\(").match(last);
+    if (total.hasMatch()) {
+        const double base = total.captured(3).isEmpty() ? 1000 : 1024;
+        const int power = QString("kMG").indexOf(total.captured(2).toUpper() == "K" ? "k" : total.captured(2)) + 1;
+        stats.bytes = total.captured(1).toDouble() * std::pow(base, power);
+    }
+    return stats;
 }
 
 struct Result {
     double cpuPerSecond = 0;
-    double updatesPerSecond = 0;
-    double framesPerSecond = -1; // -1: not measurable from outside
+    double framesPerSecond = -1;
+    double bytesPerSecond = -1;
     double peakRssMebibytes = -1;
+    double latencyMs = -1;
 };
 
-Result measure(const QString& program, const QStringList& args, const QStringList& env,
-    const QString& serverLog, const QString& frameFile, int seconds)
+struct Viewer {
+    QString name;
+    int visibleMonitorX; // the framebuffer column where the monitor it shows starts
+    bool ours;
+    // Where a point of the monitor it shows lands in its window.
+    QPoint shown(QPoint onMonitor) const { return ours ? onMonitor * 2 / 3 : onMonitor; }
+};
+
+enum class Areas { ownMonitor, box, bothMonitors, otherMonitor };
+
+struct Case {
+    const char* name;
+    Areas areas;
+    bool slowLink;
+};
+
+const QPoint probeOnMonitor(960, 540); // the middle of the monitor and of the box
+
+std::vector<QRect> animatedAreas(Areas areas, const Viewer& viewer)
 {
-    SpawnedProcess viewer;
-    if (!viewer.start(program, args, env)) {
-        std::fprintf(stderr, "could not start %s\n", qPrintable(program));
+    const int own = viewer.visibleMonitorX, other = own == 0 ? 1920 : 0;
+    switch (areas) {
+    case Areas::ownMonitor:
+        return {{own, 0, 1920, 1080}};
+    case Areas::box:
+        return {{own + 860, 490, 200, 100}};
+    case Areas::bothMonitors:
+        return {{0, 0, 3840, 1080}};
+    case Areas::otherMonitor:
+        return {{other, 0, 1920, 1080}};
+    }
+    return {};
+}
+
+struct Server {
+    XvncServer& xvnc;
+    QString address;
+    int netns; // -1: ours
+};
+
+Result measure(const Viewer& viewer, const Case& c, const Server& server, const QString& xvfbDisplay,
+    const QString& cores, const QString& frameFile, int seconds)
+{
+    Animator animator(server.xvnc.display(), animatedAreas(c.areas, viewer), server.netns);
+    const QString port = QString::number(server.xvnc.port());
+    const QStringList env {"DISPLAY=" + xvfbDisplay, "QT_QPA_PLATFORM=xcb"};
+    SpawnedProcess process;
+    const QString log = frameFile + ".log";
+    const bool started = viewer.ours
+        ? process.start("taskset", {"-c", cores, QCoreApplication::applicationFilePath(), "--ours", server.address, port, frameFile}, env, log)
+        : process.start("taskset", {"-c", cores, "vncviewer", server.address + "::" + port, "-Shared", "-RemoteResize=0",
+                                       "-geometry", "1280x720+0+0"},
+              env, log);
+    if (!started) {
+        std::fprintf(stderr, "could not start %s\n", qPrintable(viewer.name));
         return {};
     }
     QThread::sleep(3); // connect and settle
-    const double cpu0 = cpuSeconds(viewer.pid());
-    const qint64 frames0 = frameFile.isEmpty() ? 0 : readCount(frameFile);
+    std::unique_ptr<LatencyProbe> probe;
+    if (c.areas != Areas::otherMonitor)
+        probe = std::make_unique<LatencyProbe>(xvfbDisplay, viewer.shown(probeOnMonitor), animator);
+    const double cpu0 = cpuSeconds(process.pid());
+    const qint64 frames0 = viewer.ours ? readCount(frameFile) : 0;
     QThread::sleep(seconds);
-    const double cpu1 = cpuSeconds(viewer.pid());
-    const qint64 frames1 = frameFile.isEmpty() ? 0 : readCount(frameFile);
-    const double peakRss = peakRssMebibytes(viewer.pid());
-    viewer.stop();
-    QThread::msleep(500); // the server logs the client's statistics
+    const double cpu1 = cpuSeconds(process.pid());
+    const qint64 frames1 = viewer.ours ? readCount(frameFile) : 0;
     Result result;
+    result.peakRssMebibytes = peakRssMebibytes(process.pid());
+    result.latencyMs = probe ? probe->medianMilliseconds() : -1;
+    probe.reset();
+    process.stop();
+    QThread::msleep(500); // the server logs the client's statistics
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
-    result.peakRssMebibytes = peakRss;
-    result.updatesPerSecond = double(lastClientUpdates(serverLog)) / (seconds + 3);
-    if (!frameFile.isEmpty())
-        result.framesPerSecond = double(frames1 - frames0) / seconds;
+    const ServerStats stats = lastClientStats(server.xvnc.logPath());
+    result.bytesPerSecond = stats.bytes / (seconds + 3);
+    result.framesPerSecond
+        = viewer.ours ? double(frames1 - frames0) / seconds : stats.updates / (seconds + 3);
     return result;
 }
 
 double median(std::vector<Result> results, double Result::*field)
 {
-    std::sort(results.begin(), results.end(),
-        [&](const Result& a, const Result& b) { return a.*field < b.*field; });
+    std::sort(results.begin(), results.end(), [&](const Result& a, const Result& b) { return a.*field < b.*field; });
     return results[results.size() / 2].*field;
+}
+
+// Two cores this process may run on, the last ones.
+QString twoCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    QStringList cores;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && cores.size() < 2; --cpu)
+        if (CPU_ISSET(cpu, &set))
+            cores.prepend(QString::number(cpu));
+    return cores.join(',');
+}
+
+QString ratio(double ours, double theirs)
+{
+    return ours >= 0 && theirs > 0 ? QString::number(ours / theirs, 'f', 2) : QString("—");
+}
+
+QString verdict(bool met)
+{
+    return met ? "met" : "NOT met";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--ours")
+    if (argc == 5 && QByteArray(argv[1]) == "--ours")
         return runOurViewer(argc, argv);
-    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    if (!inPrivateNetworkNamespace()) {
+        std::vector<char*> args {const_cast<char*>("unshare"), const_cast<char*>("-r"), const_cast<char*>("-n"),
+            const_cast<char*>("sh"), const_cast<char*>("-c"),
+            const_cast<char*>("ip link set lo up && export TIDEWELL_PRIVATE_NETNS=1 && exec \"$0\" \"$@\"")};
+        for (int i = 0; i < argc; ++i)
+            args.push_back(argv[i]);
+        args.push_back(nullptr);
+        execvp("unshare", args.data());
+        std::perror("unshare");
+        return 1;
+    }
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    const QString only = argc > 3 ? QString(argv[3]) : QString(); // the cases whose names contain it
 
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -186,66 +306,86 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Xvfb: %s\n", qPrintable(xvfb.error()));
         return 1;
     }
-    const int port = freeLoopbackPort();
-    const QString serverLog = dir.filePath("xvnc.log");
-    SpawnedProcess xvnc;
-    if (!xvnc.start("Xvnc",
-            {":" + QString::number(150 + getpid() % 500), "-geometry", "1920x1080", "-depth", "24",
-                "-rfbport", QString::number(port), "-interface", "127.0.0.1", "-localhost", "-SecurityTypes",
-                "None", "-nolisten", "tcp", "-AlwaysShared"},
-            {}, serverLog)) {
-        std::fprintf(stderr, "could not start Xvnc\n");
-        return 1;
-    }
-    QThread::sleep(1);
     std::string error;
-    if (!addSecondMonitor(uint16_t(port), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    const QStringList shared {"-AlwaysShared"};
+    XvncServer local({}, "127.0.0.1", shared);
+    if (!local.ok() || !addSecondMonitor(local.port(), &error)) {
+        std::fprintf(stderr, "Xvnc: %s %s\n", qPrintable(local.error()), error.c_str());
         return 1;
     }
-    const QString xvncDisplay = ":" + QString::number(150 + getpid() % 500);
-    // The whole desktop changes all the time: solid fills alternate with a patterned one.
-    SpawnedProcess changer;
-    changer.start("sh",
-        {"-c",
-            "while :; do xsetroot -solid '#a03020'; xsetroot -mod 7 5 -fg '#20a040' -bg '#2040a0'; "
-            "xsetroot -solid '#e0e0d0'; done"},
-        {"DISPLAY=" + xvncDisplay});
-
-    const QStringList display {"DISPLAY=" + xvfb.display()};
-    const QString frameFile = dir.filePath("frames");
-    std::vector<Result> ours, theirs;
-    std::printf("%-28s %10s %16s %16s %14s\n", "viewer (3840x1080, 2 screens)", "CPU s/s", "updates recv/s",
-        "frames drawn/s", "peak RSS MiB");
-    for (int round = 0; round < rounds; ++round) {
-        ours.push_back(
-            measure(QCoreApplication::applicationFilePath(), {"--ours", QString::number(port), frameFile},
-                display + QStringList {"QT_QPA_PLATFORM=xcb"}, serverLog, frameFile, seconds));
-        theirs.push_back(measure("vncviewer",
-            {"127.0.0.1::" + QString::number(port), "-Shared", "-RemoteResize=0", "-geometry",
-                "1280x720+0+0"},
-            display, serverLog, {}, seconds));
-        std::printf("%-28s %10.3f %16.1f %16.1f %14.1f\n", "Tidewell, slot 1", ours.back().cpuPerSecond,
-            ours.back().updatesPerSecond, ours.back().framesPerSecond, ours.back().peakRssMebibytes);
-        std::printf("%-28s %10.3f %16.1f %16s %14.1f\n", "TigerVNC vncviewer", theirs.back().cpuPerSecond,
-            theirs.back().updatesPerSecond, "= updates", theirs.back().peakRssMebibytes);
-        std::fflush(stdout);
+    SlowLink link;
+    if (!link.start(20e6, std::chrono::milliseconds(20), &error)) {
+        std::fprintf(stderr, "slow link: %s\n", error.c_str());
+        return 1;
     }
-    changer.stop();
+    std::unique_ptr<XvncServer> far = link.inServerNamespace(
+        [&] { return std::make_unique<XvncServer>(XvncServer::Options {}, SlowLink::serverAddress, shared); });
+    if (!far->ok() || !addSecondMonitor(far->port(), &error, SlowLink::serverAddress)) {
+        std::fprintf(stderr, "Xvnc behind the slow link: %s %s\n", qPrintable(far->error()), error.c_str());
+        return 1;
+    }
 
-    const double ourCpu = median(ours, &Result::cpuPerSecond),
-                 theirCpu = median(theirs, &Result::cpuPerSecond);
-    const double ourFrames = median(ours, &Result::framesPerSecond);
-    const double theirFrames = median(theirs, &Result::updatesPerSecond);
-    const double ourRss = median(ours, &Result::peakRssMebibytes),
-                 theirRss = median(theirs, &Result::peakRssMebibytes);
-    std::printf("medians of %d rounds: Tidewell CPU %.3f s/s, %.1f frames/s, peak RSS %.1f MiB; vncviewer CPU "
-                "%.3f s/s, %.1f frames/s, peak RSS %.1f MiB\n",
-        rounds, ourCpu, ourFrames, ourRss, theirCpu, theirFrames, theirRss);
-    if (theirCpu > 0 && theirFrames > 0)
-        std::printf(
-            "ratio ours/vncviewer: CPU %.2f, frames %.2f (vncviewer's frames counted as its updates; it "
-            "draws unscaled, we scale 1920x1080 to 1280x720)\n",
-            ourCpu / theirCpu, ourFrames / theirFrames);
+    const Viewer ours {"Tidewell, slot 1", 1920, true}, theirs {"TigerVNC vncviewer", 0, false};
+    const Case cases[] = {
+        {"own monitor animated", Areas::ownMonitor, false},
+        {"200x100 box animated", Areas::box, false},
+        {"both monitors animated", Areas::bothMonitors, false},
+        {"other monitor animated", Areas::otherMonitor, false},
+        {"20 Mbit/s 40 ms, own animated", Areas::ownMonitor, true},
+    };
+    const QString cores = twoCores();
+    const QString frameFile = dir.filePath("frames");
+    std::printf("3840x1080 framebuffer, two monitors, 60 frames/s animated; both viewers on cores %s; "
+                "medians of %d rounds of %d s\n",
+        qPrintable(cores), rounds, seconds);
+    std::printf("%-31s %-9s %9s %8s %11s %9s %11s\n", "case", "viewer", "CPU s/s", "frames/s", "KiB in/s",
+        "peak MiB", "latency ms");
+    struct Row {
+        const Case* c;
+        Result ours, theirs;
+    };
+    std::vector<Row> rows;
+    for (const Case& c : cases) {
+        if (!QString(c.name).contains(only))
+            continue;
+        const Server server = c.slowLink ? Server {*far, SlowLink::serverAddress, link.serverNamespace()}
+                                         : Server {local, "127.0.0.1", -1};
+        std::vector<Result> a, b;
+        for (int round = 0; round < rounds; ++round) {
+            a.push_back(measure(ours, c, server, xvfb.display(), cores, frameFile, seconds));
+            b.push_back(measure(theirs, c, server, xvfb.display(), cores, frameFile, seconds));
+        }
+        Row row {&c, {}, {}};
+        for (auto [results, into] : {std::pair {&a, &row.ours}, std::pair {&b, &row.theirs}})
+            *into = Result {median(*results, &Result::cpuPerSecond), median(*results, &Result::framesPerSecond),
+                median(*results, &Result::bytesPerSecond), median(*results, &Result::peakRssMebibytes),
+                median(*results, &Result::latencyMs)};
+        for (const auto& [viewer, r] : {std::pair {"Tidewell", row.ours}, std::pair {"vncviewer", row.theirs}})
+            std::printf("%-31s %-9s %9.3f %8.1f %11.1f %9.1f %11.1f\n", c.name, viewer, r.cpuPerSecond,
+                r.framesPerSecond, r.bytesPerSecond / 1024, r.peakRssMebibytes, r.latencyMs);
+        std::fflush(stdout);
+        rows.push_back(row);
+    }
+
+    std::printf("\nratios ours/vncviewer and goals\n%-31s %6s %7s %6s %6s %8s   %s\n", "case", "CPU", "frames",
+        "bytes", "RSS", "latency", "goals");
+    for (const Row& row : rows) {
+        const Result &o = row.ours, &t = row.theirs;
+        QStringList goals;
+        const bool animated = row.c->areas != Areas::otherMonitor;
+        if (row.c->areas == Areas::box)
+            goals << "CPU ≤ 1×: " + verdict(o.cpuPerSecond <= t.cpuPerSecond);
+        else if (row.c->areas != Areas::otherMonitor && !row.c->slowLink)
+            goals << "CPU ≤ 0.5×: " + verdict(o.cpuPerSecond <= 0.5 * t.cpuPerSecond);
+        if (animated && row.c->areas != Areas::box)
+            goals << "29–30 frames/s: " + verdict(o.framesPerSecond >= 29 && o.framesPerSecond <= 30.5);
+        goals << "RSS ≤ 45 MiB: " + verdict(o.peakRssMebibytes <= 45);
+        if (animated)
+            goals << "latency ≤ 1×: " + verdict(o.latencyMs >= 0 && o.latencyMs <= t.latencyMs);
+        std::printf("%-31s %6s %7s %6s %6s %8s   %s\n", row.c->name, qPrintable(ratio(o.cpuPerSecond, t.cpuPerSecond)),
+            qPrintable(ratio(o.framesPerSecond, t.framesPerSecond)), qPrintable(ratio(o.bytesPerSecond, t.bytesPerSecond)),
+            qPrintable(ratio(o.peakRssMebibytes, t.peakRssMebibytes)), qPrintable(ratio(o.latencyMs, t.latencyMs)),
+            qPrintable(goals.join("; ")));
+    }
     return 0;
 }

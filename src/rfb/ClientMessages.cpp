@@ -58,6 +58,25 @@ void framebufferUpdateRequest(Bytes& out, bool incremental, const Rect& area)
     u16(out, uint16_t(area.h));
 }
 
+void enableContinuousUpdates(Bytes& out, bool enable, const Rect& area)
+{
+    u8(out, 150);
+    u8(out, enable ? 1 : 0);
+    u16(out, uint16_t(area.x));
+    u16(out, uint16_t(area.y));
+    u16(out, uint16_t(area.w));
+    u16(out, uint16_t(area.h));
+}
+
+void fence(Bytes& out, uint32_t flags, std::span<const uint8_t> payload)
+{
+    u8(out, 248);
+    out.insert(out.end(), 3, 0);
+    u32(out, flags);
+    u8(out, uint8_t(payload.size()));
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
 void keyEvent(Bytes& out, bool down, uint32_t keysym)
 {
     u8(out, 4);

@@ -16,6 +16,9 @@ using Bytes = std::vector<uint8_t>;
 void setPixelFormat(Bytes& out);
 void setEncodings(Bytes& out, std::span<const int32_t> encodings);
 void framebufferUpdateRequest(Bytes& out, bool incremental, const Rect& area);
+void enableContinuousUpdates(Bytes& out, bool enable, const Rect& area);
+// Fence: `payload` holds at most limits::maxFencePayloadBytes.
+void fence(Bytes& out, uint32_t flags, std::span<const uint8_t> payload);
 void keyEvent(Bytes& out, bool down, uint32_t keysym);
 void pointerEvent(Bytes& out, uint8_t buttonMask, uint16_t x, uint16_t y);
 void clientCutText(Bytes& out, std::string_view latin1);

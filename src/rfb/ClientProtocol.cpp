@@ -8,6 +8,7 @@
 #include "rfb/VncAuthentication.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -22,7 +23,19 @@ inline constexpr uint8_t framebufferUpdate = 0;
 inline constexpr uint8_t setColourMapEntries = 1;
 inline constexpr uint8_t bell = 2;
 inline constexpr uint8_t serverCutText = 3;
+inline constexpr uint8_t endOfContinuousUpdates = 150;
+inline constexpr uint8_t fence = 248;
 } // namespace serverMessage
+
+namespace fenceFlag {
+inline constexpr uint32_t blockBefore = 1u << 0;
+inline constexpr uint32_t blockAfter = 1u << 1;
+inline constexpr uint32_t syncNext = 1u << 2;
+inline constexpr uint32_t request = 1u << 31;
+} // namespace fenceFlag
+
+// The data of the fences we send, to tell their answers from those to anyone else's.
+constexpr std::array<uint8_t, 2> ourFence {'T', 'w'};
 
 bool pausesFeed(const ProtocolEvent& e)
 {
@@ -286,8 +299,10 @@ void ClientProtocol::readServerInit(ByteReader& in)
     std::vector<int32_t> encodings = m_options.encodings;
     if (!m_options.clipboardRedirection)
         std::erase(encodings, clipboard::pseudoEncoding);
-    m_clipboard.announced
-        = std::find(encodings.begin(), encodings.end(), clipboard::pseudoEncoding) != encodings.end();
+    const auto announces = [&](int32_t e) { return std::find(encodings.begin(), encodings.end(), e) != encodings.end(); };
+    m_clipboard.announced = announces(clipboard::pseudoEncoding);
+    m_fenceAnnounced = announces(encoding::fence);
+    m_continuous.announced = announces(encoding::continuousUpdates);
     message::setEncodings(m_out, encodings);
     requestUpdate(false);
     emit(event::FramebufferCreated { width, height, text::fromServer(name) });
@@ -326,9 +341,89 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
             emit(event::ServerCutText { text::latin1ToUtf8(latin1) });
         return true;
     }
+    case serverMessage::endOfContinuousUpdates:
+        if (!m_continuous.announced)
+            break;
+        continuousUpdatesEnded();
+        return true;
+    case serverMessage::fence:
+        if (!m_fenceAnnounced)
+            break;
+        readFence(in);
+        return true;
     default:
-        throw ProtocolError("a message of unknown type " + std::to_string(type));
+        break;
     }
+    throw ProtocolError("a message of unknown type " + std::to_string(type));
+}
+
+// Fence: the server asks us to answer once we have dealt with everything it sent before. We deal with
+// messages one after the other, so the answer is due as soon as it is read.
+void ClientProtocol::readFence(ByteReader& in)
+{
+    in.skip(3);
+    const uint32_t flags = in.u32();
+    const uint8_t length = in.u8();
+    if (length > limits::maxFencePayloadBytes)
+        throw ProtocolError("a fence of " + std::to_string(length) + " bytes");
+    const auto payload = in.bytes(length);
+    m_serverFences = true;
+    if (flags & fenceFlag::request) {
+        message::fence(m_out, flags & (fenceFlag::blockBefore | fenceFlag::blockAfter | fenceFlag::syncNext), payload);
+        return;
+    }
+    if (m_fenceSent && std::equal(payload.begin(), payload.end(), ourFence.begin(), ourFence.end())) {
+        m_fenceSent = false;
+        emit(event::FenceAnswered {});
+    }
+}
+
+bool ClientProtocol::sendFence()
+{
+    if (!m_serverFences || m_fenceSent || m_stage != Stage::normal)
+        return false;
+    message::fence(m_out, fenceFlag::request, ourFence);
+    m_fenceSent = true;
+    return true;
+}
+
+// The first EndOfContinuousUpdates says the server offers them; one after they were enabled says it
+// stopped sending them, so updates are asked for again.
+void ClientProtocol::continuousUpdatesEnded()
+{
+    if (m_continuous.active) {
+        m_continuous.active = false;
+        m_continuous.wanted = false;
+        requestUpdate(true);
+        return;
+    }
+    if (m_continuous.offered)
+        return;
+    m_continuous.offered = true;
+    if (m_options.pacedUpdateRequests)
+        emit(event::ContinuousUpdatesOffered {});
+    else
+        useContinuousUpdates();
+}
+
+void ClientProtocol::useContinuousUpdates()
+{
+    m_continuous.wanted = true;
+    m_updateRequestOwed = false;
+    followRequestArea();
+}
+
+// Continuous updates cover the area updates are asked for, however that changes.
+void ClientProtocol::followRequestArea()
+{
+    if (!m_continuous.offered || !m_continuous.wanted || (m_continuous.active && requestArea() == m_continuous.area))
+        return;
+    const Rect area = requestArea();
+    if (area.w == 0 || area.h == 0)
+        return;
+    message::enableContinuousUpdates(m_out, true, area);
+    m_continuous.active = true;
+    m_continuous.area = area;
 }
 
 // The rest of a FramebufferUpdate. Progress inside it is kept by m_update, so on NeedMoreData only the
@@ -342,7 +437,9 @@ bool ClientProtocol::continueUpdate(ByteReader& in)
         m_pause = true;
         return true;
     case FramebufferUpdateReader::Progress::finished:
-        if (m_options.pacedUpdateRequests)
+        if (m_continuous.active)
+            followRequestArea(); // the framebuffer's size may have changed it
+        else if (m_options.pacedUpdateRequests)
             m_updateRequestOwed = true;
         else
             requestUpdate(true);
@@ -408,8 +505,9 @@ void ClientProtocol::requestUpdate(bool incremental)
         return; // some servers hang on a request for an empty framebuffer
     message::framebufferUpdateRequest(m_out, incremental, area);
     // A server that shrinks its framebuffer drops a request that then lies outside it, and has none left
-    // to send the new layout with. One pixel at the origin stays inside whatever the new size.
-    if (area.x > 0 || area.y > 0)
+    // to send the new layout with. One pixel at the origin stays inside whatever the new size. Continuous
+    // updates need no request for that, and spare us the other monitor's changes there.
+    if (!m_continuous.active && (area.x > 0 || area.y > 0))
         message::framebufferUpdateRequest(m_out, true, Rect { 0, 0, 1, 1 });
 }
 
@@ -433,8 +531,10 @@ void ClientProtocol::setRegionOfInterest(std::optional<Rect> region)
     const Rect before = requestArea();
     m_regionOfInterest = region;
     // The newly covered pixels were not kept up to date: ask for them in full once.
-    if (m_stage == Stage::normal && !(requestArea() == before))
+    if (m_stage == Stage::normal && !(requestArea() == before)) {
+        followRequestArea();
         requestUpdate(false);
+    }
 }
 
 void ClientProtocol::keyEvent(bool down, uint32_t keysym)

@@ -65,8 +65,16 @@ public:
     void clientCutText(const std::string& utf8);
     void setDesktopSize(uint16_t width, uint16_t height, const std::vector<ScreenInfo>& screens);
     // Paced requests only: whether the request after the last update is still to be sent, and sending it.
+    // Where the server offers continuous updates, it sends them without requests and none is owed.
     bool owesUpdateRequest() const { return m_updateRequestOwed; }
     void requestOwedUpdate();
+    // Continuous updates where the server offers them: they come at the server's pace without a request
+    // each, so a slow link is not limited to one update per round trip. Without paced requests they
+    // are taken at once; with them, after event::ContinuousUpdatesOffered, when this is called.
+    void useContinuousUpdates();
+    // Sends a fence the server answers with event::FenceAnswered once it has read what came before;
+    // false when the server has shown no sign of taking fences.
+    bool sendFence();
     // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
     void setRegionOfInterest(std::optional<Rect> region);
     // Asks for one pixel in full: a request every server must answer, even when nothing changed.
@@ -98,6 +106,9 @@ private:
     bool readServerMessage(ByteReader& in);
     bool continueUpdate(ByteReader& in);
     void readExtendedClipboard(ByteReader& in, uint32_t size);
+    void readFence(ByteReader& in);
+    void continuousUpdatesEnded();
+    void followRequestArea();
 
     void useSecurityType(uint8_t type);
     void finishSecurity();
@@ -119,6 +130,16 @@ private:
     FramebufferUpdateReader m_update;
     std::optional<Rect> m_regionOfInterest;
     bool m_updateRequestOwed = false;
+    bool m_fenceAnnounced = false;
+    bool m_serverFences = false; // the server sent one
+    bool m_fenceSent = false; // ours, not answered yet
+    struct {
+        bool announced = false;
+        bool offered = false; // the server said it has them
+        bool wanted = false;
+        bool active = false; // enabled for `area`
+        Rect area;
+    } m_continuous;
     uint8_t m_buttons = 0;
     // The Extended Clipboard: asked for, and the server's caps once it has sent them.
     struct {

@@ -1,5 +1,6 @@
 #include "rfb/ConnectionShared.h"
 
+#include "rfb/CommandTunnel.h"
 #include "rfb/TcpConnect.h"
 
 #include <cerrno>
@@ -42,13 +43,22 @@ public:
             setState({ Status::disconnected, Error { Error::Kind::network, m_shared.wakeFailure } });
             return;
         }
-        auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
-                                    std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
-                                    m_shared.wake->fd());
-        m_fd = std::move(connected.fd);
-        std::optional<Error> error = connected.error;
+        std::optional<Error> error;
+        std::unique_ptr<CommandTunnel> tunnel;
+        if (m_shared.settings.tunnelCommand.empty()) {
+            auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
+                                        std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
+                                        m_shared.wake->fd());
+            m_fd = std::move(connected.fd);
+            error = connected.error;
+        } else if ((tunnel = CommandTunnel::start(m_shared.settings.tunnelCommand, error))) {
+            m_fd = tunnel->takeStream();
+        }
         if (m_fd)
             error = exchange();
+        m_fd.reset();
+        if (tunnel)
+            error = tunnel->finish(m_shared.stopRequested(), error);
         setState({ Status::disconnected, m_shared.stopRequested() ? std::nullopt : error });
     }
 
@@ -336,6 +346,24 @@ private:
             m_shared.clipboardHandler(e.utf8);
     }
 
+    // Paced requests give one update per round trip at best. Where the link's round trip leaves less
+    // than half the interval, they keep up and let us decode no more than is drawn; on a slower link the
+    // server's continuous updates do better.
+    void handle(const event::ContinuousUpdatesOffered&)
+    {
+        if (m_protocol.sendFence())
+            m_fenceSent = Clock::now();
+        else
+            m_protocol.useContinuousUpdates();
+    }
+
+    void handle(const event::FenceAnswered&)
+    {
+        const auto roundTrip = Clock::now() - m_fenceSent;
+        if (roundTrip * 2 > std::chrono::milliseconds(m_shared.settings.minUpdateIntervalMs))
+            m_protocol.useContinuousUpdates();
+    }
+
     void handle(const event::ClipboardRefused& e)
     {
         callDelegate([&](Delegate& d) { d.clipboardTooLarge(m_shared.owner, e.limit); });
@@ -359,6 +387,7 @@ private:
     std::vector<uint8_t> m_input;
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;
+    Clock::time_point m_fenceSent;
 };
 
 } // namespace

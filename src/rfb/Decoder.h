@@ -27,6 +27,8 @@ inline constexpr int32_t cursor = -239;
 inline constexpr int32_t desktopSize = -223;
 inline constexpr int32_t lastRect = -224;
 inline constexpr int32_t extendedDesktopSize = -308;
+inline constexpr int32_t fence = -312;
+inline constexpr int32_t continuousUpdates = -313;
 inline constexpr int32_t jpegQualityLevel0 = -32; // -32 .. -23
 inline constexpr int32_t compressLevel0 = -256;   // -256 .. -247
 } // namespace encoding

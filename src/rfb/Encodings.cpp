@@ -20,6 +20,8 @@ std::vector<int32_t> defaultFrameEncodings()
         encoding::extendedDesktopSize,
         encoding::lastRect,
         encoding::cursor,
+        encoding::fence,             // the server may check where we are in its stream
+        encoding::continuousUpdates, // updates without a request each, where the server offers them
         clipboard::pseudoEncoding, // UTF-8 clipboard text where the server offers it
     };
 }

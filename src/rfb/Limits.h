@@ -15,5 +15,6 @@ inline constexpr int maxScreens = 255;                     // ExtendedDesktopSiz
 inline constexpr int maxDiffieHellmanKeyBytes = 1024;      // 8192-bit modulus
 inline constexpr uint32_t maxWheelStepsPerCall = 1000;     // more in one call is a caller's bug
 inline constexpr int appleCredentialFieldBytes = 64;       // user name or password, NUL included
+inline constexpr uint8_t maxFencePayloadBytes = 64;        // a Fence's data
 
 } // namespace rfb::limits

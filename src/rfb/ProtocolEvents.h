@@ -37,6 +37,11 @@ struct Bell { };
 struct ServerCutText {
     std::string utf8;
 };
+// The server offers continuous updates, and requests are paced: the transport decides whether to use
+// them (ClientProtocol::useContinuousUpdates).
+struct ContinuousUpdatesOffered { };
+// The server answered the fence of ClientProtocol::sendFence: it has read everything sent before.
+struct FenceAnswered { };
 // Local clipboard text was not offered: on the wire it takes `size` bytes, more than `limit`.
 struct ClipboardRefused {
     uint64_t size = 0;
@@ -52,5 +57,6 @@ struct Failed {
 namespace rfb {
 using ProtocolEvent = std::variant<event::CredentialsNeeded, event::FramebufferCreated, event::LayoutChanged,
                                    event::UpdateFinished, event::CursorChanged, event::Bell,
-                                   event::ServerCutText, event::ClipboardRefused, event::Failed>;
+                                   event::ServerCutText, event::ClipboardRefused, event::ContinuousUpdatesOffered,
+                                   event::FenceAnswered, event::Failed>;
 }

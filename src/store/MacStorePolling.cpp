@@ -148,6 +148,18 @@ void MacStore::probeAgain(const Mac& mac)
         m_options.probeTimeoutSeconds, QSet<QString>(m_heldEndpoints.keyBegin(), m_heldEndpoints.keyEnd()));
 }
 
+bool MacStore::screenOnlyThroughSsh(const Mac& mac) const
+{
+    const auto entry = m_availability.constFind(mac.id);
+    return entry != m_availability.constEnd() && entry->screenThroughSsh;
+}
+
+bool MacStore::screenGoesThroughSsh(const Mac& mac) const
+{
+    return mac.screenThroughSsh == ScreenTunnel::always
+        || (mac.screenThroughSsh == ScreenTunnel::automatic && screenOnlyThroughSsh(mac));
+}
+
 bool MacStore::anyMacOnline() const
 {
     return onlineMacCount() > 0;

@@ -202,6 +202,43 @@ TEST_F(DropDownPanelTest, FocusMovingIntoARowOutOfViewScrollsItIn)
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
 }
 
+// End, Home and the page keys take the keyboard along: Tab then goes on from the rows in view, not from
+// a row scrolled away or from the top. A button of the footer keeps the focus.
+TEST_F(DropDownPanelTest, TheKeyboardMovesWithTheViewOnPageKeys)
+{
+    open(1000);
+    QScrollBar* bar = list->verticalScrollBar();
+    const struct {
+        Qt::Key key;
+        std::optional<int> row; // the row whose first button gets the focus; none: the first in view
+    } steps[] = {{Qt::Key_End, 999}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, std::nullopt}, {Qt::Key_PageDown, std::nullopt},
+        {Qt::Key_PageUp, std::nullopt}, {Qt::Key_End, 999}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        key(step.key);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && list->isAncestorOf(focused));
+        EXPECT_TRUE(fullyInView(focused));
+        const QList<MacRow*> shown = rowsInView();
+        const auto wholly = std::find_if(shown.begin(), shown.end(), [&](MacRow* row) { return fullyInView(row); });
+        ASSERT_NE(wholly, shown.end());
+        MacRow* expected = step.row ? list->row(*step.row) : *wholly;
+        EXPECT_EQ(focused, expected->findChild<QWidget*>("service-screen")) << expected->mac().name.toStdString();
+        const int value = bar->value();
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(fullyInView(QApplication::focusWidget()));
+        EXPECT_GE(bar->value(), value) << "Tab went on from the view";
+        EXPECT_LE(bar->value(), value + list->viewport()->height());
+    }
+
+    for (int i = 0; i < 5 && list->isAncestorOf(QApplication::focusWidget()); ++i)
+        key(Qt::Key_Tab); // past the last row's buttons, to the footer
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "settings");
+    key(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "settings");
+}
+
 TEST_F(DropDownPanelTest, EnterAndSpacePressTheFocusedButton)
 {
     open(3);

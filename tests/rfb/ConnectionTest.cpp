@@ -124,6 +124,52 @@ TEST(Connection, pacedUpdateRequestsKeepTheirIntervalWhileInputGoesAtOnce)
         EXPECT_GE(requests[i] - updates[i - 1], interval) << "request " << i;
 }
 
+// A server with fences and continuous updates: the client measures the round trip with a fence and
+// takes continuous updates only where paced requests could not keep up. The slow server answers the
+// fence only after the next paced request, so its round trip is at least the interval.
+TEST(Connection, continuousUpdatesAreTakenOnlyWhereTheRoundTripIsLongAgainstThePacing)
+{
+    const std::vector<int32_t> encodings { encoding::raw, encoding::fence, encoding::continuousUpdates };
+    const Bytes ourFence = Wire().u8(248).zeros(3).u32(0x80000000u).u8(2).u8('T').u8('w').bytes;
+    for (const bool slow : { false, true }) {
+        SCOPED_TRACE(slow ? "slow" : "fast");
+        std::vector<uint8_t> fenceSent, after;
+        LoopbackServer server([&](const LoopbackClient& c) {
+            c.send(bytesOf("RFB 003.008\n"));
+            c.receive(12);
+            c.send({ 1, 1 });
+            c.receive(1);
+            c.send({ 0, 0, 0, 0 });
+            c.receive(1);
+            c.send(Wire().serverInit(4, 2).bytes);
+            c.receive(clientSetup(encodings, 4, 2).size());
+            c.send(Wire().u8(248).zeros(3).u32(0x80000000u).u8(0).u8(150).bytes); // a fence, then the offer
+            c.receive(9); // the answer to our fence
+            fenceSent = c.receive(ourFence.size());
+            const Bytes answer = Wire().u8(248).zeros(3).u32(0).u8(2).u8('T').u8('w').bytes;
+            if (!slow)
+                c.send(answer);
+            c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
+            after = c.receive(10);
+            if (slow) {
+                c.send(answer);
+                after = c.receive(10);
+            }
+        });
+        RecordingDelegate delegate;
+        ConnectionSettings settings = settingsFor(server.port());
+        settings.frameEncodings = encodings;
+        settings.minUpdateIntervalMs = slow ? 100 : 1000;
+        Connection connection(settings);
+        connection.setDelegate(&delegate);
+        connection.connect();
+        ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
+        server.join();
+        EXPECT_EQ(fenceSent, ourFence);
+        EXPECT_EQ(after, slow ? Wire().u8(150).u8(1).u16(0).u16(0).u16(4).u16(2).bytes : updateRequest(true, 0, 0, 4, 2));
+    }
+}
+
 TEST(Connection, inputGivenJustBeforeDisconnectStillGoesOut)
 {
     std::vector<uint8_t> keyEvents;

@@ -11,26 +11,36 @@ namespace {
 const std::vector<int32_t> encodings { encoding::raw, encoding::extendedDesktopSize, encoding::desktopSize,
                                        encoding::lastRect, encoding::cursor };
 
+const std::vector<int32_t> continuousEncodings = [] {
+    std::vector<int32_t> list = encodings;
+    list.push_back(encoding::fence);
+    list.push_back(encoding::continuousUpdates);
+    return list;
+}();
+
 struct Session {
-    explicit Session(uint16_t w, uint16_t h, bool clipboard = true, bool paced = false)
-        : protocol([clipboard, paced] {
+    explicit Session(uint16_t w, uint16_t h, bool clipboard = true, bool paced = false,
+                     const std::vector<int32_t>& asked = encodings)
+        : protocol([clipboard, paced, asked] {
             ClientProtocol::Options o;
-            o.encodings = encodings;
+            o.encodings = asked;
             o.clipboardRedirection = clipboard;
             o.pacedUpdateRequests = paced;
             return o;
         }())
         , driver(protocol)
+        , asked(asked)
         , width(w)
         , height(h)
     {
     }
     void receive(const Bytes& b, size_t chunk) { driver.receive(concat({ handshakeTo(width, height), b }), chunk); }
-    Bytes sent() { return afterSetup(driver.outcome(), encodings, width, height); }
+    Bytes sent() { return afterSetup(driver.outcome(), asked, width, height); }
     Outcome& out() { return driver.outcome(); }
 
     ClientProtocol protocol;
     Driver driver;
+    std::vector<int32_t> asked;
     uint16_t width, height;
 };
 
@@ -260,6 +270,99 @@ TEST(PacedRequests, theRequestAfterAnUpdateWaitsUntilAskedForAndGoesOnce)
     s.driver.digest();
     EXPECT_FALSE(s.protocol.owesUpdateRequest());
     EXPECT_EQ(s.sent(), concat({ Wire().u8(4).u8(1).u16(0).u32(0x61).bytes, updateRequest(true, 0, 0, 4, 2) }));
+}
+
+Bytes enableContinuous(uint16_t x, uint16_t y, uint16_t w, uint16_t h)
+{
+    return Wire().u8(150).u8(1).u16(x).u16(y).u16(w).u16(h).bytes;
+}
+
+Wire fence(uint32_t flags, const Bytes& payload)
+{
+    return Wire().u8(248).zeros(3).u32(flags).u8(uint8_t(payload.size())).raw(payload);
+}
+
+TEST(Fence, aRequestIsAnsweredWithItsDataAndTheFlagsWeKnowAResponseNeedsNothing)
+{
+    Session s(4, 2, true, false, continuousEncodings);
+    Wire w;
+    w.raw(fence(0x80000000u | 0x7u | 0x100u, { 1, 2, 3 }).bytes); // an unknown flag is left out
+    w.raw(fence(0x3u, { 9 }).bytes);                                 // an answer to nothing: ignored
+    w.raw(fence(0x80000000u, {}).bytes);
+    s.receive(w.bytes, 1);
+    ASSERT_FALSE(s.out().failure());
+    EXPECT_EQ(s.sent(), concat({ fence(0x7u, { 1, 2, 3 }).bytes, fence(0, {}).bytes }));
+}
+
+TEST(Fence, moreThanSixtyFourBytesOfDataIsAProtocolError)
+{
+    Session s(4, 2, true, false, continuousEncodings);
+    s.receive(fence(0x80000000u, Bytes(65, 0)).bytes, wholeStream);
+    EXPECT_TRUE(s.out().failure());
+}
+
+TEST(ContinuousUpdates, notAskedForTheyAndFencesAreUnknownMessages)
+{
+    for (const uint8_t type : { 150, 248 }) {
+        Session s(4, 2);
+        s.receive(Wire().u8(type).zeros(8).bytes, wholeStream);
+        ASSERT_TRUE(s.out().failure());
+        EXPECT_EQ(s.out().failure()->kind, Error::Kind::protocol);
+    }
+}
+
+TEST(ContinuousUpdates, offeredTheyFollowTheRegionAndReplaceRequestsAndTheCornerPixel)
+{
+    Session s(200, 100, false, false, continuousEncodings);
+    s.receive(Wire().u8(150).bytes, wholeStream);
+    s.driver.receive(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x112233).bytes, wholeStream);
+    ASSERT_TRUE(s.out().first<event::UpdateFinished>());
+    s.protocol.setRegionOfInterest(Rect { 100, 0, 100, 100 });
+    s.driver.digest();
+    EXPECT_EQ(s.sent(), concat({ enableContinuous(0, 0, 200, 100), enableContinuous(100, 0, 100, 100),
+                                 updateRequest(false, 100, 0, 100, 100) }))
+        << "updates come without requests";
+}
+
+TEST(ContinuousUpdates, withPacedRequestsTheyWaitUntilTheTransportChoosesThem)
+{
+    Session s(200, 100, false, true, continuousEncodings);
+    s.receive(Wire().u8(150).updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x112233).bytes,
+              wholeStream);
+    ASSERT_TRUE(s.out().first<event::ContinuousUpdatesOffered>());
+    EXPECT_TRUE(s.protocol.owesUpdateRequest());
+    EXPECT_TRUE(s.sent().empty());
+    s.protocol.useContinuousUpdates();
+    s.driver.digest();
+    EXPECT_FALSE(s.protocol.owesUpdateRequest());
+    EXPECT_EQ(s.sent(), enableContinuous(0, 0, 200, 100));
+}
+
+TEST(Fence, oursIsSentOnlyToAServerThatUsesFencesAndItsAnswerIsReported)
+{
+    Session s(4, 2, false, false, continuousEncodings);
+    s.receive({}, wholeStream);
+    EXPECT_FALSE(s.protocol.sendFence());
+    s.driver.receive(fence(0x80000000u, { 7 }).bytes, wholeStream);
+    EXPECT_TRUE(s.protocol.sendFence());
+    EXPECT_FALSE(s.protocol.sendFence()) << "one at a time";
+    s.driver.receive(fence(0, { 7 }).bytes, wholeStream); // not ours
+    EXPECT_FALSE(s.out().first<event::FenceAnswered>());
+    s.driver.receive(fence(0, { 'T', 'w' }).bytes, wholeStream);
+    EXPECT_TRUE(s.out().first<event::FenceAnswered>());
+    EXPECT_EQ(s.sent(), concat({ fence(0, { 7 }).bytes, fence(0x80000000u, { 'T', 'w' }).bytes }));
+}
+
+TEST(ContinuousUpdates, stoppedByTheServerUpdatesAreAskedForAgain)
+{
+    Session s(4, 2, true, false, continuousEncodings);
+    Wire w;
+    w.u8(150).u8(150);
+    w.updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x112233);
+    s.receive(w.bytes, wholeStream);
+    ASSERT_FALSE(s.out().failure());
+    EXPECT_EQ(s.sent(), concat({ enableContinuous(0, 0, 4, 2), updateRequest(true, 0, 0, 4, 2),
+                                 updateRequest(true, 0, 0, 4, 2) }));
 }
 
 TEST(EmptyFramebuffer, isNeverRequested)

@@ -26,16 +26,16 @@ QString logText(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
 }
 
-bool listening(uint16_t port)
+bool listening(const QString& address, uint16_t port)
 {
     QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, port);
+    probe.connectToHost(QHostAddress(address), port);
     return probe.waitForConnected(200);
 }
 
 } // namespace
 
-XvncServer::XvncServer(const Options& options)
+XvncServer::XvncServer(const Options& options, const QString& address, const QStringList& extraArgs)
 {
     const QString xvnc = QStandardPaths::findExecutable("Xvnc");
     if (xvnc.isEmpty()) {
@@ -44,9 +44,12 @@ XvncServer::XvncServer(const Options& options)
     }
     const int port = freeLoopbackPort();
     QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
-                       "-interface", "127.0.0.1", "-localhost", "-nolisten", "tcp" };
+                       "-interface", address, "-nolisten", "tcp" };
     if (!options.useBlacklist)
         args << "-UseBlacklist=0";
+    if (QHostAddress(address).isLoopback())
+        args << "-localhost";
+    args << extraArgs;
     if (options.password.isEmpty()) {
         args << "-SecurityTypes" << "None";
     } else {
@@ -59,13 +62,23 @@ XvncServer::XvncServer(const Options& options)
     const QString log = m_dir.filePath("xvnc.log");
     m_display = startOnFreeDisplay(
         "Xvnc",
-        [&](const QString& fd) { return m_process.start(xvnc, QStringList {"-displayfd", fd} + args, {}, log); },
+        [&](const QString& fd) {
+            const QStringList all = QStringList {"-displayfd", fd} + args;
+            return options.launcher.isEmpty() ? m_process.start(xvnc, all, {}, log)
+                                              : m_process.start(options.launcher.first(),
+                                                    options.launcher.mid(1) + QStringList {xvnc} + all, {}, log);
+        },
         [&] { return logText(log); }, m_error);
     if (m_display.isEmpty())
         return;
-    for (int i = 0; i < 50 && !listening(uint16_t(port)); ++i)
+    if (!options.launcher.isEmpty()) {
+        // Xvnc opens its RFB port before it reports its display.
+        m_port = uint16_t(port);
+        return;
+    }
+    for (int i = 0; i < 50 && !listening(address, uint16_t(port)); ++i)
         QThread::msleep(100);
-    if (!listening(uint16_t(port))) {
+    if (!listening(address, uint16_t(port))) {
         m_error = "Xvnc does not listen on its port: " + logText(log);
         return;
     }

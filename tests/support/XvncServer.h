@@ -12,17 +12,22 @@ public:
     struct Options {
         QString geometry = "1920x1080";
         QString password; // empty: security type None; otherwise VncAuth with this password
-        QStringList extraArgs; // further server parameters, e.g. {"-MaxCutText", "100"}
+        QStringList extraArgs {}; // further server parameters, e.g. {"-MaxCutText", "100"}
+        // Runs Xvnc through this command (e.g. nsenter into another network namespace); the port is then
+        // not checked from here, where it may be out of reach.
+        QStringList launcher {};
         // TigerVNC's default: five connections that end before signing in lock the host out for a while.
         // Off unless asked for, so that tests of failing sign-ins do not lock the next ones out.
         bool useBlacklist = false;
     };
-    explicit XvncServer(const Options& options);
+    // `address` to listen on: loopback, or one in a network namespace of the caller's own.
+    explicit XvncServer(const Options& options, const QString& address = "127.0.0.1", const QStringList& extraArgs = {});
     XvncServer() : XvncServer(Options {}) { }
 
     bool ok() const { return m_port != 0; }
     QString error() const { return m_error; }
     QString display() const { return m_display; } // e.g. ":57"
+    QString logPath() const { return m_dir.filePath("xvnc.log"); }
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_process.pid(); }
 

@@ -58,6 +58,10 @@ MacEditor::MacEditor(MacBinding mac, std::function<void()> onDelete, QWidget* pa
     buildViewerSection(form);
     m_test = new ConnectionTestSection(form);
     layout->addWidget(m_test);
+    connect(m_test, &ConnectionTestSection::resultShown, this, [this, form] {
+        form->layout()->activate(); // the rows just shown have their places only after this
+        ensureWidgetVisible(m_test, 0, 0);
+    });
     buildRemoveSection(form);
     layout->addStretch();
     setWidget(form);

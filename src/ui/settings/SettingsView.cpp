@@ -81,11 +81,33 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
         m_store.addMac(mac); // selects it, as a blank record would be
     });
 
+    auto* closeAction = new QAction(this);
+    // Ctrl+W also where the platform's own binding for closing is another (the offscreen one's Ctrl+F4).
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+        if (!closeKeys.contains(keys))
+            closeKeys.append(keys);
+    }
+    closeAction->setShortcuts(closeKeys);
+    closeAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    closeAction->setObjectName("closeSettingsAction");
+    QWidget::addAction(closeAction);
+    connect(closeAction, &QAction::triggered, this, [this] { window()->close(); });
+
+    for (const Mac& mac : m_store.macs())
+        m_knownMacs.insert(mac.id);
+    connect(&m_store, &MacStore::macsChanged, this, &SettingsView::noteAddedMacs);
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &SettingsView::showSelection);
     connect(&m_store, &MacStore::macsChanged, this, &SettingsView::showSelection);
+    connect(&m_store, &MacStore::settingsSelectionChanged, this, &SettingsView::focusAddedMac);
     showSelection();
-    // The window opens with the keyboard in the sidebar, where the arrow keys choose a pane.
-    m_sidebar->list()->setFocus(Qt::OtherFocusReason);
+    // The window opens with the keyboard in the sidebar, where the arrow keys choose a pane, unless it
+    // opens on a record just made ("Add a Mac…" in the panel): that one needs its name first.
+    const Mac* shown = m_editor ? findMac(m_store.macs(), m_editorId) : nullptr;
+    if (shown && shown->name.isEmpty() && shown->address.isEmpty())
+        m_editor->focusFirstField();
+    else
+        m_sidebar->list()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* SettingsView::currentPane() const
@@ -100,9 +122,26 @@ MacEditor* SettingsView::editor() const
 
 void SettingsView::addMac()
 {
-    m_store.addMac(); // selects the new Mac, which brings up its editor
-    if (m_editor)
+    m_store.addMac(); // selects the new Mac, which brings up its editor with the keyboard in Name
+}
+
+void SettingsView::noteAddedMacs()
+{
+    QSet<QUuid> ids;
+    for (const Mac& mac : m_store.macs()) {
+        ids.insert(mac.id);
+        if (!m_knownMacs.contains(mac.id))
+            m_added = mac.id;
+    }
+    m_knownMacs = ids;
+}
+
+// The store selects a Mac right after adding it; the editor shown for it then takes the keyboard.
+void SettingsView::focusAddedMac()
+{
+    if (!m_added.isNull() && m_editor && m_editorId == m_added)
         m_editor->focusFirstField();
+    m_added = QUuid();
 }
 
 void SettingsView::showSelection()

@@ -2,10 +2,13 @@
 // The content of the settings window: the sidebar and the pane for what the store's settingsSelection
 // names (a Mac's editor, the General pane or the setup guide). It holds no selection of its own, so the
 // menu and the guide steer it by writing that property. One editor exists per selected Mac id: it keeps
-// its state while the same Mac is re-shown and is replaced for another Mac.
+// its state while the same Mac is re-shown and is replaced for another Mac. A Mac added from anywhere
+// (the sidebar, the panel, the guide) gets the keyboard in its Name field; Escape and Ctrl+W close the
+// window.
 #include "ui/settings/SettingsDependencies.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -29,6 +32,8 @@ private:
     void showPane(QWidget* pane);
     void showEditor(const QUuid& id);
     void addMac();
+    void noteAddedMacs();
+    void focusAddedMac();
 
     MacStore& m_store;
     Sidebar* m_sidebar;
@@ -37,4 +42,6 @@ private:
     GuideView* m_guide;
     QPointer<MacEditor> m_editor;
     QUuid m_editorId;
+    QSet<QUuid> m_knownMacs;
+    QUuid m_added; // the Mac that came last into the list, until the selection next changes
 };

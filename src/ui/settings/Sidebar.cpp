@@ -3,6 +3,7 @@
 #include "ui/common/SymbolIcons.h"
 #include "store/MacStore.h"
 #include "ui/settings/SidebarDelegate.h"
+#include "ui/settings/SidebarList.h"
 #include "ui/settings/SidebarModel.h"
 
 #include <QEvent>
@@ -14,11 +15,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Sidebar::Sidebar(MacStore& store, ServiceBrowserFactory makeBrowser, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_model(new SidebarModel(store, this))
-    , m_list(new QListView(this))
+    , m_list(new SidebarList(this))
     , m_addButton(new QToolButton(this))
     , m_addMenu(new NearbyMacsMenu(store, std::move(makeBrowser), this))
 {
@@ -70,6 +73,7 @@ Sidebar::Sidebar(MacStore& store, ServiceBrowserFactory makeBrowser, QWidget* pa
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
         &Sidebar::selectionChangedByUser);
     connect(m_model, &SidebarModel::rowsRebuilt, this, &Sidebar::selectFromStore);
+    connect(m_list, &SidebarList::moveRequested, this, &Sidebar::moveSelectedMac);
     connect(&m_store, &MacStore::settingsSelectionChanged, this, &Sidebar::selectFromStore);
     selectFromStore();
 }
@@ -98,6 +102,25 @@ void Sidebar::selectionChangedByUser()
         = selected.isEmpty() ? std::nullopt : m_model->itemAt(selected.first().row());
     if (item != m_store.settingsSelection())
         m_store.setSettingsSelection(item);
+}
+
+// Alt+Up and Alt+Down: the selected Mac moves one place, as a drag there would move it (and is saved
+// the same way); the selection and the keyboard stay on it.
+void Sidebar::moveSelectedMac(int step)
+{
+    const std::optional<SettingsItem> selection = m_store.settingsSelection();
+    if (!selection || selection->kind != SettingsItem::Kind::mac)
+        return;
+    const QList<Mac>& macs = m_store.macs();
+    const auto found = std::find_if(macs.begin(), macs.end(), [&](const Mac& mac) { return mac.id == selection->id; });
+    if (found == macs.end())
+        return;
+    const int offset = int(found - macs.begin());
+    const int destination = offset + step;
+    if (destination < 0 || destination >= macs.size())
+        return;
+    // Offsets name the places before the move: one down lands before the Mac after the next one.
+    m_store.moveMacs({offset}, step < 0 ? destination : destination + 1);
 }
 
 void Sidebar::changeEvent(QEvent* event)

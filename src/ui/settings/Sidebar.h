@@ -1,12 +1,13 @@
 #pragma once
 // The settings window's sidebar: the "Add a Mac" button and the list of entries, whose selection is the
-// store's settingsSelection in both directions. It keeps nothing of its own between rebuilds.
+// store's settingsSelection in both directions. It keeps nothing of its own between rebuilds. Alt+Up and
+// Alt+Down move the selected Mac in the list.
 #include "ui/settings/NearbyMacsMenu.h"
+#include "ui/settings/SidebarList.h"
 
 #include <QWidget>
 
 class MacStore;
-class QListView;
 class QToolButton;
 class SidebarModel;
 
@@ -31,11 +32,12 @@ protected:
 private:
     void selectFromStore();
     void selectionChangedByUser();
+    void moveSelectedMac(int step);
     void applyBackground();
 
     MacStore& m_store;
     SidebarModel* m_model;
-    QListView* m_list;
+    SidebarList* m_list;
     QToolButton* m_addButton;
     NearbyMacsMenu* m_addMenu;
     bool m_syncing = false;

@@ -301,6 +301,12 @@ std::optional<QString> resultRow(MacEditor* editor, const char* service)
     return isShown(row) ? std::optional(row->accessibleDescription()) : std::nullopt;
 }
 
+// The spinner beside the button shows while a test runs; the button itself stays enabled.
+bool testRunning(const QPushButton* button)
+{
+    return isShown(button->parentWidget()->findChild<QWidget*>("testSpinner"));
+}
+
 QString answeredOn(quint16 port)
 {
     return QStringLiteral("Answered on port %1").arg(port);
@@ -329,10 +335,10 @@ TEST(MacEditor, testConnectionMarksEachEnabledServiceAndLeavesTheStoresAvailabil
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     ASSERT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_FALSE(button->isEnabled()) << "disabled while testing";
-    EXPECT_TRUE(isShown(child(fixture.editor, "testSpinner")));
+    EXPECT_TRUE(testRunning(button));
+    EXPECT_EQ(button->accessibleDescription(), "Testing…");
     fixture.type("nameField", "Loop back"); // editing goes on during the test
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
 
     EXPECT_FALSE(isShown(child(fixture.editor, "testSpinner")));
     EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
@@ -365,7 +371,7 @@ TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
     EditorFixture fixture(mac);
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
     EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
 
     const QString silentPort = QString::number(freeLoopbackPort());
@@ -378,14 +384,46 @@ TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
     QSignalSpy reached(&listener, &QTcpServer::newConnection);
     QTest::mouseClick(button, Qt::LeftButton);
     fixture.type("portField-screen", silentPort);
-    EXPECT_TRUE(button->isEnabled());
+    EXPECT_FALSE(testRunning(button)) << "the test of the older record is forgotten";
     ASSERT_TRUE(reached.count() > 0 || reached.wait(10000)); // the stale probe did connect
     EXPECT_FALSE(QTest::qWaitFor([&] { return resultRow(fixture.editor, "screen").has_value(); }, 1000));
 
     fixture.type("portField-screen", QString::number(listener.serverPort()));
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
     EXPECT_EQ(resultRow(fixture.editor, "screen"), answeredOn(listener.serverPort()));
+}
+
+// Pressed by keyboard in a window of its default size, where the results land below the fold: the
+// keyboard stays on the button during and after the test, and the pane scrolls the results into view.
+TEST(MacEditor, testConnectionKeepsTheFocusAndScrollsItsResultsIntoView)
+{
+    QTcpServer listener;
+    ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = listener.serverPort();
+    mac.ssh.port = freeLoopbackPort();
+    mac.files.port = freeLoopbackPort();
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    button->setFocus(Qt::TabFocusReason); // as Tab reaches it: the pane scrolls to show it
+    QApplication::processEvents();
+    QTest::keyClick(button, Qt::Key_Space);
+    EXPECT_TRUE(testRunning(button));
+    EXPECT_TRUE(button->hasFocus()) << "focus went to " << qPrintable(QApplication::focusWidget()->objectName());
+    QTest::keyClick(button, Qt::Key_Space); // a second press while it runs starts nothing
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
+    EXPECT_TRUE(button->hasFocus()) << "focus went to " << qPrintable(QApplication::focusWidget()->objectName());
+
+    const QWidget* viewport = fixture.editor->viewport();
+    for (const char* service : {"screen", "ssh", "files"}) {
+        const QWidget* row = child(fixture.editor, QStringLiteral("testResult-") + service);
+        ASSERT_TRUE(isShown(row)) << service;
+        const QRect shown(row->mapTo(viewport, QPoint(0, 0)), row->size());
+        EXPECT_TRUE(viewport->rect().contains(shown)) << service << ": top " << shown.top() << ", bottom "
+                                                      << shown.bottom() << " of " << viewport->height();
+    }
+    EXPECT_TRUE(viewport->rect().contains(QRect(button->mapTo(viewport, QPoint(0, 0)), button->size())));
 }
 
 TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
@@ -396,7 +434,7 @@ TEST(MacEditor, testingAMacWithNoEnabledServiceEndsAtOnceWithNoRows)
     EditorFixture fixture(mac);
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 2000));
     for (const char* service : {"screen", "ssh", "files"})
         EXPECT_EQ(resultRow(fixture.editor, service), std::nullopt) << service;
 }
@@ -410,7 +448,7 @@ TEST(MacEditor, aNewEditorForTheSameMacStartsWithoutTheOldResult)
     EditorFixture fixture(mac);
     auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
     EXPECT_TRUE(resultRow(fixture.editor, "screen").has_value());
 
     fixture.store->setSettingsSelection(SettingsItem::general());
@@ -441,7 +479,7 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     auto* button = child<QPushButton>(next, "testConnectionButton");
     EXPECT_EQ(resultRow(next, "screen"), std::nullopt);
     QTest::mouseClick(button, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testRunning(button); }, 10000));
     EXPECT_EQ(resultRow(next, "screen"), answeredOn(listener.serverPort()));
     EXPECT_EQ(resultRow(next, "ssh"), QStringLiteral("Refused on port %1").arg(*mac.ssh.port));
     EXPECT_EQ(fixture.view->editor(), next);

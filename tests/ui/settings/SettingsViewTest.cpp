@@ -141,6 +141,123 @@ TEST(SettingsSidebar, addingTwiceGivesTwoNewMacsAndSelectsTheSecondWithItsNameFi
     EXPECT_TRUE(child<QLineEdit>(view.currentPane(), "nameField")->hasFocus());
 }
 
+// "Add a Mac…" in the panel adds a record, then opens the window: open already with the keyboard in the
+// sidebar, or opened afresh on the new record, the keyboard lands in Name, so typing names the Mac.
+TEST(SettingsSidebar, aMacAddedFromElsewhereGetsTheKeyboardInItsNameField)
+{
+    SettingsFixture fixture({macNamed("Office", "office.local")});
+    SettingsView& view = fixture.showView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sidebar(view)->hasFocus(); }, 2000));
+    fixture.store->addMac();
+    auto* name = child<QLineEdit>(view.currentPane(), "nameField");
+    EXPECT_TRUE(name->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "Studio");
+    EXPECT_EQ(fixture.store->macs().value(1).name, "Studio");
+
+    // Re-selecting a Mac later leaves the keyboard where it is.
+    sidebar(view)->setFocus();
+    QTest::keyClick(sidebar(view), Qt::Key_Up);
+    EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(fixture.store->macs()[0].id));
+    EXPECT_TRUE(sidebar(view)->hasFocus());
+
+    fixture.view.reset(); // the window is closed
+    const Mac added = fixture.store->addMac();
+    SettingsView& reopened = fixture.showView();
+    EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(added.id));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child<QLineEdit>(reopened.currentPane(), "nameField")->hasFocus(); }, 2000));
+}
+
+// Home and End reach the first and the last entry, never the header; Page Up and Down land on entries.
+TEST(SettingsSidebar, homeEndAndPageKeysLandOnEntries)
+{
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office"), macNamed("Attic")});
+    SettingsView& view = fixture.showView();
+    const QList<Mac> macs = fixture.store->macs();
+    sidebar(view)->setFocus();
+    const struct {
+        Qt::Key key;
+        std::optional<SettingsItem> selected;
+    } steps[] = {
+        {Qt::Key_End, SettingsItem::general()},
+        {Qt::Key_Home, SettingsItem::mac(macs[0].id)},
+        {Qt::Key_End, SettingsItem::general()},
+        {Qt::Key_PageUp, SettingsItem::mac(macs[0].id)},
+        {Qt::Key_PageDown, SettingsItem::general()},
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(sidebar(view), step.key);
+        EXPECT_EQ(fixture.store->settingsSelection(), step.selected) << QKeySequence(step.key).toString().toStdString();
+        EXPECT_TRUE(sidebar(view)->hasFocus());
+    }
+}
+
+// Alt+Up and Alt+Down move the selected Mac one place, saved like a drag; the selection and the
+// keyboard stay on it, and nothing moves past either end or when no Mac is selected.
+TEST(SettingsSidebar, altUpAndDownMoveTheSelectedMacAndSaveTheOrder)
+{
+    SettingsFixture fixture({macNamed("Home"), macNamed("Office"), macNamed("Attic")});
+    SettingsView& view = fixture.showView();
+    const QList<Mac> macs = fixture.store->macs();
+    const QUuid office = macs[1].id;
+    fixture.store->setSettingsSelection(SettingsItem::mac(office));
+    sidebar(view)->setFocus();
+    const struct {
+        Qt::Key key;
+        QStringList order;
+    } steps[] = {
+        {Qt::Key_Up, {"Office", "Home", "Attic"}},
+        {Qt::Key_Up, {"Office", "Home", "Attic"}}, // already first
+        {Qt::Key_Down, {"Home", "Office", "Attic"}},
+        {Qt::Key_Down, {"Home", "Attic", "Office"}},
+        {Qt::Key_Down, {"Home", "Attic", "Office"}}, // already last
+    };
+    for (const auto& step : steps) {
+        QTest::keyClick(sidebar(view), step.key, Qt::AltModifier);
+        QStringList order;
+        for (const Mac& mac : fixture.store->macs())
+            order << mac.name;
+        EXPECT_EQ(order, step.order);
+        EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::mac(office));
+        EXPECT_EQ(selectedTitle(view), "Office");
+        EXPECT_TRUE(sidebar(view)->hasFocus());
+    }
+    QStringList saved;
+    for (const Mac& mac : fixture.savedMacs())
+        saved << mac.name;
+    EXPECT_EQ(saved, (QStringList {"Home", "Attic", "Office"}));
+
+    fixture.store->setSettingsSelection(SettingsItem::guide());
+    sidebar(view)->setFocus();
+    QTest::keyClick(sidebar(view), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_EQ(fixture.store->macs().last().name, "Office");
+    EXPECT_EQ(fixture.store->settingsSelection(), SettingsItem::guide());
+}
+
+// Escape and Ctrl+W close the window wherever the keyboard is in it.
+TEST(SettingsSidebar, escapeAndCtrlWCloseTheWindow)
+{
+    SettingsFixture fixture({macNamed("Home", "home.local")});
+    const struct {
+        QKeySequence keys;
+        const char* focused;
+    } cases[] = {
+        {QKeySequence(Qt::Key_Escape), "sidebarList"},
+        {QKeySequence(Qt::Key_Escape), "nameField"},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), "sidebarList"},
+        {QKeySequence(Qt::CTRL | Qt::Key_W), "addressField"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys.toString().toStdString() + " in " + c.focused);
+        fixture.store->setSettingsSelection(SettingsItem::mac(fixture.store->macs()[0].id));
+        SettingsView& view = fixture.showView();
+        QWidget* focused = child(&view, c.focused);
+        focused->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focused->hasFocus(); }, 2000));
+        QTest::keySequence(focused, c.keys);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !view.isVisible(); }, 2000));
+    }
+}
+
 TEST(SettingsSidebar, typingANameRetitlesTheRowAtOnceAndKeepsTheCursor)
 {
     SettingsFixture fixture({macNamed("", "")});
