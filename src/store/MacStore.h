@@ -93,6 +93,12 @@ public:
     // Why the services that did not answer in the latest pass failed, one line per distinct cause; empty
     // while none failed or nothing is known yet.
     QString statusDetail(const Mac& mac) const;
+    // The latest pass found the screen port closed while SSH answered: a Mac set to connect through SSH
+    // automatically does so now.
+    bool screenOnlyThroughSsh(const Mac& mac) const;
+    // The viewer reaches the screen through SSH: the Mac is set so always, or automatically while the
+    // screen port does not answer but SSH does.
+    bool screenGoesThroughSsh(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
     bool isFastPolling() const { return m_fast; }
 

@@ -135,6 +135,18 @@ void MacStore::probeAgain(const Mac& mac)
         m_options.probeTimeoutSeconds);
 }
 
+bool MacStore::screenOnlyThroughSsh(const Mac& mac) const
+{
+    const auto entry = m_availability.constFind(mac.id);
+    return entry != m_availability.constEnd() && entry->screenThroughSsh;
+}
+
+bool MacStore::screenGoesThroughSsh(const Mac& mac) const
+{
+    return mac.screenThroughSsh == ScreenTunnel::always
+        || (mac.screenThroughSsh == ScreenTunnel::automatic && screenOnlyThroughSsh(mac));
+}
+
 bool MacStore::anyMacOnline() const
 {
     return onlineMacCount() > 0;

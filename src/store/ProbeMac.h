@@ -17,5 +17,5 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
               double timeoutSeconds = defaultProbeTimeoutSeconds);
 
 // Whether an edit leaves what a probe of the record means unchanged: the same address and user name,
-// and each service switched and numbered as before. Anything else makes earlier answers stale.
+// each service switched and numbered as before, and the screen reached the same way. Anything else makes earlier answers stale.
 bool sameProbeTarget(const Mac& before, const Mac& after);

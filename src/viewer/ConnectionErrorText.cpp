@@ -1,5 +1,7 @@
 #include "viewer/ConnectionErrorText.h"
 
+#include "viewer/TunnelRefusal.h"
+
 #include <algorithm>
 
 namespace {
@@ -83,6 +85,8 @@ QString ConnectionErrorText::of(const rfb::Error& error)
         return withDetail(tr("The computer refused the connection"), error.detail);
     case Kind::network:
         return withDetail(tr("The network connection failed"), error.detail);
+    case Kind::tunnel:
+        return TunnelRefusalText::sentence(error.detail);
     }
     return tr("The connection failed.");
 }

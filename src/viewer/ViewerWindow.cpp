@@ -26,9 +26,15 @@ ViewerWindow::ViewerWindow(MacStore& store, QUuid macID, int slot, ViewerDepende
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (const Mac* mac = findMac(store.macs(), macID)) {
+        if (!deps.screenOnlyThroughSsh)
+            deps.screenOnlyThroughSsh = [&store](const Mac& m) { return store.screenOnlyThroughSsh(m); };
         m_content = new ViewerContent(*mac, slot, std::move(deps), this);
         layout->addWidget(m_content);
         connect(m_content, &ViewerContent::closeRequested, this, &ViewerWindow::closeRequested);
+        connect(m_content, &ViewerContent::remoteLoginRequested, this, [this] {
+            if (const Mac* current = findMac(m_store.macs(), m_macID))
+                m_store.openService(Service::ssh, *current);
+        });
         connect(&store, &MacStore::macsChanged, this, &ViewerWindow::followStore);
     } else {
         showMacGone();

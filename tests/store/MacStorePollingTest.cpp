@@ -99,6 +99,51 @@ TEST_F(MacStorePollingTest, aPassRecordsTheServicesThatAnswerOnTheirOwnPorts)
     EXPECT_EQ(store->statusWord(notSetUp), QStringLiteral("Not set up"));
 }
 
+TEST_F(MacStorePollingTest, theScreenCountsAsReachedThroughSshWhenItIsSetToGoThere)
+{
+    // Each record: how its screen is reached, whether the screen port and the SSH port answer, whether
+    // Remote Login itself is on; and what the pass makes of the screen.
+    const struct {
+        const char* what;
+        ScreenTunnel tunnel;
+        bool screenAnswers, sshAnswers, sshOn;
+        bool screenOpen, throughSsh;
+    } cases[] = {
+        {"off: only the screen port counts", ScreenTunnel::off, false, true, true, false, false},
+        {"automatic, screen port answers: direct", ScreenTunnel::automatic, true, true, true, true, false},
+        {"automatic, only SSH answers", ScreenTunnel::automatic, false, true, true, true, true},
+        {"automatic, only SSH answers, Remote Login off", ScreenTunnel::automatic, false, true, false, true, true},
+        {"automatic, nothing answers", ScreenTunnel::automatic, false, false, true, false, false},
+        {"always, SSH answers", ScreenTunnel::always, true, true, true, true, true},
+        {"always, SSH down though the screen port answers", ScreenTunnel::always, true, false, true, false, false},
+    };
+    QList<Mac> macs;
+    for (const auto& c : cases) {
+        Mac mac = answering();
+        mac.name = c.what;
+        mac.files.enabled = false;
+        mac.screen.port = c.screenAnswers ? listening.port() : refusing.port();
+        mac.ssh = {c.sshOn, c.sshAnswers ? listening.port() : refusing.port()};
+        mac.screenThroughSsh = c.tunnel;
+        macs.append(mac);
+    }
+    auto store = storeWith(macs);
+    waitForPass(*store);
+    for (qsizetype i = 0; i < macs.size(); ++i) {
+        const auto& c = cases[i];
+        const Availability availability = store->availability().value(macs[i].id);
+        EXPECT_EQ(availability.open.contains(Service::screen), c.screenOpen) << c.what;
+        EXPECT_EQ(availability.screenThroughSsh, c.throughSsh) << c.what;
+        EXPECT_EQ(store->screenGoesThroughSsh(macs[i]), c.throughSsh || c.tunnel == ScreenTunnel::always) << c.what;
+        EXPECT_EQ(availability.open.contains(Service::ssh), c.sshOn && c.sshAnswers) << c.what;
+        if (c.throughSsh) {
+            EXPECT_FALSE(availability.failures.contains(Service::screen)) << c.what << ": no refusal to explain";
+        }
+        EXPECT_EQ(store->statusWord(macs[i]), c.screenOpen || (c.sshOn && c.sshAnswers) ? "Online" : "Not reachable")
+            << c.what;
+    }
+}
+
 TEST_F(MacStorePollingTest, nobodyOnlineWhenNothingAnswers)
 {
     auto store = storeWith({silent(), silent()});

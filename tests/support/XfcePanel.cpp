@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTest>
 
 XfcePanel::XfcePanel(const QString& display, const ProgramHome& home)
     : m_display(display)
@@ -13,8 +12,7 @@ XfcePanel::XfcePanel(const QString& display, const ProgramHome& home)
 
 XfcePanel::~XfcePanel()
 {
-    m_panel.stop();
-    m_bus.stop();
+    m_panel.stop(); // before its bus
 }
 
 bool XfcePanel::installed()
@@ -51,12 +49,8 @@ bool XfcePanel::prepare(Edge edge, QString* error)
 </channel>
 )");
     file.close();
-    const QString socket = m_home.filePath("runtime/bus");
-    m_busAddress = "unix:path=" + socket;
-    if (!m_bus.start("dbus-daemon", {"--session", "--nofork", "--address=" + m_busAddress},
-            m_home.environment() + QStringList {"DISPLAY=" + m_display, "NO_AT_BRIDGE=1"})
-        || !QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) {
-        *error = "no session bus: " + m_bus.output();
+    if (!m_bus.start(m_home, {"DISPLAY=" + m_display})) {
+        *error = "no session bus";
         return false;
     }
     return true;
@@ -70,7 +64,7 @@ bool XfcePanel::start()
 
 QStringList XfcePanel::sessionEnv() const
 {
-    return {"DBUS_SESSION_BUS_ADDRESS=" + m_busAddress, "NO_AT_BRIDGE=1"};
+    return m_bus.environment() + QStringList {"NO_AT_BRIDGE=1"};
 }
 
 std::optional<QRect> XfcePanel::geometry() const

@@ -1,7 +1,8 @@
 #pragma once
 // xfce4-panel with only its status tray plugin (a StatusNotifierItem host), full width at the top or
-// the bottom of the screen, on a session bus of its own: the panel's configuration service (xfconfd)
-// is started by that bus, with the given home. Everything it starts, it stops.
+// the bottom of the screen, on a private session bus: the panel's configuration service (xfconfd) is
+// started by that bus, with the given home. Everything it starts, it stops.
+#include "support/DesktopSession.h"
 #include "support/TestProcess.h"
 #include "support/XSession.h"
 
@@ -26,7 +27,7 @@ public:
     // Starts the panel itself (after the program, for a tray that comes late).
     bool start();
 
-    QString busAddress() const { return m_busAddress; }
+    QString busAddress() const { return m_bus.address(); }
     // DBUS_SESSION_BUS_ADDRESS for the programs that use this panel.
     QStringList sessionEnv() const;
     QString output() const { return m_panel.output(); }
@@ -38,7 +39,6 @@ public:
 private:
     QString m_display;
     const ProgramHome& m_home;
-    QString m_busAddress;
-    TestProcess m_bus;
+    PrivateSessionBus m_bus {QStringLiteral("xfce-panel")};
     TestProcess m_panel;
 };

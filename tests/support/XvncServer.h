@@ -12,7 +12,10 @@ public:
     struct Options {
         QString geometry = "1920x1080";
         QString password; // empty: security type None; otherwise VncAuth with this password
-        QStringList extraArgs; // further server parameters, e.g. {"-MaxCutText", "100"}
+        QStringList extraArgs {}; // further server parameters, e.g. {"-MaxCutText", "100"}
+        // Runs Xvnc through this command (e.g. nsenter into another network namespace); the port is then
+        // not checked from here, where it may be out of reach.
+        QStringList launcher {};
     };
     // `address` to listen on: loopback, or one in a network namespace of the caller's own.
     explicit XvncServer(const Options& options, const QString& address = "127.0.0.1", const QStringList& extraArgs = {});
