@@ -945,6 +945,38 @@
         <source>Leave All Full Screen</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Send Keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Tab (switch apps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Space (Spotlight)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Option+Escape (Force Quit)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control+Up (Mission Control)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ViewerSession</name>

@@ -246,6 +246,47 @@ void ViewerSession::reconnect()
     connectToMac();
 }
 
+void ViewerSession::endSession()
+{
+    if (!m_connection)
+        return;
+    releaseConnection();
+    setPhase(Phase::closed(std::nullopt));
+}
+
+void ViewerSession::refreshScreen()
+{
+    if (m_connection)
+        requestPixelsOf(m_current);
+}
+
+void ViewerSession::sendMacKeys(MacKeys keys)
+{
+    if (!m_connection)
+        return;
+    const rfb::ModifierKeyCodes modifiers = m_connection->modifierKeyCodes();
+    constexpr uint32_t tab = 0xff09, space = 0x0020, escape = 0xff1b, up = 0xff52;
+    std::vector<uint32_t> codes;
+    switch (keys) {
+    case MacKeys::commandTab:
+        codes = {modifiers.command, tab};
+        break;
+    case MacKeys::commandSpace:
+        codes = {modifiers.command, space};
+        break;
+    case MacKeys::forceQuit:
+        codes = {modifiers.command, modifiers.option, escape};
+        break;
+    case MacKeys::missionControl:
+        codes = {modifiers.control, up};
+        break;
+    }
+    for (const uint32_t code : codes)
+        m_connection->keyDown(code);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        m_connection->keyUp(*code);
+}
+
 void ViewerSession::disconnectFromMac()
 {
     releaseConnection();

@@ -58,6 +58,13 @@ public:
     void signIn(const QString& user, const QString& password, bool remember);
     // A new connection with the credentials of the last one; the sign-in form when there are none.
     void reconnect();
+    // Ends the connection at the user's word: the window stays and says so, with Reconnect.
+    void endSession();
+    // Asks the server for the whole shown monitor again, as if nothing of it were drawn yet.
+    void refreshScreen();
+    // Keys the local desktop would keep for itself, for the Mac: pressed in order, released in reverse.
+    enum class MacKeys { commandTab, commandSpace, forceQuit, missionControl };
+    void sendMacKeys(MacKeys keys);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnectFromMac();
     // Hands local clipboard text to the current connection, if there is one.

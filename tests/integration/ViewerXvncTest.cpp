@@ -17,9 +17,11 @@
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -581,6 +583,48 @@ TEST_F(ViewerOnXvnc, FullScreenTakesTheWholeKeyboardForTheMacAndF11StillLeaves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardIsFree(localDisplay); }, 10000));
     EXPECT_TRUE(server.lines().filter(QRegularExpression("^key (down|up) 0xffc8$")).isEmpty()) << "F11 was sent";
+}
+
+TEST_F(ViewerOnXvnc, TheViewMenuSendsTheMacsOwnKeysAndDisconnectsAndReconnects)
+{
+    RecordingVncServer server(1280, 720);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const auto action = [&](const char* name) { return topLevel->findChild<QAction*>(name); };
+    // Super is Command on servers other than Apple's, Alt is Option.
+    const struct {
+        const char* action;
+        QStringList keys;
+    } cases[] = {
+        {"sendCommandTab", {"down 0xffeb", "down 0xff09", "up 0xff09", "up 0xffeb"}},
+        {"sendCommandSpace", {"down 0xffeb", "down 0x20", "up 0x20", "up 0xffeb"}},
+        {"sendForceQuit", {"down 0xffeb", "down 0xffe9", "down 0xff1b", "up 0xff1b", "up 0xffe9", "up 0xffeb"}},
+        {"sendControlUp", {"down 0xffe3", "down 0xff52", "up 0xff52", "up 0xffe3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const qsizetype before = server.lines().size();
+        ASSERT_NE(action(c.action), nullptr);
+        EXPECT_TRUE(topLevel->findChild<QMenu*>("sendKeysMenu")->menuAction()->isEnabled());
+        action(c.action)->trigger();
+        QStringList expected;
+        for (const QString& key : c.keys)
+            expected << "key " + key;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.lines().mid(before).filter(QRegularExpression("^key ")) == expected; }, 10000))
+            << server.lines().mid(before).join("\n").toStdString();
+    }
+
+    action("disconnectAction")->trigger();
+    EXPECT_EQ(session()->phase(), Phase::closed(std::nullopt));
+    EXPECT_TRUE(server.waitForLine(QRegularExpression("^gone$")));
+    EXPECT_FALSE(topLevel->findChild<QMenu*>("sendKeysMenu")->menuAction()->isEnabled());
+    EXPECT_FALSE(action("disconnectAction")->isEnabled());
+    action("reconnectAction")->trigger();
+    EXPECT_TRUE(waitForPhase(Phase::live()));
+    EXPECT_EQ(server.lines().filter(QRegularExpression("^client$")).size(), 2);
+    EXPECT_TRUE(action("refreshScreenAction")->isEnabled());
 }
 
 // With TigerVNC's default settings every connection that ends before signing in counts against the
