@@ -97,8 +97,13 @@ void DropDownPanel::open(std::optional<QRect> iconGeometry, std::optional<QPoint
         setPlacedByCompositor(!(iconGeometry && iconGeometry->isValid()) && !pointer);
     ensurePolished(); // the content builds itself the first time
     place();
-    if (!isVisible())
+    if (!isVisible()) {
+        // KWin puts a window that was shown before back where it was, whatever was asked while it was
+        // hidden: a fresh native window is placed where asked, as the first one was.
+        if (QWindow* handle = windowHandle(); handle && handle->handle() && !m_byCompositor)
+            handle->destroy();
         skipTaskbarAndPager(this);
+    }
     show();
     raise();
     activateWindow();
