@@ -125,6 +125,10 @@
         <source>The connection failed.</source>
         <translation>Die Verbindung ist fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>The computer is turning connections from here away for a while, because too many of them ended without signing in (it said “%1”). Wait a minute, then choose Reconnect.</source>
+        <translation>Der Computer weist Verbindungen von hier eine Weile ab, weil zu viele davon ohne Anmeldung endeten (er meldete „%1“). Warten Sie eine Minute und wählen Sie dann „Neu verbinden“.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>

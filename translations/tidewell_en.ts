@@ -125,6 +125,10 @@
         <source>The connection failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The computer is turning connections from here away for a while, because too many of them ended without signing in (it said “%1”). Wait a minute, then choose Reconnect.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>

@@ -60,6 +60,11 @@ void DropDownPanel::toggle(std::optional<QRect> iconGeometry, std::optional<QPoi
 
 void DropDownPanel::place()
 {
+    // Placed from the size of this moment: a change while it was closed (Macs added or removed)
+    // reached only the content's own layout, and this one would place the panel with the size it
+    // cached, then grow or shrink it from there once shown.
+    if (m_content)
+        m_content->updateGeometry();
     if (m_byCompositor) {
         // Its screen is the compositor's choice: the room of the one it is on, or the first.
         const QScreen* screen = windowHandle() && isVisible() ? windowHandle()->screen() : QGuiApplication::primaryScreen();

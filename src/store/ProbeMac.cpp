@@ -77,16 +77,31 @@ Availability availabilityOf(const Gathering& gathering)
 
 } // namespace
 
-void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done, double timeoutSeconds)
+QString serviceEndpoint(const Mac& mac, Service service)
 {
-    const QList<Service> services = mac.enabledServices();
+    return hostName(mac.address) + QLatin1Char(':') + QString::number(effectivePort(mac.config(service), service));
+}
+
+void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done, double timeoutSeconds,
+    const QSet<QString>& inUse)
+{
+    QList<Service> services = mac.enabledServices();
+    Availability inSession;
+    services.removeIf([&](Service service) {
+        const bool used = inUse.contains(serviceEndpoint(mac, service));
+        if (used)
+            inSession.open.insert(service);
+        return used;
+    });
     if (services.isEmpty()) {
         QMetaObject::invokeMethod(
-            context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
+            context, [done = std::move(done), inSession] { done(inSession); }, Qt::QueuedConnection);
         return;
     }
     auto gathering = std::shared_ptr<Gathering>(new Gathering {{}, {}, MainThreadPoster::forMainThread(),
         std::make_shared<Caller>(Caller {context, std::move(done)}), mac.screenThroughSsh});
+    for (Service service : inSession.open)
+        gathering->results[static_cast<size_t>(service)] = ProbeResult {ProbeResult::Outcome::answered};
     // Each probe: its slot and port.
     QList<std::pair<size_t, int>> probes;
     for (Service service : services)

@@ -132,6 +132,42 @@ TEST_P(PanelHeightTest, KeepsToTheRoomUnderThePointer)
 
 INSTANTIATE_TEST_SUITE_P(OneThirtyAndAThousandMacs, PanelHeightTest, ::testing::Values(1, 30, 1000));
 
+// The list grows and shrinks while the panel is closed: the next opening is placed from the size the
+// panel has then, by a pointer at the top (it hangs below) and at the bottom (it stands above, with no
+// gap and not over the pointer), and stays there once every pending layout has run.
+TEST_F(DropDownPanelTest, EachOpeningIsPlacedFromTheSizeOfTheMomentWhateverChangedWhileClosed)
+{
+    open(1);
+    panel->hide();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint at : {QPoint(200, 10), QPoint(200, area.bottom() - 10)}) {
+        for (const int change : {+2, -2, +3}) {
+            SCOPED_TRACE(QStringLiteral("pointer at y %1, %2 Macs").arg(at.y()).arg(change).toStdString());
+            if (change > 0) {
+                for (int i = 0; i < change; ++i)
+                    store->addMac();
+            } else {
+                for (int i = 0; i < -change; ++i)
+                    store->removeMac(store->macs().last().id);
+            }
+            QCoreApplication::processEvents(); // what the store says is handled while the panel is closed
+            panel->open(std::nullopt, at);
+            const QRect placed = panel->geometry();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->geometry(), placed) << "moved or resized after it was placed";
+            EXPECT_EQ(placed.height(), menu->sizeHint().height() + 2) << "placed with a stale size";
+            EXPECT_TRUE(area.contains(placed)) << placed.top() << " " << placed.bottom();
+            if (at.y() < area.center().y()) {
+                EXPECT_EQ(placed.top(), at.y() + 1 + panelGap);
+            } else {
+                EXPECT_EQ(placed.bottom() + 1, at.y() - panelGap) << "a gap or an overlap above the pointer";
+            }
+            panel->hide();
+        }
+    }
+}
+
 TEST_F(DropDownPanelTest, TheLastRowIsReachedByWheelAndKeys)
 {
     open(1000);

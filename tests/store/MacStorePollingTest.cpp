@@ -3,6 +3,7 @@
 // probe a port that drops SYNs, so they last one probe timeout.
 #include "model/ListFile.h"
 #include "store/MacStore.h"
+#include "store/ProbeMac.h"
 #include "support/LoopbackPorts.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
@@ -10,6 +11,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -312,4 +317,48 @@ TEST_F(MacStorePollingTest, aPassThatBeganBeforeAnEditDoesNotBringBackTheOldAnsw
     ASSERT_TRUE(store->isRefreshing()) << "the pass should still be waiting for the dropping port";
     waitForPass(*store);
     EXPECT_EQ(store->statusWord(mac), "Online");
+}
+
+// Connections waiting in the port's accept queue; taking them empties it.
+static int takeQueuedConnections(const ListeningPort& port)
+{
+    int count = 0;
+    while (true) {
+        pollfd queued {port.fd(), POLLIN, 0};
+        if (::poll(&queued, 1, 0) != 1)
+            return count;
+        const int fd = ::accept4(port.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return count;
+        ::close(fd);
+        ++count;
+    }
+}
+
+TEST_F(MacStorePollingTest, aScreenPortHeldByASessionIsNotProbedAndCountsAsOpen)
+{
+    ListeningPort screen;
+    ASSERT_TRUE(screen.ok());
+    Mac mac = loopbackMac(screen.port(), refusing.port(), refusing.port());
+    Mac sameHostOtherPort = loopbackMac(listening.port(), refusing.port(), refusing.port());
+    auto store = storeWith({mac, sameHostOtherPort});
+    waitForPass(*store);
+    EXPECT_EQ(takeQueuedConnections(screen), 1); // probed as usual
+
+    store->holdEndpoint(serviceEndpoint(mac, Service::screen));
+    store->holdEndpoint(serviceEndpoint(mac, Service::screen)); // a second window on the same port
+    for (int pass = 0; pass < 2; ++pass) {
+        bool done = false;
+        store->refreshAvailability([&] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {Service::screen});
+        EXPECT_EQ(store->availability().value(sameHostOtherPort.id).open, QSet<Service> {Service::screen});
+        EXPECT_EQ(takeQueuedConnections(screen), 0) << "pass " << pass;
+        store->releaseEndpoint(serviceEndpoint(mac, Service::screen)); // one window closed: still held
+    }
+
+    bool done = false;
+    store->refreshAvailability([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_EQ(takeQueuedConnections(screen), 1); // no session left: probed again
 }

@@ -44,7 +44,9 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
     }
     const int port = freeLoopbackPort();
     QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
-                       "-interface", address, "-nolisten", "tcp", "-UseBlacklist=0" };
+                       "-interface", address, "-nolisten", "tcp" };
+    if (!options.useBlacklist)
+        args << "-UseBlacklist=0";
     if (QHostAddress(address).isLoopback())
         args << "-localhost";
     args << extraArgs;
@@ -81,6 +83,11 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
         return;
     }
     m_port = uint16_t(port);
+}
+
+QString XvncServer::log() const
+{
+    return logText(m_dir.filePath("xvnc.log"));
 }
 
 int XvncServer::runOnDisplay(const QString& program, const QStringList& args) const
