@@ -30,15 +30,7 @@ protected:
 
     bool windowShown(const QString& name) const { return !visibleWindows(display(), name).isEmpty(); }
 
-    // The docked XEmbed icon: the small "Tidewell" window inside the tray.
-    std::optional<QRect> xembedIcon() const
-    {
-        for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
-            if (w.rect.width() <= 64 && w.rect.height() <= 64)
-                return w.rect;
-        }
-        return std::nullopt;
-    }
+    std::optional<QRect> xembedIcon() const { return dockedIcon(display()); }
 
     // The main window: the large "Tidewell" window (the docked icon has the same name).
     std::optional<WindowGeometry> mainWindow() const

@@ -79,14 +79,7 @@ protected:
         ASSERT_TRUE(edge == Edge::top ? m_tray.top() == 0 : m_tray.bottom() == screen.bottom()) << m_tray.y();
     }
 
-    std::optional<QRect> xembedIcon() const
-    {
-        for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
-            if (w.rect.width() <= 64 && w.rect.height() <= 64)
-                return w.rect;
-        }
-        return std::nullopt;
-    }
+    std::optional<QRect> xembedIcon() const { return dockedIcon(display()); }
 
     std::optional<QRect> panel() const
     {
