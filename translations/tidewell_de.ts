@@ -947,35 +947,35 @@
     </message>
     <message>
         <source>Send Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tasten senden</translation>
     </message>
     <message>
         <source>Command+Tab (switch apps)</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehl+Tab (Apps wechseln)</translation>
     </message>
     <message>
         <source>Command+Space (Spotlight)</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehl+Leertaste (Spotlight)</translation>
     </message>
     <message>
         <source>Command+Option+Escape (Force Quit)</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehl+Wahl+Esc (Sofort beenden)</translation>
     </message>
     <message>
         <source>Control+Up (Mission Control)</source>
-        <translation type="unfinished"></translation>
+        <translation>Control+Pfeil nach oben (Mission Control)</translation>
     </message>
     <message>
         <source>Refresh Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildschirm aktualisieren</translation>
     </message>
     <message>
         <source>Reconnect</source>
-        <translation type="unfinished">Neu verbinden</translation>
+        <translation>Neu verbinden</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Trennen</translation>
     </message>
 </context>
 <context>
