@@ -17,4 +17,7 @@ if(TIDEWELL_HARDENING AND TIDEWELL_DPKG_BUILDFLAGS AND NOT CMAKE_BUILD_TYPE STRE
   add_compile_options(${hardening_CPPFLAGS} "$<$<COMPILE_LANGUAGE:C>:${hardening_CFLAGS}>"
                       "$<$<COMPILE_LANGUAGE:CXX>:${hardening_CXXFLAGS}>")
   add_link_options(${hardening_LDFLAGS})
+  set(TIDEWELL_HARDENED ON)
+else()
+  set(TIDEWELL_HARDENED OFF)
 endif()

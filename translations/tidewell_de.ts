@@ -15,6 +15,14 @@
         <source>Reconnect</source>
         <translation>Neu verbinden</translation>
     </message>
+    <message>
+        <source>Open Remote Login</source>
+        <translation>Entfernte Anmeldung öffnen</translation>
+    </message>
+    <message>
+        <source>Runs ssh to this Mac in a terminal, where it can ask what the viewer may not.</source>
+        <translation>Startet ssh zu diesem Mac in einem Terminal, wo es fragen kann, was der Viewer nicht fragen darf.</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -117,6 +125,10 @@
         <source>The connection failed.</source>
         <translation>Die Verbindung ist fehlgeschlagen.</translation>
     </message>
+    <message>
+        <source>The computer is turning connections from here away for a while, because too many of them ended without signing in (it said “%1”). Wait a minute, then choose Reconnect.</source>
+        <translation>Der Computer weist Verbindungen von hier eine Weile ab, weil zu viele davon ohne Anmeldung endeten (er meldete „%1“). Warten Sie eine Minute und wählen Sie dann „Neu verbinden“.</translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>
@@ -135,6 +147,10 @@
     <message>
         <source>Didn&apos;t answer</source>
         <translation>Hat nicht geantwortet</translation>
+    </message>
+    <message>
+        <source>Through SSH on port %1</source>
+        <translation>Über SSH auf Port %1</translation>
     </message>
 </context>
 <context>
@@ -424,6 +440,26 @@
         <source>Sends %1 a wake-up packet over the local network.</source>
         <translation>Schickt %1 ein Wecksignal über das lokale Netzwerk.</translation>
     </message>
+    <message>
+        <source>All screens</source>
+        <translation>Alle Bildschirme</translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation>Öffnet jeden Bildschirm, jeden im Vollbild auf einem Ihrer Monitore, von links nach rechts.</translation>
+    </message>
+    <message>
+        <source>Screen (SSH)</source>
+        <translation>Bildschirm (SSH)</translation>
+    </message>
+    <message>
+        <source>Screen Sharing through SSH</source>
+        <translation>Bildschirmfreigabe über SSH</translation>
+    </message>
+    <message>
+        <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
+        <translation>Bildschirmfreigabe über SSH: Der Viewer von Tidewell erreicht den Bildschirm von %1 über dessen SSH-Server.</translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>
@@ -583,6 +619,10 @@
     <message>
         <source>The computer stopped answering…</source>
         <translation>Der Computer antwortet nicht mehr…</translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3)</source>
+        <translation>%1 (%2 × %3)</translation>
     </message>
 </context>
 <context>
@@ -782,6 +822,53 @@
     </message>
 </context>
 <context>
+    <name>TunnelRefusalText</name>
+    <message>
+        <source>ssh does not know this Mac&apos;s host key yet: connect once in a terminal to check and accept it.</source>
+        <translation>ssh kennt den Host-Schlüssel dieses Macs noch nicht: Verbinden Sie sich einmal in einem Terminal, um ihn zu prüfen und anzunehmen.</translation>
+    </message>
+    <message>
+        <source>This Mac&apos;s SSH host key is not the one ssh knows: connect once in a terminal to see why.</source>
+        <translation>Der SSH-Host-Schlüssel dieses Macs ist nicht der, den ssh kennt: Verbinden Sie sich einmal in einem Terminal, um zu sehen, warum.</translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server did not accept your keys (permission denied); the viewer never types a password, so sign in once in a terminal or add your key to the Mac.</source>
+        <translation>Der SSH-Server des Macs hat Ihre Schlüssel nicht angenommen (Zugriff verweigert); der Viewer gibt nie ein Passwort ein, melden Sie sich also einmal in einem Terminal an oder hinterlegen Sie Ihren Schlüssel auf dem Mac.</translation>
+    </message>
+    <message>
+        <source>There is no route from this computer to the Mac&apos;s SSH server.</source>
+        <translation>Von diesem Computer führt keine Route zum SSH-Server des Macs.</translation>
+    </message>
+    <message>
+        <source>The Mac refused SSH; check that Remote Login is turned on.</source>
+        <translation>Der Mac hat SSH abgelehnt; prüfen Sie, ob „Entfernte Anmeldung“ eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server did not answer in time.</source>
+        <translation>Der SSH-Server des Macs hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>ssh could not find the Mac&apos;s address.</source>
+        <translation>ssh konnte die Adresse des Macs nicht finden.</translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server does not forward connections, so it cannot carry Screen Sharing.</source>
+        <translation>Der SSH-Server des Macs leitet keine Verbindungen weiter und kann die Bildschirmfreigabe daher nicht tragen.</translation>
+    </message>
+    <message>
+        <source>SSH reached the Mac, but Screen Sharing did not answer there; check that it is turned on.</source>
+        <translation>SSH hat den Mac erreicht, aber die Bildschirmfreigabe hat dort nicht geantwortet; prüfen Sie, ob sie eingeschaltet ist.</translation>
+    </message>
+    <message>
+        <source>The SSH tunnel to the Mac failed.</source>
+        <translation>Der SSH-Tunnel zum Mac ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The SSH tunnel to the Mac failed: %1</source>
+        <translation>Der SSH-Tunnel zum Mac ist fehlgeschlagen: %1</translation>
+    </message>
+</context>
+<context>
     <name>UnansweredText</name>
     <message>
         <source>%1 could not be found on this network.</source>
@@ -849,6 +936,21 @@
     <message>
         <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
         <translation>Der kopierte Text ist größer, als %1 annehmen kann (%2), und wurde daher nicht gesendet.</translation>
+    </message>
+    <message>
+        <source>Full Screen On</source>
+        <translation>Vollbild auf</translation>
+    </message>
+    <message>
+        <source>Leave All Full Screen</source>
+        <translation>Alle Vollbilder beenden</translation>
+    </message>
+</context>
+<context>
+    <name>ViewerSession</name>
+    <message>
+        <source>ssh does not accept the user name of this Mac (it contains characters such as ; | &amp; or quotes). Check the user name in Settings.</source>
+        <translation>ssh akzeptiert den Benutzernamen dieses Macs nicht (er enthält Zeichen wie ; | &amp; oder Anführungszeichen). Prüfen Sie den Benutzernamen in den Einstellungen.</translation>
     </message>
 </context>
 <context>

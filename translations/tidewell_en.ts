@@ -15,6 +15,14 @@
         <source>Reconnect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open Remote Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Runs ssh to this Mac in a terminal, where it can ask what the viewer may not.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -117,6 +125,10 @@
         <source>The connection failed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The computer is turning connections from here away for a while, because too many of them ended without signing in (it said “%1”). Wait a minute, then choose Reconnect.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ConnectionTestSection</name>
@@ -134,6 +146,10 @@
     </message>
     <message>
         <source>Didn&apos;t answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Through SSH on port %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -424,6 +440,26 @@
         <source>Sends %1 a wake-up packet over the local network.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>All screens</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opens every screen, each full screen on one of your monitors from left to right.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen (SSH)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen Sharing through SSH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Screen Sharing through SSH: Tidewell&apos;s viewer reaches the screen of %1 through its SSH server.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacStore</name>
@@ -582,6 +618,10 @@
     </message>
     <message>
         <source>The computer stopped answering…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (%2 × %3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -782,6 +822,53 @@
     </message>
 </context>
 <context>
+    <name>TunnelRefusalText</name>
+    <message>
+        <source>ssh does not know this Mac&apos;s host key yet: connect once in a terminal to check and accept it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Mac&apos;s SSH host key is not the one ssh knows: connect once in a terminal to see why.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server did not accept your keys (permission denied); the viewer never types a password, so sign in once in a terminal or add your key to the Mac.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no route from this computer to the Mac&apos;s SSH server.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Mac refused SSH; check that Remote Login is turned on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server did not answer in time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ssh could not find the Mac&apos;s address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The Mac&apos;s SSH server does not forward connections, so it cannot carry Screen Sharing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSH reached the Mac, but Screen Sharing did not answer there; check that it is turned on.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The SSH tunnel to the Mac failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The SSH tunnel to the Mac failed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>UnansweredText</name>
     <message>
         <source>%1 could not be found on this network.</source>
@@ -848,6 +935,21 @@
     </message>
     <message>
         <source>The copied text is larger than %1 can take (%2), so it was not sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Screen On</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leave All Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ViewerSession</name>
+    <message>
+        <source>ssh does not accept the user name of this Mac (it contains characters such as ; | &amp; or quotes). Check the user name in Settings.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

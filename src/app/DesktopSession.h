@@ -16,3 +16,9 @@ bool isWaylandSession();
 // there KWin places a window where the client asks, and Plasma tells where the tray was clicked, so
 // the panel drops down by the icon. Call before the application object is made.
 void preferXwaylandOnPlasma();
+
+// The activation token the desktop gave this start (XDG_ACTIVATION_TOKEN, or DESKTOP_STARTUP_ID), or
+// empty. A compositor raises a window of a running copy only with the token of the start that asks.
+QString activationTokenOfThisStart();
+// Lets the next window activation use `token` (Qt's Wayland platform takes it from the environment).
+void useActivationToken(const QString& token);

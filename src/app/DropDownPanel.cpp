@@ -60,6 +60,11 @@ void DropDownPanel::toggle(std::optional<QRect> iconGeometry, std::optional<QPoi
 
 void DropDownPanel::place()
 {
+    // Placed from the size of this moment: a change while it was closed (Macs added or removed)
+    // reached only the content's own layout, and this one would place the panel with the size it
+    // cached, then grow or shrink it from there once shown.
+    if (m_content)
+        m_content->updateGeometry();
     if (m_byCompositor) {
         // Its screen is the compositor's choice: the room of the one it is on, or the first.
         const QScreen* screen = windowHandle() && isVisible() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
@@ -97,8 +102,13 @@ void DropDownPanel::open(std::optional<QRect> iconGeometry, std::optional<QPoint
         setPlacedByCompositor(!(iconGeometry && iconGeometry->isValid()) && !pointer);
     ensurePolished(); // the content builds itself the first time
     place();
-    if (!isVisible())
+    if (!isVisible()) {
+        // KWin puts a window that was shown before back where it was, whatever was asked while it was
+        // hidden: a fresh native window is placed where asked, as the first one was.
+        if (QWindow* handle = windowHandle(); handle && handle->handle() && !m_byCompositor)
+            handle->destroy();
         skipTaskbarAndPager(this);
+    }
     show();
     raise();
     activateWindow();

@@ -5,11 +5,23 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
-const QByteArray showRequest = "show\n";
+// "show", then optionally a space and the activation token the desktop gave the later copy, then "\n".
+const QByteArray showRequest = "show";
+constexpr qsizetype longestRequest = 600;
+constexpr qsizetype longestToken = 512;
 constexpr int answerTimeoutMs = 2000;
+
+// Tokens are opaque printable text; anything else is not passed on.
+bool plausibleToken(const QByteArray& token)
+{
+    return token.size() <= longestToken
+        && std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 127; });
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& path, QObject* parent)
@@ -43,13 +55,14 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::askRunningToShow()
+bool SingleInstance::askRunningToShow(const QString& activationToken)
 {
     QLocalSocket socket;
     socket.connectToServer(m_path);
     if (!socket.waitForConnected(answerTimeoutMs))
         return false;
-    socket.write(showRequest);
+    const QByteArray token = activationToken.toUtf8();
+    socket.write(showRequest + (token.isEmpty() || !plausibleToken(token) ? QByteArray() : ' ' + token) + '\n');
     const bool sent = socket.waitForBytesWritten(answerTimeoutMs);
     socket.disconnectFromServer();
     return sent;
@@ -60,11 +73,17 @@ void SingleInstance::readRequest()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            // Only the one request is understood; anything else is dropped unread.
-            if (socket->bytesAvailable() < showRequest.size())
+            // Only the one request is understood; anything else is dropped.
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() > longestRequest)
+                    socket->disconnectFromServer();
                 return;
-            if (socket->read(showRequest.size()) == showRequest)
-                emit showRequested();
+            }
+            const QByteArray line = socket->readLine(longestRequest + 1).chopped(1);
+            if (line == showRequest)
+                emit showRequested({});
+            else if (line.startsWith(showRequest + ' ') && plausibleToken(line.mid(showRequest.size() + 1)))
+                emit showRequested(QString::fromLatin1(line.mid(showRequest.size() + 1)));
             socket->disconnectFromServer();
         });
     }

@@ -20,12 +20,13 @@ public:
 
     // True when this is the only copy; it then listens for later ones.
     bool claim();
-    // Asks the copy that holds the lock to show itself. False when it did not answer.
-    bool askRunningToShow();
+    // Asks the copy that holds the lock to show itself, handing on the activation token the desktop
+    // gave this start (Wayland compositors raise a window only with one). False when it did not answer.
+    bool askRunningToShow(const QString& activationToken = {});
 
 signals:
-    // A later copy was started.
-    void showRequested();
+    // A later copy was started; `activationToken` is its token, or empty.
+    void showRequested(const QString& activationToken);
 
 private:
     void readRequest();

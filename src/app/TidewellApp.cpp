@@ -88,7 +88,7 @@ void TidewellApp::dockIcon()
         return;
     QApplication::setQuitOnLastWindowClosed(false);
     m_trayMenu = std::make_unique<TrayMenu>(m_store, menuActions());
-    connect(m_trayMenu.get(), &TrayMenu::panelRequested, this, &TidewellApp::showPanel);
+    connect(m_trayMenu.get(), &TrayMenu::panelRequested, this, [this] { showPanel(); });
     m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_tray->setToolTip(m_toolTip);
     m_tray->setContextMenu(m_trayMenu.get());
@@ -114,8 +114,9 @@ void TidewellApp::mainWindowClosed()
         quit();
 }
 
-void TidewellApp::showPanel()
+void TidewellApp::showPanel(const QString& activationToken)
 {
+    useActivationToken(activationToken);
     if (!m_tray) {
         showMainWindow();
         return;
@@ -133,6 +134,15 @@ void TidewellApp::openViewer(const QUuid& macID, int slot)
 {
     m_panel.hide();
     m_windows.openViewer({macID, slot});
+}
+
+void TidewellApp::openAllScreens(const QUuid& macID)
+{
+    m_panel.hide();
+    const auto mac = std::find_if(
+        m_store.macs().begin(), m_store.macs().end(), [&](const Mac& m) { return m.id == macID; });
+    if (mac != m_store.macs().end())
+        m_windows.openAllScreens(macID, int(mac->pinnedScreens));
 }
 
 void TidewellApp::quit()

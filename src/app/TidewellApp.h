@@ -32,8 +32,8 @@ public:
     // before the tray's).
     void start(std::chrono::milliseconds trayWait = std::chrono::milliseconds(0));
     // What a second start of the program asks for: the panel at the pointer (the main window without a
-    // tray).
-    void showPanel();
+    // tray), activated with that start's activation token when it has one.
+    void showPanel(const QString& activationToken = {});
 
     MacStore& store() { return m_store; }
     WindowManager& windows() { return m_windows; }
@@ -51,6 +51,7 @@ public:
 private:
     void openSettings() override;
     void openViewer(const QUuid& macID, int slot) override;
+    void openAllScreens(const QUuid& macID) override;
     void quit() override;
 
     void trayAppeared(bool late);

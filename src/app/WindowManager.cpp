@@ -1,5 +1,8 @@
 #include "app/WindowManager.h"
 
+#include "viewer/FullScreenGroup.h"
+#include "viewer/ViewerContent.h"
+
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -79,6 +82,26 @@ QWidget* WindowManager::openViewer(const ViewerTarget& target)
     QWidget* window = slot;
     bringForward(window);
     return window;
+}
+
+QList<QWidget*> WindowManager::openAllScreens(const QUuid& macID, int count)
+{
+    const QList<QScreen*> monitors = screensLeftToRight();
+    auto* group = new FullScreenGroup(this);
+    QList<QWidget*> windows;
+    for (int slot = 0; slot < count; ++slot) {
+        QWidget* window = openViewer({macID, slot});
+        windows.append(window);
+        auto* content = window->findChild<ViewerContent*>();
+        if (slot < monitors.size() && content) {
+            content->showFullScreenOnScreen(monitors[slot]);
+            content->setFullScreenGroup(group);
+            group->add(window);
+        } else if (window->isFullScreen()) {
+            window->showNormal();
+        }
+    }
+    return windows;
 }
 
 QList<QWidget*> WindowManager::viewerWindows() const

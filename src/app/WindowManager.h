@@ -21,6 +21,9 @@ public:
 
     QWidget* openSettings();
     QWidget* openViewer(const ViewerTarget& target);
+    // Screen 1 … `count` of a Mac, each full screen on a local monitor from left to right; those beyond
+    // the local monitors open windowed. Leaving full screen in one leaves it in all of them.
+    QList<QWidget*> openAllScreens(const QUuid& macID, int count);
 
     QWidget* settingsWindow() const { return m_settings; }
     QWidget* viewerWindow(const ViewerTarget& target) const { return m_viewers.value(target); }

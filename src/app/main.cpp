@@ -39,7 +39,7 @@ int main(int argc, char** argv)
 
     SingleInstance instance(SingleInstance::defaultPath());
     if (!instance.claim()) {
-        instance.askRunningToShow();
+        instance.askRunningToShow(activationTokenOfThisStart());
         return 0;
     }
 

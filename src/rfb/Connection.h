@@ -19,6 +19,10 @@ std::vector<int32_t> defaultFrameEncodings();
 struct ConnectionSettings {
     std::string hostName;
     uint16_t port = 5900;
+    // When not empty, the RFB stream runs over this program's standard input and output (argv[0]
+    // looked up in PATH, no shell) instead of a TCP connection to hostName:port: `ssh -W` to a screen
+    // that only SSH reaches. Nothing listens on a local port.
+    std::vector<std::string> tunnelCommand;
     bool shared = true;               // other viewers stay connected
     bool clipboardRedirection = true; // server cut text <-> the clipboard handler
     std::vector<int32_t> frameEncodings = defaultFrameEncodings();
@@ -48,6 +52,7 @@ struct Error {
         unsupportedSecurity,
         serverRefused,      // the server refused us with a reason (e.g. too many attempts)
         network,
+        tunnel,             // the tunnel program failed; `detail` holds its own last words (stderr)
     };
     // The library's own reasons a person can act on. The words for every kind and cause belong to the
     // program that shows them; `detail` carries the rest (the system's words, what in the data was wrong).

@@ -1,5 +1,6 @@
 #include "rfb/ConnectionShared.h"
 
+#include "rfb/CommandTunnel.h"
 #include "rfb/TcpConnect.h"
 
 #include <cerrno>
@@ -42,13 +43,22 @@ public:
             setState({ Status::disconnected, Error { Error::Kind::network, m_shared.wakeFailure } });
             return;
         }
-        auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
-                                    std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
-                                    m_shared.wake->fd());
-        m_fd = std::move(connected.fd);
-        std::optional<Error> error = connected.error;
+        std::optional<Error> error;
+        std::unique_ptr<CommandTunnel> tunnel;
+        if (m_shared.settings.tunnelCommand.empty()) {
+            auto connected = connectTcp(m_shared.settings.hostName, m_shared.settings.port,
+                                        std::chrono::milliseconds(m_shared.settings.connectTimeoutMs),
+                                        m_shared.wake->fd());
+            m_fd = std::move(connected.fd);
+            error = connected.error;
+        } else if ((tunnel = CommandTunnel::start(m_shared.settings.tunnelCommand, error))) {
+            m_fd = tunnel->takeStream();
+        }
         if (m_fd)
             error = exchange();
+        m_fd.reset();
+        if (tunnel)
+            error = tunnel->finish(m_shared.stopRequested(), error);
         setState({ Status::disconnected, m_shared.stopRequested() ? std::nullopt : error });
     }
 

@@ -93,7 +93,17 @@ public:
     // Why the services that did not answer in the latest pass failed, one line per distinct cause; empty
     // while none failed or nothing is known yet.
     QString statusDetail(const Mac& mac) const;
+    // The latest pass found the screen port closed while SSH answered: a Mac set to connect through SSH
+    // automatically does so now.
+    bool screenOnlyThroughSsh(const Mac& mac) const;
+    // The viewer reaches the screen through SSH: the Mac is set so always, or automatically while the
+    // screen port does not answer but SSH does.
+    bool screenGoesThroughSsh(const Mac& mac) const;
     bool isRefreshing() const { return m_refreshing; }
+    // A session (a viewer window) uses the endpoint (serviceEndpoint): it is not probed meanwhile and
+    // counts as open. Calls nest; each hold is released once.
+    void holdEndpoint(const QString& endpoint);
+    void releaseEndpoint(const QString& endpoint);
     bool isFastPolling() const { return m_fast; }
 
     // --- waking a sleeping Mac ---
@@ -168,6 +178,7 @@ private:
     // Per Mac, how often an edit made its answers stale: answers to a probe of an older version of
     // the record are dropped.
     QHash<QUuid, quint64> m_probeVersions;
+    QHash<QString, int> m_heldEndpoints; // with how many sessions hold each
     QHash<QUuid, QPointer<QTimer>> m_waking; // each Mac being woken, with the end of its wake-up time
     QSet<QUuid> m_learning;                  // wake-address lookups in flight
     // Work handed back from other threads runs only while this lives (checked on the main thread).

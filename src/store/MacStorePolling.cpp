@@ -103,6 +103,7 @@ void MacStore::refreshAvailability(std::function<void()> done)
         finish();
         return;
     }
+    const QSet<QString> heldEndpoints(m_heldEndpoints.keyBegin(), m_heldEndpoints.keyEnd());
     for (const Mac& mac : setUp) {
         probeMac(
             mac, this,
@@ -111,8 +112,20 @@ void MacStore::refreshAvailability(std::function<void()> done)
                 if (--pass->remaining == 0)
                     finish();
             },
-            m_options.probeTimeoutSeconds);
+            m_options.probeTimeoutSeconds, heldEndpoints);
     }
+}
+
+void MacStore::holdEndpoint(const QString& endpoint)
+{
+    ++m_heldEndpoints[endpoint];
+}
+
+void MacStore::releaseEndpoint(const QString& endpoint)
+{
+    const auto held = m_heldEndpoints.find(endpoint);
+    if (held != m_heldEndpoints.end() && --held.value() <= 0)
+        m_heldEndpoints.erase(held);
 }
 
 void MacStore::probeAgain(const Mac& mac)
@@ -132,7 +145,19 @@ void MacStore::probeAgain(const Mac& mac)
             availability.insert(id, std::move(answer));
             setAvailability(std::move(availability));
         },
-        m_options.probeTimeoutSeconds);
+        m_options.probeTimeoutSeconds, QSet<QString>(m_heldEndpoints.keyBegin(), m_heldEndpoints.keyEnd()));
+}
+
+bool MacStore::screenOnlyThroughSsh(const Mac& mac) const
+{
+    const auto entry = m_availability.constFind(mac.id);
+    return entry != m_availability.constEnd() && entry->screenThroughSsh;
+}
+
+bool MacStore::screenGoesThroughSsh(const Mac& mac) const
+{
+    return mac.screenThroughSsh == ScreenTunnel::always
+        || (mac.screenThroughSsh == ScreenTunnel::automatic && screenOnlyThroughSsh(mac));
 }
 
 bool MacStore::anyMacOnline() const

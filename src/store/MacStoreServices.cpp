@@ -23,6 +23,12 @@ void MacStore::openService(Service service, const Mac& mac)
         setHint(tr("Check the address and user name of this Mac in Settings."));
         return;
     }
+    // A vnc:// handler cannot go through SSH: the program's own viewer does.
+    if (service == Service::screen && screenGoesThroughSsh(mac)) {
+        setHint(std::nullopt);
+        emit wholeDesktopViewerRequested(mac.id);
+        return;
+    }
     std::optional<QString> hint;
     if (const auto entry = m_availability.constFind(mac.id); entry != m_availability.constEnd()) {
         if (const auto failure = entry->failures.constFind(service); failure != entry->failures.constEnd())

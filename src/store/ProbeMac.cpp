@@ -25,10 +25,39 @@ struct Caller {
 // sees them all; the caller's state is created, used and destroyed there alone.
 struct Gathering {
     std::atomic<int> remaining = 0;
-    std::array<std::optional<ProbeResult>, allServices.size()> results; // empty for services not probed
+    // One slot per service (empty for services not probed), and one for the SSH port when the screen
+    // may go through it while Remote Login itself is switched off.
+    std::array<std::optional<ProbeResult>, allServices.size() + 1> results;
     MainThreadPoster poster;
     std::shared_ptr<Caller> caller; // moved into the posted task by the last answer
+    ScreenTunnel tunnel = ScreenTunnel::off;
 };
+
+constexpr size_t tunnelSshSlot = allServices.size();
+
+// Screen Sharing through SSH counts as open when the SSH port answered: always for a Mac set so, and
+// for an automatic one while the screen port itself does not answer.
+void countScreenThroughSsh(const Gathering& gathering, Availability& availability)
+{
+    const std::optional<ProbeResult>& screen = gathering.results[size_t(Service::screen)];
+    if (!screen || gathering.tunnel == ScreenTunnel::off)
+        return;
+    std::optional<ProbeResult> ssh = gathering.results[size_t(Service::ssh)];
+    if (!ssh)
+        ssh = gathering.results[tunnelSshSlot];
+    const bool sshAnswered = ssh && ssh->answered();
+    if (gathering.tunnel == ScreenTunnel::automatic && screen->answered())
+        return;
+    if (sshAnswered) {
+        availability.open.insert(Service::screen);
+        availability.failures.remove(Service::screen);
+        availability.screenThroughSsh = true;
+    } else if (screen->answered() && ssh) {
+        // Always through SSH, and SSH is down: the screen port answering does not help.
+        availability.open.remove(Service::screen);
+        availability.failures.insert(Service::screen, *ssh);
+    }
+}
 
 Availability availabilityOf(const Gathering& gathering)
 {
@@ -42,28 +71,50 @@ Availability availabilityOf(const Gathering& gathering)
         else
             availability.failures.insert(service, *result);
     }
+    countScreenThroughSsh(gathering, availability);
     return availability;
 }
 
 } // namespace
 
-void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done, double timeoutSeconds)
+QString serviceEndpoint(const Mac& mac, Service service)
 {
-    const QList<Service> services = mac.enabledServices();
+    return hostName(mac.address) + QLatin1Char(':') + QString::number(effectivePort(mac.config(service), service));
+}
+
+void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)> done, double timeoutSeconds,
+    const QSet<QString>& inUse)
+{
+    QList<Service> services = mac.enabledServices();
+    Availability inSession;
+    services.removeIf([&](Service service) {
+        const bool used = inUse.contains(serviceEndpoint(mac, service));
+        if (used)
+            inSession.open.insert(service);
+        return used;
+    });
     if (services.isEmpty()) {
         QMetaObject::invokeMethod(
-            context, [done = std::move(done)] { done(Availability {}); }, Qt::QueuedConnection);
+            context, [done = std::move(done), inSession] { done(inSession); }, Qt::QueuedConnection);
         return;
     }
     auto gathering = std::shared_ptr<Gathering>(new Gathering {{}, {}, MainThreadPoster::forMainThread(),
-        std::make_shared<Caller>(Caller {context, std::move(done)})});
-    gathering->remaining = static_cast<int>(services.size());
+        std::make_shared<Caller>(Caller {context, std::move(done)}), mac.screenThroughSsh});
+    for (Service service : inSession.open)
+        gathering->results[static_cast<size_t>(service)] = ProbeResult {ProbeResult::Outcome::answered};
+    // Each probe: its slot and port.
+    QList<std::pair<size_t, int>> probes;
+    for (Service service : services)
+        probes.append({size_t(service), effectivePort(mac.config(service), service)});
+    if (mac.screen.enabled && mac.screenThroughSsh != ScreenTunnel::off && !mac.ssh.enabled)
+        probes.append({tunnelSshSlot, effectivePort(mac.ssh, Service::ssh)});
+    gathering->remaining = static_cast<int>(probes.size());
 
     const QString host = hostName(mac.address);
-    for (Service service : services) {
-        Reachability::probe(host, effectivePort(mac.config(service), service), timeoutSeconds,
-            [gathering, service](ProbeResult result) {
-                gathering->results[static_cast<size_t>(service)] = result;
+    for (const auto& [slot, port] : probes) {
+        Reachability::probe(host, port, timeoutSeconds,
+            [gathering, slot](ProbeResult result) {
+                gathering->results[slot] = result;
                 if (gathering->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1)
                     return;
                 gathering->poster.post(
@@ -77,7 +128,8 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
 
 bool sameProbeTarget(const Mac& before, const Mac& after)
 {
-    if (before.address != after.address || before.user != after.user)
+    if (before.address != after.address || before.user != after.user
+        || before.screenThroughSsh != after.screenThroughSsh)
         return false;
     return std::all_of(allServices.begin(), allServices.end(),
         [&](Service service) { return before.config(service) == after.config(service); });

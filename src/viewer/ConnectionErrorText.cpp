@@ -1,5 +1,7 @@
 #include "viewer/ConnectionErrorText.h"
 
+#include "viewer/TunnelRefusal.h"
+
 #include <algorithm>
 
 namespace {
@@ -78,11 +80,19 @@ QString ConnectionErrorText::of(const rfb::Error& error)
     case Kind::unsupportedSecurity:
         return withDetail(tr("The computer asks for a sign-in method that is not supported"), error.detail);
     case Kind::serverRefused:
+        // TigerVNC's (and others') lockout after too many connections that did not sign in: say what
+        // it means and what to do, since the words alone read like a fault of the password.
+        if (QString::fromStdString(error.serverReason).contains(QLatin1String("too many"), Qt::CaseInsensitive))
+            return tr("The computer is turning connections from here away for a while, because too many of "
+                      "them ended without signing in (it said \u201C%1\u201D). Wait a minute, then choose Reconnect.")
+                .arg(QString::fromStdString(error.serverReason));
         if (!error.serverReason.empty())
             return tr("The computer refused the connection, saying %1").arg(quoted(error.serverReason));
         return withDetail(tr("The computer refused the connection"), error.detail);
     case Kind::network:
         return withDetail(tr("The network connection failed"), error.detail);
+    case Kind::tunnel:
+        return TunnelRefusalText::sentence(error.detail);
     }
     return tr("The connection failed.");
 }

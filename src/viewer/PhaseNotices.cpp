@@ -98,9 +98,15 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     reconnect->setObjectName(QStringLiteral("closedReconnect"));
     reconnect->setDefault(true);
     m_reconnect = reconnect;
+    auto* remoteLogin = new QPushButton(tr("Open Remote Login"));
+    remoteLogin->setObjectName(QStringLiteral("closedRemoteLogin"));
+    remoteLogin->setToolTip(tr("Runs ssh to this Mac in a terminal, where it can ask what the viewer may not."));
+    remoteLogin->hide();
+    m_remoteLogin = remoteLogin;
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(close);
+    buttons->addWidget(remoteLogin);
     buttons->addWidget(reconnect);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
@@ -110,7 +116,13 @@ ClosedNotice::ClosedNotice(QWidget* parent)
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &ClosedNotice::closeClicked);
     connect(reconnect, &QPushButton::clicked, this, &ClosedNotice::reconnectClicked);
+    connect(remoteLogin, &QPushButton::clicked, this, &ClosedNotice::remoteLoginClicked);
     setMessage(std::nullopt);
+}
+
+void ClosedNotice::setRemoteLoginOffered(bool offered)
+{
+    m_remoteLogin->setVisible(offered);
 }
 
 void ClosedNotice::focusReconnectButton()

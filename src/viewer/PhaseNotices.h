@@ -18,13 +18,18 @@ class ClosedNotice final : public QWidget {
 public:
     explicit ClosedNotice(QWidget* parent = nullptr);
     void setMessage(const std::optional<QString>& message); // none: the default text
+    // After ssh refused to carry the screen: a button that opens Remote Login in a terminal, where ssh
+    // may ask about the host key or a password.
+    void setRemoteLoginOffered(bool offered);
     void focusReconnectButton();
 
 signals:
     void reconnectClicked();
     void closeClicked();
+    void remoteLoginClicked();
 
 private:
     QLabel* m_message;
     QWidget* m_reconnect;
+    QWidget* m_remoteLogin;
 };

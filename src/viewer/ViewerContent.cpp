@@ -2,6 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "viewer/ClipboardBridge.h"
+#include "viewer/FullScreenGroup.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
 #include "viewer/TransientNotice.h"
@@ -13,6 +14,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QWindow>
@@ -41,7 +43,8 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     // the menu bar's keyboard navigation only works while the keyboard is elsewhere.
     m_menuBar = new QMenuBar(this);
     m_menuBar->setObjectName(QStringLiteral("viewerMenuBar"));
-    m_fullScreen = m_menuBar->addMenu(tr("View"))->addAction(tr("Full Screen"));
+    QMenu* view = m_menuBar->addMenu(tr("View"));
+    m_fullScreen = view->addAction(tr("Full Screen"));
     m_fullScreen->setObjectName(QStringLiteral("fullScreenAction"));
     m_fullScreen->setCheckable(true);
     m_fullScreen->setShortcut(QKeySequence(Qt::Key_F11)); // the picture handles F11 itself while it has the keyboard
@@ -57,6 +60,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     };
     windowShortcut(QKeySequence(Qt::META | Qt::Key_W), [this] { emit closeRequested(); });
     windowShortcut(QKeySequence(Qt::META | Qt::Key_Q), [] { QCoreApplication::quit(); });
+    addFullScreenEntries(view);
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
@@ -76,6 +80,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
     connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
     connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
+    connect(m_closed, &ClosedNotice::remoteLoginClicked, this, &ViewerContent::remoteLoginRequested);
     connect(m_closed, &ClosedNotice::reconnectClicked, m_session, &ViewerSession::reconnect);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -125,9 +130,55 @@ bool ViewerContent::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void ViewerContent::addFullScreenEntries(QMenu* view)
+{
+    m_fullScreenOn = view->addMenu(tr("Full Screen On"));
+    m_fullScreenOn->setObjectName(QStringLiteral("fullScreenOnMenu"));
+    // Monitors come and go: the list is made each time it opens.
+    connect(m_fullScreenOn, &QMenu::aboutToShow, this, &ViewerContent::listLocalMonitors);
+    listLocalMonitors();
+    m_leaveAllFullScreen = view->addAction(tr("Leave All Full Screen"));
+    m_leaveAllFullScreen->setObjectName(QStringLiteral("leaveAllFullScreenAction"));
+    m_leaveAllFullScreen->setEnabled(false);
+    connect(m_leaveAllFullScreen, &QAction::triggered, this, [this] {
+        if (m_group)
+            m_group->leaveAll();
+    });
+}
+
+void ViewerContent::listLocalMonitors()
+{
+    m_fullScreenOn->clear();
+    for (QScreen* screen : screensLeftToRight()) {
+        QAction* action = m_fullScreenOn->addAction(screenMenuText(screen));
+        action->setObjectName(QStringLiteral("fullScreenOn-") + screen->name());
+        connect(action, &QAction::triggered, this, [this, screen = QPointer(screen)] {
+            if (screen)
+                showFullScreenOnScreen(screen);
+        });
+    }
+}
+
+void ViewerContent::showFullScreenOnScreen(QScreen* screen)
+{
+    showFullScreenOn(window(), screen);
+}
+
+void ViewerContent::setFullScreenGroup(FullScreenGroup* group)
+{
+    m_group = group;
+    m_leaveAllFullScreen->setEnabled(group != nullptr);
+    if (group)
+        connect(group, &FullScreenGroup::ended, this, [this] { setFullScreenGroup(nullptr); });
+}
+
 void ViewerContent::toggleFullScreen()
 {
     QWidget* top = window();
+    if (top->isFullScreen() && m_group) {
+        m_group->leaveAll();
+        return;
+    }
     if (top->isFullScreen()) {
         top->showNormal();
         return;
@@ -163,6 +214,7 @@ void ViewerContent::showPhase()
         m_signIn->focusFirstEmptyField();
     } else if (phase.kind() == Kind::closed) {
         m_closed->setMessage(phase.message());
+        m_closed->setRemoteLoginOffered(m_session->sshRefused());
         m_closed->focusReconnectButton();
     } else {
         m_view->setFocus(Qt::OtherFocusReason);

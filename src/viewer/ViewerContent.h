@@ -6,9 +6,13 @@
 #include "model/Mac.h"
 #include "viewer/ViewerDependencies.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ClosedNotice;
+class FullScreenGroup;
+class QMenu;
+class QScreen;
 class QAction;
 class QMenuBar;
 class SignInForm;
@@ -28,9 +32,16 @@ public:
     void reopened();
     // "Mac mini – Screen 2"; the Mac's name alone for its whole desktop
     QString title() const;
+    // Full screen on that local monitor (View → Full Screen On).
+    void showFullScreenOnScreen(QScreen* screen);
+    // The window belongs to windows put full screen together: F11 and View → Leave All Full Screen then
+    // leave full screen in all of them.
+    void setFullScreenGroup(FullScreenGroup* group);
 
 signals:
     void closeRequested();
+    // The closed notice's "Open Remote Login": ssh to the Mac in a terminal.
+    void remoteLoginRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -40,6 +51,8 @@ private:
     void showPhase();
     void toggleFullScreen();
     void followWindowState();
+    void addFullScreenEntries(QMenu* view);
+    void listLocalMonitors();
 
     ViewerSession* m_session;
     ViewerView* m_view;
@@ -52,5 +65,8 @@ private:
     TransientNotice* m_clipboardRefused;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
+    QMenu* m_fullScreenOn = nullptr;
+    QAction* m_leaveAllFullScreen = nullptr;
+    QPointer<FullScreenGroup> m_group;
     QWidget* m_watchedWindow = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "viewer/ConnectionErrorText.h"
 #include "viewer/LayoutLog.h"
 #include "viewer/RenderThrottle.h"
+#include "viewer/SshTunnelCommand.h"
 #include "viewer/ViewerCredentials.h"
 
 #include <QPointer>
@@ -183,6 +184,19 @@ void ViewerSession::connectToMac()
     rfb::ConnectionSettings settings;
     settings.hostName = hostName(m_mac.address).toStdString();
     settings.port = static_cast<uint16_t>(effectivePort(m_mac.screen, Service::screen));
+    m_throughSsh = m_mac.screenThroughSsh == ScreenTunnel::always
+        || (m_mac.screenThroughSsh == ScreenTunnel::automatic
+            && (m_triedDirectly || (m_deps.screenOnlyThroughSsh && m_deps.screenOnlyThroughSsh(m_mac))));
+    m_sshRefused = false;
+    if (m_throughSsh) {
+        const auto command = sshTunnelCommand(m_mac, m_deps.ssh);
+        if (!command) {
+            setPhase(Phase::closed(tr("ssh does not accept the user name of this Mac (it contains characters "
+                                      "such as ; | & or quotes). Check the user name in Settings.")));
+            return;
+        }
+        settings.tunnelCommand = *command;
+    }
     settings.shared = true;
     settings.clipboardRedirection = true;
     settings.frameEncodings = rfb::defaultFrameEncodings();
@@ -308,10 +322,29 @@ void ViewerSession::handleState(const rfb::State& state)
         setPhase(Phase::needsPassword(true, reason));
         return;
     }
+    if (shouldTryThroughSsh(state)) {
+        m_triedDirectly = true;
+        connectToMac();
+        return;
+    }
     std::optional<QString> message;
     if (state.error && state.error->shouldDisplayToUser())
         message = ConnectionErrorText::of(*state.error);
+    m_sshRefused = state.error && state.error->kind == rfb::Error::Kind::tunnel;
     setPhase(Phase::closed(message));
+}
+
+bool ViewerSession::shouldTryThroughSsh(const rfb::State& state) const
+{
+    // Set to go through SSH when the screen port does not answer: a direct attempt that never reached
+    // the server is tried once more through ssh.
+    if (m_mac.screenThroughSsh != ScreenTunnel::automatic || m_throughSsh || !state.error
+        || m_phase != Phase::connecting())
+        return false;
+    using Kind = rfb::Error::Kind;
+    const Kind kind = state.error->kind;
+    return kind == Kind::connectionRefused || kind == Kind::timeout || kind == Kind::network
+        || kind == Kind::hostNotFound;
 }
 
 void ViewerSession::requestPixelsOf(const std::optional<ScreenRect>& monitor)

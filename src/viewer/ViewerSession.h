@@ -43,6 +43,11 @@ public:
     const std::optional<ScreenRect>& current() const { return m_current; }
     // The remote pointer's shape, as the server last sent it; none before it sent one.
     const std::shared_ptr<const rfb::Cursor>& cursor() const { return m_cursor; }
+    // Whether the current (or last) connection runs through ssh.
+    bool throughSsh() const { return m_throughSsh; }
+    // Why ssh refused to carry the screen, when that ended the last connection: the window then offers
+    // Remote Login in a terminal, where ssh can ask what it may not ask here.
+    bool sshRefused() const { return m_sshRefused; }
     // The connection input goes to; none before the first connectToMac() and after disconnectFromMac().
     SessionConnection* connection() const { return m_connection.get(); }
     // The connected server has not answered for a while; the connection waits on.
@@ -90,6 +95,7 @@ private:
 
     // On the main thread.
     void handleState(const rfb::State& state);
+    bool shouldTryThroughSsh(const rfb::State& state) const;
     void applyLayout(const std::optional<ScreenRect>& chosen);
     void requestPixelsOf(const std::optional<ScreenRect>& monitor);
 
@@ -106,6 +112,9 @@ private:
     bool m_stalled = false;
     bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
+    bool m_throughSsh = false;
+    bool m_triedDirectly = false; // an automatic tunnel after the screen port did not answer
+    bool m_sshRefused = false;
     // Hands work from the connection's thread to this session; a std::mutex queue, so ThreadSanitizer
     // sees the hand-over (Qt's own event-queue lock is invisible to it).
     MainThreadPoster m_poster;

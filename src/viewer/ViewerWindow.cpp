@@ -1,6 +1,7 @@
 #include "viewer/ViewerWindow.h"
 
 #include "store/MacStore.h"
+#include "viewer/ViewerSession.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -26,13 +27,40 @@ ViewerWindow::ViewerWindow(MacStore& store, QUuid macID, int slot, ViewerDepende
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (const Mac* mac = findMac(store.macs(), macID)) {
+        if (!deps.screenOnlyThroughSsh)
+            deps.screenOnlyThroughSsh = [&store](const Mac& m) { return store.screenOnlyThroughSsh(m); };
         m_content = new ViewerContent(*mac, slot, std::move(deps), this);
         layout->addWidget(m_content);
+        m_screenEndpoint = serviceEndpoint(*mac, Service::screen);
+        connect(m_content->session(), &ViewerSession::phaseChanged, this, [this] {
+            const Phase::Kind kind = m_content->session()->phase().kind();
+            holdScreenPort(kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen);
+        });
         connect(m_content, &ViewerContent::closeRequested, this, &ViewerWindow::closeRequested);
+        connect(m_content, &ViewerContent::remoteLoginRequested, this, [this] {
+            if (const Mac* current = findMac(m_store.macs(), m_macID))
+                m_store.openService(Service::ssh, *current);
+        });
         connect(&store, &MacStore::macsChanged, this, &ViewerWindow::followStore);
     } else {
         showMacGone();
     }
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    holdScreenPort(false);
+}
+
+void ViewerWindow::holdScreenPort(bool hold)
+{
+    if (hold == m_holdingScreenPort)
+        return;
+    m_holdingScreenPort = hold;
+    if (hold)
+        m_store.holdEndpoint(m_screenEndpoint);
+    else
+        m_store.releaseEndpoint(m_screenEndpoint);
 }
 
 void ViewerWindow::followStore()
@@ -43,6 +71,7 @@ void ViewerWindow::followStore()
 
 void ViewerWindow::showMacGone()
 {
+    holdScreenPort(false);
     delete m_content; // disconnects its session
     m_gone = new QLabel(tr("This Mac is no longer in the list."), this);
     m_gone->setObjectName(QStringLiteral("macGone"));

@@ -17,6 +17,7 @@ class ViewerWindow final : public QWidget {
 
 public:
     ViewerWindow(MacStore& store, QUuid macID, int slot, ViewerDependencies deps, QWidget* parent = nullptr);
+    ~ViewerWindow() override;
 
     ViewerContent* content() const { return m_content; } // none once the Mac is gone
 
@@ -27,9 +28,13 @@ signals:
 private:
     void showMacGone();
     void followStore();
+    // While connected, the store does not probe the Mac's screen port: the session proves it open.
+    void holdScreenPort(bool hold);
 
     MacStore& m_store;
     QUuid m_macID;
     QPointer<ViewerContent> m_content;
     QLabel* m_gone = nullptr;
+    QString m_screenEndpoint;
+    bool m_holdingScreenPort = false;
 };

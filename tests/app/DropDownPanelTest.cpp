@@ -132,6 +132,42 @@ TEST_P(PanelHeightTest, KeepsToTheRoomUnderThePointer)
 
 INSTANTIATE_TEST_SUITE_P(OneThirtyAndAThousandMacs, PanelHeightTest, ::testing::Values(1, 30, 1000));
 
+// The list grows and shrinks while the panel is closed: the next opening is placed from the size the
+// panel has then, by a pointer at the top (it hangs below) and at the bottom (it stands above, with no
+// gap and not over the pointer), and stays there once every pending layout has run.
+TEST_F(DropDownPanelTest, EachOpeningIsPlacedFromTheSizeOfTheMomentWhateverChangedWhileClosed)
+{
+    open(1);
+    panel->hide();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint at : {QPoint(200, 10), QPoint(200, area.bottom() - 10)}) {
+        for (const int change : {+2, -2, +3}) {
+            SCOPED_TRACE(QStringLiteral("pointer at y %1, %2 Macs").arg(at.y()).arg(change).toStdString());
+            if (change > 0) {
+                for (int i = 0; i < change; ++i)
+                    store->addMac();
+            } else {
+                for (int i = 0; i < -change; ++i)
+                    store->removeMac(store->macs().last().id);
+            }
+            QCoreApplication::processEvents(); // what the store says is handled while the panel is closed
+            panel->open(std::nullopt, at);
+            const QRect placed = panel->geometry();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(panel->geometry(), placed) << "moved or resized after it was placed";
+            EXPECT_EQ(placed.height(), menu->sizeHint().height() + 2) << "placed with a stale size";
+            EXPECT_TRUE(area.contains(placed)) << placed.top() << " " << placed.bottom();
+            if (at.y() < area.center().y()) {
+                EXPECT_EQ(placed.top(), at.y() + 1 + panelGap);
+            } else {
+                EXPECT_EQ(placed.bottom() + 1, at.y() - panelGap) << "a gap or an overlap above the pointer";
+            }
+            panel->hide();
+        }
+    }
+}
+
 TEST_F(DropDownPanelTest, TheLastRowIsReachedByWheelAndKeys)
 {
     open(1000);
@@ -200,6 +236,43 @@ TEST_F(DropDownPanelTest, FocusMovingIntoARowOutOfViewScrollsItIn)
         ASSERT_TRUE(fullyInView(QApplication::focusWidget())) << i;
     }
     EXPECT_GT(list->verticalScrollBar()->value(), 0);
+}
+
+// End, Home and the page keys take the keyboard along: Tab then goes on from the rows in view, not from
+// a row scrolled away or from the top. A button of the footer keeps the focus.
+TEST_F(DropDownPanelTest, TheKeyboardMovesWithTheViewOnPageKeys)
+{
+    open(1000);
+    QScrollBar* bar = list->verticalScrollBar();
+    const struct {
+        Qt::Key key;
+        std::optional<int> row; // the row whose first button gets the focus; none: the first in view
+    } steps[] = {{Qt::Key_End, 999}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, std::nullopt}, {Qt::Key_PageDown, std::nullopt},
+        {Qt::Key_PageUp, std::nullopt}, {Qt::Key_End, 999}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        key(step.key);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && list->isAncestorOf(focused));
+        EXPECT_TRUE(fullyInView(focused));
+        const QList<MacRow*> shown = rowsInView();
+        const auto wholly = std::find_if(shown.begin(), shown.end(), [&](MacRow* row) { return fullyInView(row); });
+        ASSERT_NE(wholly, shown.end());
+        MacRow* expected = step.row ? list->row(*step.row) : *wholly;
+        EXPECT_EQ(focused, expected->findChild<QWidget*>("service-screen")) << expected->mac().name.toStdString();
+        const int value = bar->value();
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(fullyInView(QApplication::focusWidget()));
+        EXPECT_GE(bar->value(), value) << "Tab went on from the view";
+        EXPECT_LE(bar->value(), value + list->viewport()->height());
+    }
+
+    for (int i = 0; i < 5 && list->isAncestorOf(QApplication::focusWidget()); ++i)
+        key(Qt::Key_Tab); // past the last row's buttons, to the footer
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), "settings");
+    key(Qt::Key_Home);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "settings");
 }
 
 TEST_F(DropDownPanelTest, EnterAndSpacePressTheFocusedButton)

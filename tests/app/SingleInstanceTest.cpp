@@ -19,7 +19,28 @@ TEST(SingleInstanceTest, ALaterCopyAsksTheFirstToShowItself)
     SingleInstance second(path);
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(second.askRunningToShow());
-    EXPECT_TRUE(shown.wait(5000));
+    ASSERT_TRUE(shown.wait(5000));
+    EXPECT_EQ(shown.takeFirst().value(0).toString(), "");
+}
+
+TEST(SingleInstanceTest, TheLaterCopysActivationTokenIsHandedOnWhenItIsPlainText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tidewell");
+    SingleInstance first(path);
+    ASSERT_TRUE(first.claim());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    SingleInstance second(path);
+    const struct {
+        QString token;
+        QString handedOn;
+    } cases[] = {{"gnome-shell/Tidewell/2-3-host_TIME42", "gnome-shell/Tidewell/2-3-host_TIME42"},
+        {"two words", ""}, {"line\nbreak", ""}, {QString(600, u'x'), ""}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(second.askRunningToShow(c.token));
+        ASSERT_TRUE(shown.wait(5000)) << c.token.toStdString();
+        EXPECT_EQ(shown.takeFirst().value(0).toString(), c.handedOn) << c.token.toStdString();
+    }
 }
 
 TEST(SingleInstanceTest, OtherBytesOnTheSocketAreIgnored)

@@ -76,6 +76,8 @@ TEST_F(DebianPackageTest, UnpacksToTheInstallTreeAndRuns)
 
 TEST_F(DebianPackageTest, TheBinaryHasFullRelroBindNowAndFortifiedCalls)
 {
+    if (!TIDEWELL_HARDENED)
+        GTEST_SKIP() << "a Debug or sanitizer build has no hardening flags; packages ship from optimised builds";
     const QString root = work->filePath("hardened");
     ASSERT_EQ(runCaptured("dpkg-deb", {"-x", package, root}).code, 0);
     const QString binary = root + "/usr/bin/tidewell";
@@ -92,6 +94,8 @@ TEST_F(DebianPackageTest, TheBinaryHasFullRelroBindNowAndFortifiedCalls)
 // compiler's .comment section are notes. Pedantic tags are shown in the log only.
 TEST_F(DebianPackageTest, LintianFindsNothingAbovePedantic)
 {
+    if (!TIDEWELL_HARDENED)
+        GTEST_SKIP() << "a Debug or sanitizer build has no hardening flags; packages ship from optimised builds";
     const CapturedCommand lintian
         = runCaptured("lintian", {"--tag-display-limit", "0", "--display-info", "--pedantic", package}, {}, 240000);
     ASSERT_NE(lintian.code, -1) << lintian.all().toStdString();

@@ -4,6 +4,7 @@
 // window shows until one comes.
 #include "support/TestProcess.h"
 #include "support/XSession.h"
+#include "support/XfcePanel.h"
 #include "support/XvfbDisplay.h"
 
 #include <QDBusArgument>
@@ -11,8 +12,6 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusVariant>
-#include <QFile>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,15 +30,7 @@ protected:
 
     bool windowShown(const QString& name) const { return !visibleWindows(display(), name).isEmpty(); }
 
-    // The docked XEmbed icon: the small "Tidewell" window inside the tray.
-    std::optional<QRect> xembedIcon() const
-    {
-        for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
-            if (w.rect.width() <= 64 && w.rect.height() <= 64)
-                return w.rect;
-        }
-        return std::nullopt;
-    }
+    std::optional<QRect> xembedIcon() const { return dockedIcon(display()); }
 
     // The main window: the large "Tidewell" window (the docked icon has the same name).
     std::optional<WindowGeometry> mainWindow() const
@@ -119,8 +110,7 @@ TEST_F(LateTrayTest, onceTheIconDocksClosingTheMainWindowNoLongerQuits)
     EXPECT_TRUE(xembedIcon().has_value());
 }
 
-// xfce4-panel with only its status tray plugin, on a session bus of the test's own: the panel's
-// configuration service (xfconfd) is started by that bus, with the test's home.
+// xfce4-panel with only its status tray plugin at the top, on a session bus of the test's own.
 class LateStatusNotifierTrayTest : public LateTrayTest {
 protected:
     void SetUp() override
@@ -128,50 +118,20 @@ protected:
         LateTrayTest::SetUp();
         if (IsSkipped())
             return;
-        if (QStandardPaths::findExecutable("xfce4-panel").isEmpty())
+        if (!XfcePanel::installed())
             GTEST_SKIP() << "xfce4-panel is not installed";
-        writePanelConfiguration();
-        const QString socket = m_home.filePath("runtime/bus");
-        m_busAddress = "unix:path=" + socket;
-        ASSERT_TRUE(m_bus.start("dbus-daemon", {"--session", "--nofork", "--address=" + m_busAddress},
-            m_home.environment() + QStringList {"DISPLAY=" + display(), "NO_AT_BRIDGE=1"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(socket); }, 10000)) << m_bus.output().toStdString();
+        QString error;
+        ASSERT_TRUE(m_panel.prepare(XfcePanel::Edge::top, &error)) << error.toStdString();
+        m_busAddress = m_panel.busAddress();
     }
 
     void TearDown() override
     {
         m_app.stop();
-        m_tray.stop();
         QDBusConnection::disconnectFromBus(busName);
-        m_bus.stop();
     }
 
-    QStringList sessionEnv() const { return {"DBUS_SESSION_BUS_ADDRESS=" + m_busAddress, "NO_AT_BRIDGE=1"}; }
-
-    void writePanelConfiguration()
-    {
-        QFile file(m_home.filePath("config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"));
-        QDir().mkpath(QFileInfo(file).absolutePath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"(<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="30"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-)");
-    }
+    QStringList sessionEnv() const { return m_panel.sessionEnv(); }
 
     QDBusConnection bus() const { return QDBusConnection::connectToBus(m_busAddress, busName); }
 
@@ -219,19 +179,11 @@ protected:
         return title;
     }
 
-    // The panel is the wide xfce4-panel window; with one plugin the icon sits at its leading end.
-    std::optional<QPoint> statusIcon() const
-    {
-        for (const WindowGeometry& w : visibleWindows(display(), "xfce4-panel")) {
-            if (w.rect.width() > 200)
-                return QPoint(w.rect.left() + w.rect.height() / 2, w.rect.center().y());
-        }
-        return std::nullopt;
-    }
+    std::optional<QPoint> statusIcon() const { return m_panel.firstIcon(); }
 
     static constexpr char busName[] = "late-tray-test";
+    XfcePanel m_panel {display(), m_home};
     QString m_busAddress;
-    TestProcess m_bus;
 };
 
 TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMenuAndTooltip)
@@ -241,10 +193,9 @@ TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMe
     ASSERT_TRUE(startTidewell(m_app, display(), m_home, {"--autostart"}, sessionEnv()));
     QTest::qWait(1500); // Tidewell is up before its tray, as at login
     EXPECT_FALSE(windowShown("Tidewell Settings"));
-    ASSERT_TRUE(m_tray.start("xfce4-panel", {"--disable-wm-check"},
-        m_home.environment() + sessionEnv() + QStringList {"DISPLAY=" + display()}));
+    ASSERT_TRUE(m_panel.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return registeredItems().size() == 1; }, 20000))
-        << m_app.output().toStdString() << m_tray.output().toStdString();
+        << m_app.output().toStdString() << m_panel.output().toStdString();
     EXPECT_FALSE(xembedIcon().has_value()) << "docked as an XEmbed icon, not as a status notifier item";
     QString title;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -255,7 +206,7 @@ TEST_F(LateStatusNotifierTrayTest, aStartAtLoginDocksInALaterStatusTrayWithItsMe
     ASSERT_TRUE(QTest::qWaitFor([&] { return statusIcon().has_value(); }, 10000));
     chooseFromMenu(*statusIcon(), {"Down", "Down"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return windowShown("Tidewell Settings"); }, 10000))
-        << m_tray.output().toStdString();
+        << m_panel.output().toStdString();
     chooseFromMenu(*statusIcon(), {"Up"});
     ASSERT_TRUE(ended()) << m_app.output().toStdString();
 }

@@ -7,6 +7,7 @@
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
 #include "support/XvncServer.h"
+#include "support/rfb/RecordingDelegate.h"
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
 #include "viewer/ViewerContent.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpSocket>
+#include <QHostAddress>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -46,7 +49,7 @@ TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
     XvfbDisplay xvfb("1600x1000x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error().toStdString();
     QByteArray output;
-    const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnXvnc.*"},
+    const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnXvnc*.*"},
         &output, 300000, {QString(onXvfbFlag) + "=1", "DISPLAY=" + xvfb.display(), "QT_QPA_PLATFORM=xcb"});
     EXPECT_EQ(rc, 0) << output.toStdString();
     EXPECT_TRUE(output.contains("[       OK ] ViewerOnXvnc.")) << output.toStdString();
@@ -529,6 +532,90 @@ TEST_F(ViewerOnXvnc, TextOverTheServersClipboardLimitIsSaidOnceAndSmallerTextSti
     EXPECT_EQ(said.count(), 1);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(server.receivedClipboard().filter(QRegularExpression("^[xy]")).size(), 0);
+}
+
+// With TigerVNC's default settings every connection that ends before signing in counts against the
+// host; five lock it out for a while.
+class ViewerOnXvncWithBlacklist : public ViewerOnXvnc {
+protected:
+    void startGuardedServer()
+    {
+        XvncServer::Options options;
+        options.useBlacklist = true;
+        xvnc = std::make_unique<XvncServer>(options);
+        ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
+    }
+    // Connections that end before signing in, as a port scanner or a careless probe makes them.
+    void endUnsignedConnections(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, xvnc->port());
+            ASSERT_TRUE(socket.waitForConnected(5000));
+            ASSERT_TRUE(socket.waitForReadyRead(5000)); // the server's greeting: it has taken the connection
+            socket.disconnectFromHost();
+        }
+    }
+    // Whether a fresh connection gets as far as the framebuffer.
+    bool anotherViewerGetsIn()
+    {
+        rfb::ConnectionSettings settings;
+        settings.hostName = "127.0.0.1";
+        settings.port = xvnc->port();
+        rfb::Connection connection(settings);
+        rfbtest::RecordingDelegate delegate;
+        connection.setDelegate(&delegate);
+        connection.connect();
+        const bool in = delegate.waitUntil([&] {
+            return delegate.created > 0
+                || (!delegate.states.empty() && delegate.states.back().status == rfb::Status::disconnected);
+        }) && delegate.created > 0;
+        connection.clearDelegate();
+        return in;
+    }
+};
+
+TEST_F(ViewerOnXvncWithBlacklist, TheLockoutIsExplainedInPlainWords)
+{
+    startGuardedServer();
+    endUnsignedConnections(6);
+    openViewer(0, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session()->phase().kind() == Phase::Kind::closed; }, 20000));
+    const QString expected = QString::fromUtf8(
+        "The computer is turning connections from here away for a while, because too many of them ended "
+        "without signing in (it said \u201CToo many security failures\u201D). Wait a minute, then choose Reconnect.");
+    EXPECT_EQ(session()->phase().message().value_or(""), expected);
+    auto* message = topLevel->findChild<QLabel*>("closedMessage");
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), expected);
+}
+
+TEST_F(ViewerOnXvncWithBlacklist, PollingWhileTheViewerIsLiveLeavesTheScreenPortAlone)
+{
+    startGuardedServer();
+    openViewer(0, true); // signing in clears whatever the server counted so far
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const Mac mac = store->macs().constFirst();
+    const auto accepted = [&] { return xvnc->log().count("Connections: accepted:"); };
+    const qsizetype before = accepted();
+    for (int pass = 0; pass < 8; ++pass) {
+        bool done = false;
+        store->refreshAvailability([&] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+        EXPECT_TRUE(store->availability().value(mac.id).open.contains(Service::screen));
+    }
+    EXPECT_EQ(accepted(), before) << "the passes reached the server";
+    EXPECT_TRUE(anotherViewerGetsIn()) << "the passes locked the host out";
+
+    // Once the window is gone the port is probed again (each probe may count against the host).
+    topLevel.reset();
+    window = nullptr;
+    const qsizetype afterViewers = accepted();
+    bool done = false;
+    store->refreshAvailability([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+    EXPECT_TRUE(store->availability().value(mac.id).open.contains(Service::screen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return accepted() > afterViewers; }, 5000)) << "not probed";
 }
 
 } // namespace

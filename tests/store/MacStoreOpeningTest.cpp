@@ -221,3 +221,29 @@ TEST_F(MacStoreOpeningTest, whatTheOpenerReportsBecomesTheHint)
     QCoreApplication::processEvents();
     EXPECT_FALSE(store->hint() && store->hint()->contains(QStringLiteral("first")));
 }
+
+TEST_F(MacStoreOpeningTest, aScreenReachedThroughSshOpensTheProgramsOwnViewerInsteadOfAVncLink)
+{
+    Mac automatic = loopbackMac("Automatic", false, true);
+    automatic.screenThroughSsh = ScreenTunnel::automatic;
+    Mac direct = loopbackMac("Direct", true, true);
+    direct.screenThroughSsh = ScreenTunnel::automatic;
+    Mac always = loopbackMac("Always", true, true);
+    always.screenThroughSsh = ScreenTunnel::always;
+    auto store = storeWith({automatic, direct, always});
+    waitForPass(*store);
+    QSignalSpy viewer(store.get(), &MacStore::wholeDesktopViewerRequested);
+
+    store->openService(Service::screen, automatic);
+    store->openService(Service::screen, always);
+    ASSERT_EQ(viewer.size(), 2);
+    EXPECT_EQ(viewer[0][0].value<QUuid>(), automatic.id);
+    EXPECT_EQ(viewer[1][0].value<QUuid>(), always.id);
+    EXPECT_TRUE(opener.opened.isEmpty()) << "a vnc:// handler cannot go through SSH";
+    EXPECT_FALSE(store->hint().has_value()) << "the screen is reachable, through SSH";
+
+    store->openService(Service::screen, direct);
+    EXPECT_EQ(viewer.size(), 2);
+    ASSERT_EQ(opener.opened.size(), 1);
+    EXPECT_EQ(opener.opened[0].scheme(), "vnc");
+}

@@ -3,6 +3,7 @@
 // probe a port that drops SYNs, so they last one probe timeout.
 #include "model/ListFile.h"
 #include "store/MacStore.h"
+#include "store/ProbeMac.h"
 #include "support/LoopbackPorts.h"
 #include "support/QtPrinters.h"
 #include "support/TemporaryListFile.h"
@@ -10,6 +11,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +102,51 @@ TEST_F(MacStorePollingTest, aPassRecordsTheServicesThatAnswerOnTheirOwnPorts)
     EXPECT_EQ(store->statusWord(down), QStringLiteral("Not reachable"));
     EXPECT_EQ(store->statusWord(noServices), QStringLiteral("No services enabled"));
     EXPECT_EQ(store->statusWord(notSetUp), QStringLiteral("Not set up"));
+}
+
+TEST_F(MacStorePollingTest, theScreenCountsAsReachedThroughSshWhenItIsSetToGoThere)
+{
+    // Each record: how its screen is reached, whether the screen port and the SSH port answer, whether
+    // Remote Login itself is on; and what the pass makes of the screen.
+    const struct {
+        const char* what;
+        ScreenTunnel tunnel;
+        bool screenAnswers, sshAnswers, sshOn;
+        bool screenOpen, throughSsh;
+    } cases[] = {
+        {"off: only the screen port counts", ScreenTunnel::off, false, true, true, false, false},
+        {"automatic, screen port answers: direct", ScreenTunnel::automatic, true, true, true, true, false},
+        {"automatic, only SSH answers", ScreenTunnel::automatic, false, true, true, true, true},
+        {"automatic, only SSH answers, Remote Login off", ScreenTunnel::automatic, false, true, false, true, true},
+        {"automatic, nothing answers", ScreenTunnel::automatic, false, false, true, false, false},
+        {"always, SSH answers", ScreenTunnel::always, true, true, true, true, true},
+        {"always, SSH down though the screen port answers", ScreenTunnel::always, true, false, true, false, false},
+    };
+    QList<Mac> macs;
+    for (const auto& c : cases) {
+        Mac mac = answering();
+        mac.name = c.what;
+        mac.files.enabled = false;
+        mac.screen.port = c.screenAnswers ? listening.port() : refusing.port();
+        mac.ssh = {c.sshOn, c.sshAnswers ? listening.port() : refusing.port()};
+        mac.screenThroughSsh = c.tunnel;
+        macs.append(mac);
+    }
+    auto store = storeWith(macs);
+    waitForPass(*store);
+    for (qsizetype i = 0; i < macs.size(); ++i) {
+        const auto& c = cases[i];
+        const Availability availability = store->availability().value(macs[i].id);
+        EXPECT_EQ(availability.open.contains(Service::screen), c.screenOpen) << c.what;
+        EXPECT_EQ(availability.screenThroughSsh, c.throughSsh) << c.what;
+        EXPECT_EQ(store->screenGoesThroughSsh(macs[i]), c.throughSsh || c.tunnel == ScreenTunnel::always) << c.what;
+        EXPECT_EQ(availability.open.contains(Service::ssh), c.sshOn && c.sshAnswers) << c.what;
+        if (c.throughSsh) {
+            EXPECT_FALSE(availability.failures.contains(Service::screen)) << c.what << ": no refusal to explain";
+        }
+        EXPECT_EQ(store->statusWord(macs[i]), c.screenOpen || (c.sshOn && c.sshAnswers) ? "Online" : "Not reachable")
+            << c.what;
+    }
 }
 
 TEST_F(MacStorePollingTest, nobodyOnlineWhenNothingAnswers)
@@ -267,4 +317,48 @@ TEST_F(MacStorePollingTest, aPassThatBeganBeforeAnEditDoesNotBringBackTheOldAnsw
     ASSERT_TRUE(store->isRefreshing()) << "the pass should still be waiting for the dropping port";
     waitForPass(*store);
     EXPECT_EQ(store->statusWord(mac), "Online");
+}
+
+// Connections waiting in the port's accept queue; taking them empties it.
+static int takeQueuedConnections(const ListeningPort& port)
+{
+    int count = 0;
+    while (true) {
+        pollfd queued {port.fd(), POLLIN, 0};
+        if (::poll(&queued, 1, 0) != 1)
+            return count;
+        const int fd = ::accept4(port.fd(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return count;
+        ::close(fd);
+        ++count;
+    }
+}
+
+TEST_F(MacStorePollingTest, aScreenPortHeldByASessionIsNotProbedAndCountsAsOpen)
+{
+    ListeningPort screen;
+    ASSERT_TRUE(screen.ok());
+    Mac mac = loopbackMac(screen.port(), refusing.port(), refusing.port());
+    Mac sameHostOtherPort = loopbackMac(listening.port(), refusing.port(), refusing.port());
+    auto store = storeWith({mac, sameHostOtherPort});
+    waitForPass(*store);
+    EXPECT_EQ(takeQueuedConnections(screen), 1); // probed as usual
+
+    store->holdEndpoint(serviceEndpoint(mac, Service::screen));
+    store->holdEndpoint(serviceEndpoint(mac, Service::screen)); // a second window on the same port
+    for (int pass = 0; pass < 2; ++pass) {
+        bool done = false;
+        store->refreshAvailability([&] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+        EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {Service::screen});
+        EXPECT_EQ(store->availability().value(sameHostOtherPort.id).open, QSet<Service> {Service::screen});
+        EXPECT_EQ(takeQueuedConnections(screen), 0) << "pass " << pass;
+        store->releaseEndpoint(serviceEndpoint(mac, Service::screen)); // one window closed: still held
+    }
+
+    bool done = false;
+    store->refreshAvailability([&] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_EQ(takeQueuedConnections(screen), 1); // no session left: probed again
 }

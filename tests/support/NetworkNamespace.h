@@ -92,6 +92,7 @@ public:
     }
 
     QString nearInterface() const { return m_near; }
+    pid_t pid() const { return m_pid; } // a process in the far namespace, for nsenter
 
 private:
     pid_t m_pid = 0;

@@ -32,6 +32,15 @@ QList<WindowGeometry> visibleWindows(const QString& display, const QString& name
     return windows;
 }
 
+std::optional<QRect> dockedIcon(const QString& display)
+{
+    for (const WindowGeometry& w : visibleWindows(display, "Tidewell")) {
+        if (w.rect.width() <= 64 && w.rect.height() <= 64)
+            return w.rect;
+    }
+    return std::nullopt;
+}
+
 bool startWindowManager(TestProcess& process, const QString& display, const QString& home)
 {
     if (!process.start("openbox", {"--sm-disable"},

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
+
 class TestProcess;
 
 struct WindowGeometry {
@@ -19,6 +21,9 @@ QByteArray xdotool(const QString& display, const QStringList& args);
 
 // The mapped windows whose title is exactly `name` (a name search misses embedded tray icons).
 QList<WindowGeometry> visibleWindows(const QString& display, const QString& name);
+
+// Tidewell's icon docked in an XEmbed tray: the small "Tidewell" window inside the tray.
+std::optional<QRect> dockedIcon(const QString& display);
 
 // Starts openbox (so that a click moves the focus as on a desktop) and waits until it runs.
 bool startWindowManager(TestProcess& process, const QString& display, const QString& home);

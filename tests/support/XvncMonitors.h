@@ -1,13 +1,14 @@
 #pragma once
 // Xvnc starts with one monitor; more exist only once a client asks for them. A short-lived connection
-// makes the framebuffer `count` × 1920 wide with that many 1920 × 1080 monitors side by side, the first
-// keeping its id (VNC-0, VNC-1, … in xrandr).
+// makes the framebuffer `count` monitors wide with that many monitors (1920 × 1080 unless told) side by
+// side, the first keeping its id (VNC-0, VNC-1, … in xrandr).
 #include "rfb/Connection.h"
 #include "support/rfb/RecordingDelegate.h"
 
 #include <string>
 
-inline bool addMonitors(uint16_t port, int count, std::string* error, const std::string& host = "127.0.0.1")
+inline bool addMonitors(uint16_t port, int count, std::string* error, const std::string& host = "127.0.0.1",
+    int width = 1920, int height = 1080)
 {
     rfb::ConnectionSettings settings;
     settings.hostName = host;
@@ -28,8 +29,8 @@ inline bool addMonitors(uint16_t port, int count, std::string* error, const std:
     const uint32_t first = screens()[0].id;
     std::vector<rfb::ScreenInfo> layout;
     for (int i = 0; i < count; ++i)
-        layout.push_back({first + uint32_t(i), double(1920 * i), 0, 1920, 1080});
-    connection.setDesktopSize(uint16_t(1920 * count), 1080, layout);
+        layout.push_back({first + uint32_t(i), double(width * i), 0, double(width), double(height)});
+    connection.setDesktopSize(uint16_t(width * count), uint16_t(height), layout);
     const bool all = delegate.waitUntil([&] { return screens().size() == size_t(count); });
     connection.clearDelegate();
     if (!all)
@@ -37,7 +38,8 @@ inline bool addMonitors(uint16_t port, int count, std::string* error, const std:
     return all;
 }
 
-inline bool addSecondMonitor(uint16_t port, std::string* error, const std::string& host = "127.0.0.1")
+inline bool addSecondMonitor(uint16_t port, std::string* error, const std::string& host = "127.0.0.1",
+    int width = 1920, int height = 1080)
 {
-    return addMonitors(port, 2, error, host);
+    return addMonitors(port, 2, error, host, width, height);
 }

@@ -44,7 +44,9 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
     }
     const int port = freeLoopbackPort();
     QStringList args { "-geometry", options.geometry, "-depth", "24", "-rfbport", QString::number(port),
-                       "-interface", address, "-nolisten", "tcp", "-UseBlacklist=0" };
+                       "-interface", address, "-nolisten", "tcp" };
+    if (!options.useBlacklist)
+        args << "-UseBlacklist=0";
     if (QHostAddress(address).isLoopback())
         args << "-localhost";
     args << extraArgs;
@@ -60,10 +62,20 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
     const QString log = m_dir.filePath("xvnc.log");
     m_display = startOnFreeDisplay(
         "Xvnc",
-        [&](const QString& fd) { return m_process.start(xvnc, QStringList {"-displayfd", fd} + args, {}, log); },
+        [&](const QString& fd) {
+            const QStringList all = QStringList {"-displayfd", fd} + args;
+            return options.launcher.isEmpty() ? m_process.start(xvnc, all, {}, log)
+                                              : m_process.start(options.launcher.first(),
+                                                    options.launcher.mid(1) + QStringList {xvnc} + all, {}, log);
+        },
         [&] { return logText(log); }, m_error);
     if (m_display.isEmpty())
         return;
+    if (!options.launcher.isEmpty()) {
+        // Xvnc opens its RFB port before it reports its display.
+        m_port = uint16_t(port);
+        return;
+    }
     for (int i = 0; i < 50 && !listening(address, uint16_t(port)); ++i)
         QThread::msleep(100);
     if (!listening(address, uint16_t(port))) {
@@ -71,6 +83,11 @@ XvncServer::XvncServer(const Options& options, const QString& address, const QSt
         return;
     }
     m_port = uint16_t(port);
+}
+
+QString XvncServer::log() const
+{
+    return logText(m_dir.filePath("xvnc.log"));
 }
 
 int XvncServer::runOnDisplay(const QString& program, const QStringList& args) const

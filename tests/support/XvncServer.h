@@ -12,7 +12,13 @@ public:
     struct Options {
         QString geometry = "1920x1080";
         QString password; // empty: security type None; otherwise VncAuth with this password
-        QStringList extraArgs; // further server parameters, e.g. {"-MaxCutText", "100"}
+        QStringList extraArgs {}; // further server parameters, e.g. {"-MaxCutText", "100"}
+        // Runs Xvnc through this command (e.g. nsenter into another network namespace); the port is then
+        // not checked from here, where it may be out of reach.
+        QStringList launcher {};
+        // TigerVNC's default: five connections that end before signing in lock the host out for a while.
+        // Off unless asked for, so that tests of failing sign-ins do not lock the next ones out.
+        bool useBlacklist = false;
     };
     // `address` to listen on: loopback, or one in a network namespace of the caller's own.
     explicit XvncServer(const Options& options, const QString& address = "127.0.0.1", const QStringList& extraArgs = {});
@@ -24,6 +30,9 @@ public:
     QString logPath() const { return m_dir.filePath("xvnc.log"); }
     uint16_t port() const { return m_port; }
     pid_t pid() const { return m_process.pid(); }
+
+    // What the server has logged so far ("Connections: accepted: 127.0.0.1::…" for each connection).
+    QString log() const;
 
     // Runs an X client (xrandr, xsetroot, …) against this server; returns its exit code, -1 on failure.
     int runOnDisplay(const QString& program, const QStringList& args) const;

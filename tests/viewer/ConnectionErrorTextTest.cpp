@@ -25,7 +25,13 @@ TEST(ConnectionErrorText, readsAsPlainSentences)
         { { Kind::authentication, Cause::credentialTooLong },
           "The user name and the password can each be at most 63 bytes long." },
         { { Kind::serverRefused, {}, "Too many security failures" },
-          "The computer refused the connection, saying \u201CToo many security failures\u201D." },
+          "The computer is turning connections from here away for a while, because too many of them ended "
+          "without signing in (it said \u201CToo many security failures\u201D). Wait a minute, then choose "
+          "Reconnect." },
+        { { Kind::serverRefused, {}, "Too many authentication failures" },
+          "The computer is turning connections from here away for a while, because too many of them ended "
+          "without signing in (it said \u201CToo many authentication failures\u201D). Wait a minute, then "
+          "choose Reconnect." },
         { { Kind::serverRefused, {}, "No more clients." },
           "The computer refused the connection, saying \u201CNo more clients.\u201D" },
         { { Kind::serverRefused, {}, {} }, "The computer refused the connection." },

@@ -9,14 +9,17 @@
 #include "support/fakes/RecordingSystemLog.h"
 #include "support/fakes/ScriptedConnection.h"
 #include "support/rfb/StripedPicture.h"
+#include "viewer/FullScreenGroup.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -145,6 +148,56 @@ TEST_F(ViewerFullScreenTest, TheViewMenuEntryTogglesFullScreenAndShowsItsState)
     ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() != laptop->geometry(); }, 5000));
     EXPECT_FALSE(topLevel->isFullScreen());
     EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(ViewerFullScreenTest, FullScreenOnListsTheLocalMonitorsByNameAndSizeAndFillsTheChosenOne)
+{
+    openOn(QGuiApplication::screens().front());
+    auto* menu = topLevel->findChild<QMenu*>("fullScreenOnMenu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), "Full Screen On");
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries.append(action->text());
+    // Left to right, each in its own pixels (the dense one has 1920 × 1080 of them in 960 × 540 points).
+    EXPECT_EQ(entries, (QStringList {QString::fromUtf8("laptop (1280 × 800)"), QString::fromUtf8("monitor (1920 × 1080)"),
+                           QString::fromUtf8("retina (1920 × 1080)")}));
+    QScreen* retina = QGuiApplication::screens()[2];
+    topLevel->findChild<QAction*>("fullScreenOn-retina")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() == retina->geometry(); }, 5000));
+    EXPECT_TRUE(topLevel->isFullScreen());
+    EXPECT_EQ(topLevel->screen(), retina);
+    // Not opened with its other screens: nothing to leave together, and F11 leaves this one alone.
+    EXPECT_FALSE(topLevel->findChild<QAction*>("leaveAllFullScreenAction")->isEnabled());
+    QTest::keyClick(picture(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen(); }, 5000));
+}
+
+TEST_F(ViewerFullScreenTest, LeaveAllFullScreenLeavesEveryWindowOfItsGroupAndThenTheGroupEnds)
+{
+    openOn(QGuiApplication::screens().front());
+    QWidget other;
+    other.resize(400, 300);
+    other.show();
+    auto* group = new FullScreenGroup;
+    QSignalSpy ended(group, &FullScreenGroup::ended);
+    auto* content = topLevel->findChild<ViewerContent*>();
+    content->setFullScreenGroup(group);
+    group->add(topLevel.get());
+    group->add(&other);
+    content->showFullScreenOnScreen(QGuiApplication::screens()[1]);
+    showFullScreenOn(&other, QGuiApplication::screens()[0]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isFullScreen() && other.isFullScreen(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.geometry() == QGuiApplication::screens()[0]->geometry(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return topLevel->geometry() == QGuiApplication::screens()[1]->geometry(); }, 5000));
+    auto* leaveAll = topLevel->findChild<QAction*>("leaveAllFullScreenAction");
+    EXPECT_EQ(leaveAll->text(), "Leave All Full Screen");
+    ASSERT_TRUE(leaveAll->isEnabled());
+    leaveAll->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen() && !other.isFullScreen(); }, 5000));
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_FALSE(leaveAll->isEnabled());
 }
 
 } // namespace

@@ -258,18 +258,50 @@ bool MacList::scrollByKey(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_PageUp:
         bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-        return true;
+        break;
     case Qt::Key_PageDown:
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-        return true;
+        break;
     case Qt::Key_Home:
         bar->triggerAction(QAbstractSlider::SliderToMinimum);
-        return true;
+        break;
     case Qt::Key_End:
         bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        return true;
+        break;
     default:
         return false;
+    }
+    focusRowInView(event->key() == Qt::Key_End);
+    return true;
+}
+
+void MacList::focusRowInView(bool last)
+{
+    // A button of the footer keeps the focus; one in a row, or none yet, follows the view.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && !viewport()->isAncestorOf(focused) && (focused->focusPolicy() & Qt::TabFocus))
+        return;
+    if (m_entries.empty() || viewport()->height() <= 0)
+        return;
+    const int offset = verticalScrollBar()->value();
+    const int bottom = offset + viewport()->height();
+    const int first = indexAt(offset);
+    const int final = indexAt(bottom - 1);
+    // Rows wholly in view first (focusing one then scrolls nothing), else any row the view cuts.
+    for (const bool wholly : {true, false}) {
+        for (int k = 0; k <= final - first; ++k) {
+            const int i = last ? final - k : first + k;
+            const Entry& entry = m_entries[i];
+            const bool inView = wholly ? entry.top >= offset && entry.top + entry.height <= bottom
+                                       : entry.top < bottom && entry.top + entry.height > offset;
+            if (!inView || !rowHasButtons(entry.mac))
+                continue;
+            if (const QList<QWidget*> stops = keyboardStops(row(i)); !stops.isEmpty()) {
+                stops.first()->setFocus(Qt::OtherFocusReason);
+                placeRows(); // the row that had the focus, kept while it did, now goes out of view
+                return;
+            }
+        }
     }
 }
 

@@ -37,7 +37,9 @@ public:
     // The next (or previous) keyboard stop after `from`, a button inside the list; with `from` outside
     // the list, the first (or last) one. Rows are built as needed; nothing when the list ends.
     QWidget* focusStop(const QWidget* from, bool next);
-    // Page Up/Down, Home and End move the list; true when `event` was one of them.
+    // Page Up/Down, Home and End move the list, and the keyboard with it: unless a button outside the
+    // list has the focus, the first button of the first row wholly in view (after End: of the last)
+    // takes it. True when `event` was one of these keys.
     bool scrollByKey(QKeyEvent* event);
 
     QSize sizeHint() const override;
@@ -71,6 +73,7 @@ private:
     int indexAt(int y) const;
     int indexOfRowHolding(const QWidget* widget) const;
     void focusChanged(QWidget* now);
+    void focusRowInView(bool last);
 
     MacStore& m_store;
     MenuActions& m_actions;

@@ -165,6 +165,8 @@ QWidget* MacRow::makeServiceButtons()
         button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
         connect(
             button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
+        if (service == Service::screen)
+            m_screen = button;
         layout->addWidget(button, 1);
     }
     return holder;
@@ -181,6 +183,13 @@ QWidget* MacRow::makePinnedScreenButtons()
         connect(button, &QPushButton::clicked, this, [this, slot] { m_actions.openViewer(m_mac.id, slot); });
         layout->addWidget(button, 1);
     }
+    if (m_mac.pinnedScreens >= 2) {
+        auto* all = new RowButton(tr("All screens"), "rectangle.on.rectangle", holder);
+        all->setObjectName("allScreens");
+        all->setToolTip(tr("Opens every screen, each full screen on one of your monitors from left to right."));
+        connect(all, &QPushButton::clicked, this, [this] { m_actions.openAllScreens(m_mac.id); });
+        layout->addWidget(all, 1);
+    }
     return holder;
 }
 
@@ -188,9 +197,24 @@ void MacRow::showStatus()
 {
     m_statusWord->setText(m_store.statusWord(m_mac));
     setToolTip(m_store.statusDetail(m_mac));
+    showScreenRoute();
     m_dot->setColor(statusColor(m_mac, m_store.availability()));
     if (m_wake)
         m_wake->setVisible(m_store.canWake(m_mac) && !m_store.isWaking(m_mac.id));
+}
+
+void MacRow::showScreenRoute()
+{
+    if (!m_screen)
+        return;
+    const bool throughSsh = m_store.screenGoesThroughSsh(m_mac);
+    m_screen->setText(throughSsh ? tr("Screen (SSH)") : serviceShortLabel(Service::screen));
+    m_screen->setAccessibleName(tr("%1 – %2").arg(
+        throughSsh ? tr("Screen Sharing through SSH") : serviceDisplayName(Service::screen), displayName(m_mac)));
+    m_screen->setToolTip(throughSsh ? tr("Screen Sharing through SSH: Tidewell's viewer reaches the screen of %1 "
+                                         "through its SSH server.")
+                                          .arg(displayName(m_mac))
+                                    : QString());
 }
 
 void MacRow::paintEvent(QPaintEvent*)

@@ -28,6 +28,7 @@ private:
     QWidget* makeServiceButtons();
     QWidget* makePinnedScreenButtons();
     void showStatus();
+    void showScreenRoute();
     void applyColours();
 
     MacStore& m_store;
@@ -37,6 +38,7 @@ private:
     StatusDot* m_dot = nullptr;
     QLabel* m_statusWord = nullptr;
     QPushButton* m_wake = nullptr; // only for a Mac with a wake address
+    QPushButton* m_screen = nullptr; // the Screen Sharing button, while the service is on
 };
 
 // The row's title: the display name, or "New Mac" while there is none.

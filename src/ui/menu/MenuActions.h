@@ -8,5 +8,7 @@ public:
     virtual ~MenuActions() = default;
     virtual void openSettings() = 0;
     virtual void openViewer(const QUuid& macID, int slot) = 0; // slot is 0-based
+    // Every pinned screen of the Mac, each full screen on a local monitor.
+    virtual void openAllScreens(const QUuid& macID) = 0;
     virtual void quit() = 0;
 };

@@ -53,6 +53,10 @@ TrayMenu::MacEntry TrayMenu::makeEntry(int index)
             [this, index, slot] { m_actions.openViewer(m_entries[size_t(index)].mac.id, slot); });
         entry.screens[size_t(slot)] = action;
     }
+    entry.allScreens = entry.menu->addAction(MacRow::tr("All screens"));
+    entry.allScreens->setObjectName("allScreens");
+    connect(entry.allScreens, &QAction::triggered, this,
+        [this, index] { m_actions.openAllScreens(m_entries[size_t(index)].mac.id); });
     entry.wake = entry.menu->addAction(tr("Wake"));
     entry.wake->setObjectName("wake");
     connect(entry.wake, &QAction::triggered, this, [this, index] { m_store.wake(m_entries[size_t(index)].mac); });
@@ -86,6 +90,7 @@ void TrayMenu::showEntry(MacEntry& entry, const Mac& mac)
         entry.services[size_t(service)]->setVisible(setUp && mac.config(service).enabled);
     for (int slot = 0; slot < screenLimit; ++slot)
         entry.screens[size_t(slot)]->setVisible(setUp && slot < mac.pinnedScreens);
+    entry.allScreens->setVisible(setUp && mac.pinnedScreens >= 2);
     entry.settings->setVisible(!rowHasButtons(mac));
     showEntryStatus(entry);
 }
@@ -101,4 +106,7 @@ void TrayMenu::showEntryStatus(MacEntry& entry)
     // Both change nothing (and tell no tray) when they stay the same.
     entry.menu->setTitle(tr("%1 — %2").arg(literal(rowTitle(entry.mac)), m_store.statusWord(entry.mac)));
     entry.wake->setVisible(m_store.canWake(entry.mac) && !m_store.isWaking(entry.mac.id));
+    entry.services[size_t(Service::screen)]->setText(m_store.screenGoesThroughSsh(entry.mac)
+            ? MacRow::tr("Screen Sharing through SSH")
+            : serviceDisplayName(Service::screen));
 }

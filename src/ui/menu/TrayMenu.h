@@ -32,6 +32,7 @@ private:
         QMenu* menu = nullptr;
         std::array<QAction*, 3> services {}; // screen, ssh, files
         std::array<QAction*, screenLimit> screens {};
+        QAction* allScreens = nullptr;
         QAction* wake = nullptr;
         QAction* settings = nullptr; // for a Mac with nothing else to offer
         Mac mac;

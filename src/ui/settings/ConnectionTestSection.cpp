@@ -73,6 +73,7 @@ void ConnectionTestSection::startTest()
         for (Service service : availability.open)
             result.insert(service, {ProbeResult::Outcome::answered});
         m_result = result;
+        m_screenThroughSsh = availability.screenThroughSsh;
         m_testing = false;
         refresh();
         emit resultShown();
@@ -100,7 +101,9 @@ void ConnectionTestSection::refresh()
             tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"), QSize(side, side),
                 namedColor(answered ? NamedColor::green : NamedColor::orange), devicePixelRatioF()));
         const QString state = answered ? tr("Answered") : tr("Didn't answer");
-        const QString outcome = UnansweredText::summary(probed, effectivePort(m_record.config(service), service));
+        const QString outcome = service == Service::screen && m_screenThroughSsh
+            ? tr("Through SSH on port %1").arg(effectivePort(m_record.ssh, Service::ssh))
+            : UnansweredText::summary(probed, effectivePort(m_record.config(service), service));
         row.outcome->setText(outcome);
         row.content->setToolTip(UnansweredText::explanation(m_record, service, probed, defaultProbeTimeoutSeconds));
         row.content->setAccessibleDescription(outcome);

@@ -46,4 +46,5 @@ private:
     bool m_testing = false;
     quint64 m_testedVersion = 0; // counts the edits that made a result stale
     std::optional<QHash<Service, ProbeResult>> m_result;
+    bool m_screenThroughSsh = false; // the test counted the screen open because SSH answered
 };

@@ -103,14 +103,14 @@ std::vector<RowCase> rowCases()
                     m.screen.enabled = m.ssh.enabled = m.files.enabled = false;
                     m.pinnedScreens = 2;
                 }),
-            "Studio", "No services enabled", {}, {"Screen 1", "Screen 2"}},
+            "Studio", "No services enabled", {}, {"Screen 1", "Screen 2", "All screens"}},
         {"services keep the order screen, ssh, files",
             with(makeMac("Studio", "127.0.0.1"),
                 [](Mac& m) {
                     m.screen.enabled = false;
                     m.pinnedScreens = 4;
                 }),
-            "Studio", "Checking…", {"SSH", "Files"}, {"Screen 1", "Screen 2", "Screen 3", "Screen 4"}},
+            "Studio", "Checking…", {"SSH", "Files"}, {"Screen 1", "Screen 2", "Screen 3", "Screen 4", "All screens"}},
     };
 }
 } // namespace
@@ -230,6 +230,8 @@ TEST_F(MacRowTest, ServiceButtonsOpenTheServiceAndScreenButtonsTheirSlot)
     QTest::mouseClick(row.findChild<QPushButton*>("pinned-1"), Qt::LeftButton);
     const QPair<QUuid, int> slot1 {mac.id, 1};
     EXPECT_EQ(actions.viewersOpened, (QList<QPair<QUuid, int>> {slot1, slot1}));
+    QTest::mouseClick(row.findChild<QPushButton*>("allScreens"), Qt::LeftButton);
+    EXPECT_EQ(actions.allScreensOpened, QList<QUuid> {mac.id});
 }
 
 TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
@@ -270,4 +272,24 @@ TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)
         }
     }
     EXPECT_EQ(button.text(), "Screen Sharing Session");
+}
+
+TEST_F(MacRowTest, TheScreenButtonSaysWhenItGoesThroughSsh)
+{
+    QTcpServer ssh;
+    ASSERT_TRUE(ssh.listen(QHostAddress::LocalHost, 0));
+    const Mac tunnelled = with(makeMac("Studio", "127.0.0.1"), [&](Mac& m) {
+        m.files.enabled = false;
+        m.screen.port = freeLoopbackPort(); // refused
+        m.ssh.port = ssh.serverPort();
+        m.screenThroughSsh = ScreenTunnel::automatic;
+    });
+    MacStore& store = storeWith({tunnelled});
+    MacRow row(store, tunnelled, actions);
+    auto* screen = row.findChild<QPushButton*>("service-screen");
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->text(), "Screen") << "not before a pass found the screen port closed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->text() == "Screen (SSH)"; }, 10000));
+    EXPECT_EQ(screen->accessibleName(), QString::fromUtf8("Screen Sharing through SSH – Studio"));
+    EXPECT_TRUE(screen->toolTip().startsWith("Screen Sharing through SSH:")) << screen->toolTip().toStdString();
 }

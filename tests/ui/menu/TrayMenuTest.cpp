@@ -79,7 +79,10 @@ TEST_F(TrayMenuTest, OpensTidewellThenOneSubmenuPerMacThenSettingsAndQuit)
     EXPECT_EQ(shownTexts(menu.get()),
         (QStringList {"Open Tidewell", "-", "Studio — Checking…", "New Mac — Not set up", "-", "Settings…",
             "Quit Tidewell"}));
-    EXPECT_EQ(shownTexts(macMenu(0)), (QStringList {"Screen Sharing", "Remote Login", "Screen 1", "Screen 2"}));
+    EXPECT_EQ(shownTexts(macMenu(0)),
+        (QStringList {"Screen Sharing", "Remote Login", "Screen 1", "Screen 2", "All screens"}));
+    macMenu(0)->findChild<QAction*>("allScreens")->trigger();
+    EXPECT_EQ(actions.allScreensOpened, QList<QUuid> {studio.id});
     // A Mac with nothing to open leads to its settings.
     EXPECT_EQ(shownTexts(macMenu(1)), (QStringList {"Settings…"}));
 
