@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -123,7 +124,29 @@ void DropDownPanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && !isHidden() && !isActiveWindow()) {
         m_sinceDeactivated.start();
         hide();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_byCompositor
+        && QGuiApplication::platformName() == QLatin1String("xcb") && windowHandle()) {
+        // Active means mapped: the pointer can be held now. Clicks inside still reach the rows.
+        windowHandle()->setMouseGrabEnabled(true);
     }
+}
+
+void DropDownPanel::hideEvent(QHideEvent* event)
+{
+    if (QWindow* handle = windowHandle())
+        handle->setMouseGrabEnabled(false);
+    QWidget::hideEvent(event);
+}
+
+void DropDownPanel::mousePressEvent(QMouseEvent* event)
+{
+    // While the pointer is held, a click anywhere else comes here.
+    if (!rect().contains(event->position().toPoint())) {
+        m_sinceDeactivated.start();
+        hide();
+        return;
+    }
+    QWidget::mousePressEvent(event);
 }
 
 void DropDownPanel::keyPressEvent(QKeyEvent* event)

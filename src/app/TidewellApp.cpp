@@ -87,7 +87,8 @@ void TidewellApp::dockIcon()
     if (m_tray)
         return;
     QApplication::setQuitOnLastWindowClosed(false);
-    m_trayMenu = std::make_unique<TrayMenu>(m_store, menuActions());
+    // Qt shows the icon as a status notifier item (its menu over D-Bus) where a host is registered.
+    m_trayMenu = std::make_unique<TrayMenu>(m_store, menuActions(), m_trayWatch.statusNotifierHostPresent());
     connect(m_trayMenu.get(), &TrayMenu::panelRequested, this, [this] { showPanel(); });
     m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_tray->setToolTip(m_toolTip);

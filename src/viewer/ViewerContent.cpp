@@ -127,6 +127,9 @@ bool ViewerContent::eventFilter(QObject* watched, QEvent* event)
     // Full screen may also be switched by the window manager.
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange)
         followWindowState();
+    if (watched == m_watchedWindow
+        && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        followKeyboardGrab();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -195,6 +198,19 @@ void ViewerContent::followWindowState()
     const bool fullScreen = window()->isFullScreen();
     m_menuBar->setVisible(!fullScreen);
     m_fullScreen->setChecked(fullScreen);
+    followKeyboardGrab();
+}
+
+void ViewerContent::followKeyboardGrab()
+{
+    const Phase::Kind kind = m_session->phase().kind();
+    const bool pictureHasKeys = kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen
+        || kind == Phase::Kind::connecting;
+    const bool grab = window()->isFullScreen() && window()->isActiveWindow() && pictureHasKeys;
+    if (grab && QWidget::keyboardGrabber() != m_view)
+        m_view->grabKeyboard();
+    else if (!grab && QWidget::keyboardGrabber() == m_view)
+        m_view->releaseKeyboard();
 }
 
 void ViewerContent::showPhase()
@@ -219,4 +235,5 @@ void ViewerContent::showPhase()
     } else {
         m_view->setFocus(Qt::OtherFocusReason);
     }
+    followKeyboardGrab();
 }

@@ -51,6 +51,10 @@ private:
     void showPhase();
     void toggleFullScreen();
     void followWindowState();
+    // In full screen, while the window is active and the picture has the keyboard, every key goes to
+    // the Mac: the keyboard is grabbed from the local desktop (Alt+Tab, workspace keys). F11 still
+    // leaves; the grab ends with full screen and whenever the window loses the focus.
+    void followKeyboardGrab();
     void addFullScreenEntries(QMenu* view);
     void listLocalMonitors();
 

@@ -115,7 +115,7 @@ protected:
         void writeList()
         {
             Mac studio = Mac::makeNew();
-            studio.name = "Studio";
+            studio.name = "Studio_A"; // an underscore, which dbusmenu labels must escape
             studio.address = "127.0.0.1";
             studio.screen.port = 1; // nothing listens on these loopback ports
             studio.ssh.port = 1;
@@ -235,18 +235,18 @@ TEST_F(SwayDesktopTest, TheMenuListsTheMacsWithTheirServicesAndOpensThem)
     const QStringList top = menu.shownLabels();
     ASSERT_EQ(top.size(), 7) << top.join(" | ").toStdString();
     EXPECT_EQ(top[0], "Open Tidewell");
-    EXPECT_TRUE(top[2].startsWith("Studio — ")) << top[2].toStdString();
+    EXPECT_TRUE(top[2].startsWith("Studio_A — ")) << top[2].toStdString();
     EXPECT_EQ(top[3], "New Mac — Not set up");
     EXPECT_EQ(top.mid(5), (QStringList {"Settings…", "Quit Tidewell"}));
-    const MenuEntry* studio = menu.shownChild("Studio");
+    const MenuEntry* studio = menu.shownChild("Studio_A");
     ASSERT_TRUE(studio);
     EXPECT_EQ(studio->shownLabels(), (QStringList {"Screen Sharing", "Remote Login", "Screen 1", "Screen 2", "All screens"}));
 
     ASSERT_TRUE(clickStatusNotifierMenuEntry(s->bus.connection(), s->item, studio->shownChild("Screen 2")->id));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return s->window("Studio – Screen 2").has_value(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->window("Studio_A – Screen 2").has_value(); }, 10000))
         << s->log().toStdString();
-    s->sway_msg({"[title=\"Studio – Screen 2\"]", "kill"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->window("Studio – Screen 2"); }, 10000));
+    s->sway_msg({"[title=\"Studio_A – Screen 2\"]", "kill"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s->window("Studio_A – Screen 2"); }, 10000));
 
     // "Open Tidewell" opens the panel.
     ASSERT_TRUE(clickStatusNotifierMenuEntry(s->bus.connection(), s->item, menu.shownChild("Open Tidewell")->id));

@@ -4,6 +4,7 @@
 // screen in both. The test binary runs itself again with the xcb platform on that display.
 #include "app/WindowManager.h"
 #include "store/MacStore.h"
+#include "support/PixelChecks.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 #include "support/XvncMonitors.h"
@@ -32,12 +33,6 @@ namespace {
 const char* const innerFlag = "TIDEWELL_ALL_SCREENS_RFB_PORT";
 const QColor leftColour(230, 30, 30);
 const QColor rightColour(30, 200, 60);
-
-bool near(const QColor& a, const QColor& b)
-{
-    return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40
-        && std::abs(a.blue() - b.blue()) < 40;
-}
 
 TEST(AllScreens, RunsOnATwoMonitorXServer)
 {
@@ -102,16 +97,6 @@ protected:
             return {};
         return QImage(shot);
     }
-    // Every sampled pixel of `area` has `colour`.
-    static bool only(const QImage& image, const QRect& area, const QColor& colour)
-    {
-        for (int y = area.top() + 2; y < area.bottom() - 2; y += 23)
-            for (int x = area.left() + 2; x < area.right() - 2; x += 29)
-                if (!near(QColor(image.pixel(x, y)), colour))
-                    return false;
-        return true;
-    }
-
     TemporaryListFile listFile;
     std::unique_ptr<MacStore> store;
     FakeSecretStore secrets;
@@ -146,8 +131,8 @@ TEST_F(AllScreensOnX, EachWindowCoversItsMonitorWithItsRemoteMonitorAndF11Leaves
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QImage image = screenshot();
-            return !image.isNull() && only(image, monitors[0]->geometry(), leftColour)
-                && only(image, monitors[1]->geometry(), rightColour);
+            return !image.isNull() && onlyColourIn(image, monitors[0]->geometry(), leftColour)
+                && onlyColourIn(image, monitors[1]->geometry(), rightColour);
         },
         20000))
         << screenshot().save(QDir::temp().filePath("all-screens-failed.png"));

@@ -4,6 +4,7 @@
 // the button that opens Remote Login.
 #include "store/MacStore.h"
 #include "support/NetworkNamespace.h"
+#include "support/PixelChecks.h"
 #include "support/SshServer.h"
 #include "support/TemporaryListFile.h"
 #include "support/XvncServer.h"
@@ -127,16 +128,8 @@ protected:
     {
         if (!view()->hasPicture())
             return false;
-        const QImage image = view()->grab().toImage();
-        const QRect picture = fitRect(view()->size(), session()->current()).toAlignedRect().adjusted(3, 3, -3, -3);
-        for (int y = picture.top(); y < picture.bottom(); y += 31)
-            for (int x = picture.left(); x < picture.right(); x += 37) {
-                const QColor c(image.pixel(x, y));
-                if (std::abs(c.red() - screenColour.red()) > 40 || std::abs(c.green() - screenColour.green()) > 40
-                    || std::abs(c.blue() - screenColour.blue()) > 40)
-                    return false;
-            }
-        return true;
+        const QRect picture = fitRect(view()->size(), session()->current()).toAlignedRect();
+        return onlyColourIn(view()->grab().toImage(), picture.adjusted(1, 1, -1, -1), screenColour);
     }
 
     TemporaryListFile listFile;

@@ -37,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -532,6 +534,53 @@ TEST_F(ViewerOnXvnc, TextOverTheServersClipboardLimitIsSaidOnceAndSmallerTextSti
     EXPECT_EQ(said.count(), 1);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(server.receivedClipboard().filter(QRegularExpression("^[xy]")).size(), 0);
+}
+
+// Whether another X client on the display could take the keyboard now (it is given back at once).
+bool keyboardIsFree(const QString& display)
+{
+    xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(connection,
+        xcb_grab_keyboard(connection, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
+    const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+    std::free(reply);
+    xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
+    xcb_disconnect(connection);
+    return granted;
+}
+
+TEST_F(ViewerOnXvnc, FullScreenTakesTheWholeKeyboardForTheMacAndF11StillLeaves)
+{
+    RecordingVncServer server(1920, 1080);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const QString localDisplay = qEnvironmentVariable("DISPLAY");
+    ASSERT_TRUE(keyboardIsFree(localDisplay));
+
+    const auto typeHere = [&](const QString& keys) {
+        return runCommand("xdotool", {"key", keys}, nullptr, 10000, {"DISPLAY=" + localDisplay});
+    };
+    ASSERT_EQ(typeHere("F11"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isFullScreen(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !keyboardIsFree(localDisplay); }, 10000))
+        << "the local desktop could still take the keys";
+
+    // What a desktop would take for itself goes to the Mac.
+    ASSERT_EQ(typeHere("alt+Tab"), 0);
+    ASSERT_EQ(typeHere("ctrl+alt+Right"), 0);
+    for (const char* line : {"key down 0xffe9", "key down 0xff09", "key down 0xffe3", "key down 0xff53"})
+        EXPECT_TRUE(server.waitForLine(QRegularExpression(QString("^") + line + "$"))) << line;
+
+    ASSERT_EQ(typeHere("F11"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardIsFree(localDisplay); }, 10000));
+    EXPECT_TRUE(server.lines().filter(QRegularExpression("^key (down|up) 0xffc8$")).isEmpty()) << "F11 was sent";
 }
 
 // With TigerVNC's default settings every connection that ends before signing in counts against the

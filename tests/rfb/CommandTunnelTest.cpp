@@ -3,6 +3,7 @@
 // the connection goes.
 #include "LoopbackServer.h"
 #include "ProtocolHarness.h"
+#include "ServedHandshake.h"
 #include "support/rfb/RecordingDelegate.h"
 
 #include "rfb/Connection.h"
@@ -50,14 +51,7 @@ std::string temporaryPath(const char* name)
 TEST(CommandTunnel, aSessionRunsOverTheProgramsStandardInputAndOutput)
 {
     LoopbackServer server([&](const LoopbackClient& c) {
-        c.send(bytesOf("RFB 003.008\n"));
-        c.receive(12);
-        c.send({ 1, 1 });
-        c.receive(1);
-        c.send({ 0, 0, 0, 0 });
-        c.receive(1);
-        c.send(Wire().serverInit(4, 2).bytes);
-        c.receive(clientSetup({ encoding::raw }, 4, 2).size());
+        serveHandshake(c, 4, 2);
         c.send(Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(8, 0x336699).bytes);
         c.closedByPeer();
     });

@@ -1,6 +1,7 @@
 // The transport: a Connection against scripted servers on loopback, its thread, its callbacks and
 // its ending in every state.
 #include "LoopbackServer.h"
+#include "ServedHandshake.h"
 #include "support/rfb/RecordingDelegate.h"
 #include "ProtocolHarness.h"
 #include "support/NoFreeDescriptors.h"
@@ -29,19 +30,6 @@ ConnectionSettings settingsFor(uint16_t port, int timeoutMs = 10000)
     s.connectTimeoutMs = timeoutMs;
     s.frameEncodings = { encoding::raw };
     return s;
-}
-
-// The server's side of a 3.8 handshake with None, up to reading the client's setup messages.
-void serveHandshake(const LoopbackClient& c, uint16_t w, uint16_t h)
-{
-    c.send(bytesOf("RFB 003.008\n"));
-    c.receive(12);
-    c.send({ 1, 1 });
-    c.receive(1);
-    c.send({ 0, 0, 0, 0 });
-    c.receive(1); // ClientInit
-    c.send(Wire().serverInit(w, h).bytes);
-    c.receive(clientSetup({ encoding::raw }, w, h).size());
 }
 
 TEST(Connection, runsASessionAndPublishesPictures)

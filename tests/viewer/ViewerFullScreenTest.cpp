@@ -129,6 +129,37 @@ TEST_P(FullScreenOnMonitorTest, F11FillsTheMonitorTheWindowIsOnAndDrawsAnEqualMo
 INSTANTIATE_TEST_SUITE_P(Local, FullScreenOnMonitorTest, ::testing::Values("monitor", "retina"),
     [](const auto& info) { return std::string(info.param); });
 
+TEST_F(ViewerFullScreenTest, FullScreenTakesTheKeyboardUntilItEndsOrTheWindowLosesTheFocus)
+{
+    openOn(QGuiApplication::screens().front());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr); // a window like any other
+    QTest::keyClick(picture(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isFullScreen(); }, 5000));
+    EXPECT_EQ(QWidget::keyboardGrabber(), picture());
+
+    // Another window takes the focus: the desktop has its keys back, until the viewer is active again.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    topLevel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(topLevel.get()));
+    EXPECT_EQ(QWidget::keyboardGrabber(), picture());
+
+    // The connection ends: the notice's buttons need the keyboard.
+    server.live()->sendState(rfb::Status::disconnected);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session()->phase().kind() == Phase::Kind::closed; }, 5000));
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    topLevel->findChild<ViewerContent*>()->reopened();
+    EXPECT_EQ(QWidget::keyboardGrabber(), picture());
+
+    // F11 still leaves, and the grab goes with full screen.
+    QTest::keyClick(picture(), Qt::Key_F11);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen(); }, 5000));
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+}
+
 TEST_F(ViewerFullScreenTest, TheViewMenuEntryTogglesFullScreenAndShowsItsState)
 {
     QScreen* laptop = QGuiApplication::screens().front();

@@ -6,17 +6,21 @@
 #include "ui/menu/MenuActions.h"
 
 namespace {
-// Menus read "&" as a mnemonic; a Mac's name is shown as it is.
-QString literal(QString text)
+// A Mac's name is shown as it is: menus read "&" as a mnemonic, and a dbusmenu label "_" too (Qt turns
+// the first "&" into "_" and leaves underscores as they are).
+QString literal(QString text, bool overDBus)
 {
+    if (overDBus)
+        text.replace(u'_', QStringLiteral("__"));
     return text.replace(u'&', QStringLiteral("&&"));
 }
 } // namespace
 
-TrayMenu::TrayMenu(MacStore& store, MenuActions& actions, QWidget* parent)
+TrayMenu::TrayMenu(MacStore& store, MenuActions& actions, bool overDBus, QWidget* parent)
     : QMenu(parent)
     , m_store(store)
     , m_actions(actions)
+    , m_overDBus(overDBus)
 {
     setObjectName("trayMenu");
     addAction(tr("Open Tidewell"), this, &TrayMenu::panelRequested)->setObjectName("openTidewell");
@@ -104,7 +108,7 @@ void TrayMenu::showStatus()
 void TrayMenu::showEntryStatus(MacEntry& entry)
 {
     // Both change nothing (and tell no tray) when they stay the same.
-    entry.menu->setTitle(tr("%1 — %2").arg(literal(rowTitle(entry.mac)), m_store.statusWord(entry.mac)));
+    entry.menu->setTitle(tr("%1 — %2").arg(literal(rowTitle(entry.mac), m_overDBus), m_store.statusWord(entry.mac)));
     entry.wake->setVisible(m_store.canWake(entry.mac) && !m_store.isWaking(entry.mac.id));
     entry.services[size_t(Service::screen)]->setText(m_store.screenGoesThroughSsh(entry.mac)
             ? MacRow::tr("Screen Sharing through SSH")

@@ -18,7 +18,9 @@ class MenuActions;
 class TrayMenu : public QMenu {
     Q_OBJECT
 public:
-    TrayMenu(MacStore& store, MenuActions& actions, QWidget* parent = nullptr);
+    // `overDBus`: the tray shows the menu from its D-Bus copy (dbusmenu), whose labels mark mnemonics
+    // with "_" where Qt's own menus use "&".
+    TrayMenu(MacStore& store, MenuActions& actions, bool overDBus = false, QWidget* parent = nullptr);
 
     static constexpr int macLimit = 25;
     static constexpr int screenLimit = 4;
@@ -48,4 +50,5 @@ private:
     MenuActions& m_actions;
     std::vector<MacEntry> m_entries;
     QAction* m_allMacs = nullptr;
+    bool m_overDBus = false;
 };

@@ -101,8 +101,12 @@ void ConnectionTestSection::refresh()
             tintedPixmap(symbolIcon(answered ? "checkmark.circle.fill" : "xmark.circle"), QSize(side, side),
                 namedColor(answered ? NamedColor::green : NamedColor::orange), devicePixelRatioF()));
         const QString state = answered ? tr("Answered") : tr("Didn't answer");
-        const QString outcome = service == Service::screen && m_screenThroughSsh
-            ? tr("Through SSH on port %1").arg(effectivePort(m_record.ssh, Service::ssh))
+        // A screen reached only through SSH is told by the SSH port's answer.
+        const bool sshCarriesScreen = service == Service::screen
+            && (m_screenThroughSsh || m_record.screenThroughSsh == ScreenTunnel::always);
+        const int sshPort = effectivePort(m_record.ssh, Service::ssh);
+        const QString outcome = sshCarriesScreen
+            ? (answered ? tr("Through SSH on port %1").arg(sshPort) : UnansweredText::summary(probed, sshPort))
             : UnansweredText::summary(probed, effectivePort(m_record.config(service), service));
         row.outcome->setText(outcome);
         row.content->setToolTip(UnansweredText::explanation(m_record, service, probed, defaultProbeTimeoutSeconds));

@@ -139,6 +139,17 @@ TEST_F(TrayMenuTest, FollowsTheStoreInPlace)
     EXPECT_EQ(menu->findChild<QAction*>("mac-0"), first);
 }
 
+TEST_F(TrayMenuTest, NamesKeepTheirAmpersandsAndUnderscores)
+{
+    Mac mac = loopbackMac("build_box & co");
+    store->setMacs({mac});
+    const QString status = store->statusWord(mac);
+    EXPECT_EQ(menu->findChild<QAction*>("mac-0")->text(), "build_box && co — " + status);
+    // A dbusmenu label marks a mnemonic with "_" (Qt turns the first "&" into one).
+    TrayMenu exported(*store, actions, true);
+    EXPECT_EQ(exported.findChild<QAction*>("mac-0")->text(), "build__box && co — " + status);
+}
+
 TEST_F(TrayMenuTest, ManyMacsShowTheFirst25AndAllMacs)
 {
     QList<Mac> macs;

@@ -484,3 +484,21 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     EXPECT_EQ(resultRow(next, "ssh"), QStringLiteral("Refused on port %1").arg(*mac.ssh.port));
     EXPECT_EQ(fixture.view->editor(), next);
 }
+
+TEST(MacEditor, testConnectionShowsAScreenReachedThroughSshByItsSshPort)
+{
+    QTcpServer ssh;
+    ASSERT_TRUE(ssh.listen(QHostAddress::LocalHost));
+    RefusingPort refusing;
+    Mac mac = macNamed("Loop", "127.0.0.1");
+    mac.screen.port = refusing.port();
+    mac.ssh.port = ssh.serverPort();
+    mac.files.enabled = false;
+    mac.screenThroughSsh = ScreenTunnel::automatic;
+    EditorFixture fixture(mac);
+    auto* button = child<QPushButton>(fixture.editor, "testConnectionButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultRow(fixture.editor, "screen").has_value(); }, 10000));
+    EXPECT_EQ(resultRow(fixture.editor, "screen"), QStringLiteral("Through SSH on port %1").arg(ssh.serverPort()));
+    EXPECT_EQ(resultRow(fixture.editor, "ssh"), answeredOn(ssh.serverPort()));
+}

@@ -1,0 +1,74 @@
+// GNOME Shell 43 as the X11 window manager, with the AppIndicator extension: a double click on the icon
+// (the extension activates only on that) drops the panel down by the icon, and a click on the empty
+// desktop, which moves no focus on GNOME, closes it. Real clicks on the Xvfb; one session for all cases.
+#include "GnomeShellSession.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class GnomeX11DesktopTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_missing = GnomeShellSession::missing();
+        if (!s_missing.isEmpty())
+            return;
+        s = new GnomeShellSession(GnomeShellSession::Mode::x11, true);
+        if (!s->start() || !s->app.start(tidewellProgram(), {}, s->clientEnvironment())
+            || !QTest::qWaitFor([&] { return registeredStatusNotifierItems(s->bus.connection()).size() == 1; }, 30000)
+            || !s->leaveOverview())
+            s_failure = s->log();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s;
+        s = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_missing.isEmpty())
+            GTEST_SKIP() << "GNOME Shell is not installed (missing: " << s_missing.toStdString() << ")";
+        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+    }
+
+    static QString display() { return s->xvfb.display(); }
+    // The panel: the program's one "Tidewell" window here (the icon is the shell's).
+    static std::optional<WindowGeometry> panel()
+    {
+        const QList<WindowGeometry> shown = visibleWindows(display(), "Tidewell");
+        return shown.isEmpty() ? std::nullopt : std::optional(shown.first());
+    }
+    static void clickAt(QPoint at, int count = 1)
+    {
+        xdotool(display(), {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                               QString::number(count), "--delay", "80", "1"});
+    }
+
+    // The icon sits left of the system menu at the top bar's right end.
+    static constexpr QPoint icon {1209, 15};
+
+    static inline GnomeShellSession* s = nullptr;
+    static inline QString s_missing;
+    static inline QString s_failure;
+};
+} // namespace
+
+TEST_F(GnomeX11DesktopTest, ADoubleClickOnTheIconDropsThePanelDownByItAndAClickOnTheDesktopClosesIt)
+{
+    std::optional<WindowGeometry> shown;
+    // The first click of a double click opens the extension's menu; the second turns it into Activate.
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        clickAt(icon, 2);
+        if (QTest::qWaitFor([&] { return (shown = panel()).has_value(); }, 5000))
+            break;
+        xdotool(display(), {"key", "Escape"});
+    }
+    ASSERT_TRUE(shown) << s->log().toStdString();
+    EXPECT_GT(shown->rect.top(), icon.y());
+    EXPECT_LT(shown->rect.top(), 80) << "not under the top bar";
+    EXPECT_TRUE(shown->rect.contains(QPoint(icon.x(), shown->rect.center().y())) || shown->rect.right() >= 1270)
+        << shown->rect.x() << "," << shown->rect.y() << " " << shown->rect.width();
+
+    clickAt({300, 600});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel(); }, 10000)) << s->log().toStdString();
+}
