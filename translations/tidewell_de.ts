@@ -413,6 +413,14 @@
         <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
         <translation>Der Viewer erreicht den Bildschirm dann über ssh, mit Ihren Schlüsseln und ssh-Einstellungen, und fragt nie nach einem Passwort. „Automatisch“ tut das, wenn der Bildschirm-Port nicht antwortet, SSH aber schon.</translation>
     </message>
+    <message>
+        <source>View only</source>
+        <translation>Nur ansehen</translation>
+    </message>
+    <message>
+        <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
+        <translation>Der Viewer zeigt den Bildschirm, sendet aber keine Tasten, Klicks oder Zeigerbewegungen.</translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -976,6 +984,10 @@
     <message>
         <source>Disconnect</source>
         <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>View Only</source>
+        <translation>Nur ansehen</translation>
     </message>
 </context>
 <context>

@@ -413,6 +413,14 @@
         <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>View only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -975,6 +983,10 @@
     </message>
     <message>
         <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

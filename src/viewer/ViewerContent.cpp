@@ -137,6 +137,15 @@ bool ViewerContent::eventFilter(QObject* watched, QEvent* event)
 void ViewerContent::addSessionEntries(QMenu* view)
 {
     view->addSeparator();
+    m_viewOnly = view->addAction(tr("View Only"));
+    m_viewOnly->setObjectName(QStringLiteral("viewOnlyAction"));
+    m_viewOnly->setCheckable(true);
+    m_viewOnly->setChecked(m_session->isViewOnly());
+    connect(m_viewOnly, &QAction::toggled, m_session, &ViewerSession::setViewOnly);
+    connect(m_session, &ViewerSession::viewOnlyChanged, m_viewOnly, [this] {
+        m_viewOnly->setChecked(m_session->isViewOnly());
+        showPhase();
+    });
     QMenu* keys = view->addMenu(tr("Send Keys"));
     keys->setObjectName(QStringLiteral("sendKeysMenu"));
     using MacKeys = ViewerSession::MacKeys;
@@ -155,7 +164,8 @@ void ViewerContent::addSessionEntries(QMenu* view)
         action->setObjectName(QString::fromLatin1(combination.name));
         connect(action, &QAction::triggered, m_session, [this, k = combination.keys] { m_session->sendMacKeys(k); });
     }
-    m_whileConnected << keys->menuAction();
+    m_sendKeys = keys->menuAction();
+    m_whileConnected << m_sendKeys;
     QAction* refresh = view->addAction(tr("Refresh Screen"));
     refresh->setObjectName(QStringLiteral("refreshScreenAction"));
     connect(refresh, &QAction::triggered, m_session, &ViewerSession::refreshScreen);
@@ -263,6 +273,7 @@ void ViewerContent::showPhase()
     const bool connected = phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen;
     for (QAction* action : std::as_const(m_whileConnected))
         action->setEnabled(connected);
+    m_sendKeys->setEnabled(connected && !m_session->isViewOnly());
     m_reconnect->setEnabled(phase.kind() != Kind::needsPassword);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {

@@ -67,7 +67,9 @@ private:
     QWidget* m_waiting;
     QWidget* m_stalled;
     QList<QAction*> m_whileConnected; // session entries that need a connection
+    QAction* m_sendKeys = nullptr;
     QAction* m_reconnect = nullptr;
+    QAction* m_viewOnly = nullptr;
     ClosedNotice* m_closed;
     TransientNotice* m_notKept;
     TransientNotice* m_clipboardRefused;

@@ -102,6 +102,7 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     , m_slot(slot)
     , m_deps(std::move(deps))
     , m_username(mac.user)
+    , m_viewOnly(mac.viewOnly)
     , m_poster(MainThreadPoster::forMainThread())
 {
     m_pinned.slot = std::max(slot, 0);
@@ -246,6 +247,16 @@ void ViewerSession::reconnect()
     connectToMac();
 }
 
+void ViewerSession::setViewOnly(bool on)
+{
+    if (on == m_viewOnly)
+        return;
+    if (on)
+        emit connectionEnding(); // keys and buttons held now are let go first
+    m_viewOnly = on;
+    emit viewOnlyChanged();
+}
+
 void ViewerSession::endSession()
 {
     if (!m_connection)
@@ -262,7 +273,7 @@ void ViewerSession::refreshScreen()
 
 void ViewerSession::sendMacKeys(MacKeys keys)
 {
-    if (!m_connection)
+    if (!m_connection || m_viewOnly)
         return;
     const rfb::ModifierKeyCodes modifiers = m_connection->modifierKeyCodes();
     constexpr uint32_t tab = 0xff09, space = 0x0020, escape = 0xff1b, up = 0xff52;

@@ -52,6 +52,10 @@ public:
     SessionConnection* connection() const { return m_connection.get(); }
     // The connected server has not answered for a while; the connection waits on.
     bool isStalled() const { return m_stalled; }
+    // Nothing of the keyboard or the pointer goes to the Mac (the clipboard still does); starts as
+    // the Mac's own setting.
+    bool isViewOnly() const { return m_viewOnly; }
+    void setViewOnly(bool on);
 
     // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
     void connectToMac();
@@ -72,8 +76,8 @@ public:
 
 signals:
     void phaseChanged();
-    // The connection input goes to is ending (closed by us or by the server): what the view holds
-    // pressed is released now, while the connection still takes it.
+    // Input to the connection is ending (closed by us or by the server, or view only begins): what
+    // the view holds pressed is released now, while the connection still takes it.
     void connectionEnding();
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
@@ -86,6 +90,7 @@ signals:
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
     void stalledChanged();
+    void viewOnlyChanged();
 
 private:
     class Events;
@@ -117,6 +122,7 @@ private:
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
     bool m_stalled = false;
+    bool m_viewOnly = false;
     bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     bool m_throughSsh = false;

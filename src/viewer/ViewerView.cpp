@@ -310,7 +310,8 @@ std::optional<rfb::MouseButton> remoteButton(Qt::MouseButton button)
 
 SessionConnection* ViewerView::connection() const
 {
-    return m_session ? m_session->connection() : nullptr;
+    // Input only: a view-only session sends none.
+    return m_session && !m_session->isViewOnly() ? m_session->connection() : nullptr;
 }
 
 std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) const
