@@ -54,7 +54,7 @@ void Animator::run(QString display, int netns)
             std::lock_guard lock(m_mutex);
             m_frames.push_back(Clock::now());
         }
-        next += std::chrono::microseconds(1'000'000 / 60);
+        next = std::max(next + m_interval.load(), Clock::now() - m_interval.load());
         std::this_thread::sleep_until(next);
     }
     while (!m_stop)

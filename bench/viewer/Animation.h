@@ -19,6 +19,13 @@ public:
     // `netns`: a network namespace to reach the display from (its abstract socket lives there), or -1.
     Animator(const QString& display, std::vector<QRect> areas, int netns = -1);
     ~Animator();
+    // From now on one frame every `interval` (60 a second until told otherwise).
+    void setInterval(std::chrono::microseconds interval) { m_interval = interval; }
+    size_t framesDrawn() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frames.size();
+    }
     // When the frame shown in `colour` was drawn, or none for a colour no frame had.
     std::optional<Clock::time_point> frameTime(uint32_t colour) const;
     static uint32_t colourOf(uint32_t frame) { return 0x990000u | (frame & 0xFF) << 0 | ((frame >> 8) & 0x7F) << 8; }
@@ -28,6 +35,7 @@ private:
 
     std::vector<QRect> m_areas;
     std::atomic<bool> m_stop {false};
+    std::atomic<std::chrono::microseconds> m_interval {std::chrono::microseconds(1'000'000 / 60)};
     mutable std::mutex m_mutex;
     std::vector<Clock::time_point> m_frames;
     std::thread m_thread;

@@ -7,8 +7,8 @@
 //
 // For each viewer process: CPU time per second, frames drawn per second (ours counted in the process,
 // vncviewer's as the updates the server sent it, each of which it draws), bytes the server sent,
-// peak resident memory, and the median delay from a frame being drawn on the server to its colour
-// showing in the viewer's window. Both are pinned to the same two cores and draw on a private Xvfb;
+// peak resident memory, and afterwards, with the animation slowed to four frames a second, the median
+// delay from a frame being drawn on the server to its colour showing in the viewer's window. Both are pinned to the same two cores and draw on a private Xvfb;
 // they take turns for several rounds and the medians are compared, so a machine that gets busier
 // during the run favours neither. The ratios are printed against the goals.
 // Run by hand:  build/default/bench/viewer/viewer_vs_vncviewer [seconds per turn] [rounds] [case name part]
@@ -31,13 +31,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -45,39 +46,35 @@ namespace {
 
 // --- the child: our viewer, counting the frames it draws into a file ---
 
+// The count lives in a shared mapping of the file, so counting costs the viewer no system call that
+// the driver would measure as its CPU time.
 class FrameCounter : public QObject {
 public:
-    FrameCounter(ViewerView* view, QString path)
+    FrameCounter(ViewerView* view, const QString& path)
         : m_view(view)
-        , m_path(std::move(path))
     {
         view->installEventFilter(this);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            // Replaced whole, so the driver never reads a file truncated but not yet written; renamed
-            // rather than saved with QSaveFile, whose sync to disk would be counted as our CPU time.
-            const QString temporary = m_path + ".new";
-            QFile file(temporary);
-            if (file.open(QIODevice::WriteOnly) && file.write(QByteArray::number(m_frames)) > 0) {
-                file.close();
-                std::rename(qPrintable(temporary), qPrintable(m_path));
-            }
-        });
-        m_timer.start(100);
+        const int fd = open(qPrintable(path), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0 && ftruncate(fd, sizeof(qint64)) == 0) {
+            void* shared = mmap(nullptr, sizeof(qint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (shared != MAP_FAILED)
+                m_frames = static_cast<qint64*>(shared);
+        }
+        if (fd >= 0)
+            close(fd);
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && m_view->hasPicture())
-            ++m_frames;
+        if (m_frames && event->type() == QEvent::Paint && m_view->hasPicture())
+            ++*m_frames;
         return false;
     }
 
 private:
     ViewerView* m_view;
-    QString m_path;
-    QTimer m_timer;
-    qint64 m_frames = 0;
+    qint64* m_frames = nullptr;
 };
 
 int runOurViewer(int argc, char** argv)
@@ -129,7 +126,10 @@ double peakRssMebibytes(pid_t pid)
 qint64 readCount(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toLongLong() : 0;
+    qint64 count = 0;
+    if (file.open(QIODevice::ReadOnly))
+        file.read(reinterpret_cast<char*>(&count), sizeof count);
+    return count;
 }
 
 // What the server sent its last client that went away: TigerVNC logs the updates and, under
@@ -227,25 +227,35 @@ Result measure(const Viewer& viewer, const Case& c, const Server& server, const 
         return {};
     }
     QThread::sleep(3); // connect and settle
-    std::unique_ptr<LatencyProbe> probe;
-    if (c.areas != Areas::otherMonitor)
-        probe = std::make_unique<LatencyProbe>(xvfbDisplay, viewer.shown(probeOnMonitor), animator);
     const double cpu0 = cpuSeconds(process.pid());
     const qint64 frames0 = viewer.ours ? readCount(frameFile) : 0;
     QThread::sleep(seconds);
     const double cpu1 = cpuSeconds(process.pid());
     const qint64 frames1 = viewer.ours ? readCount(frameFile) : 0;
     Result result;
+    // The delay of a change on a screen that otherwise stands still, as when typing: four changes a
+    // second for a few seconds. (In a stream of 60 a second, a viewer that draws 30 shows every other
+    // frame, half a server frame late on average.)
+    size_t sparseFrames = 0;
+    if (c.areas != Areas::otherMonitor) {
+        const size_t before = animator.framesDrawn();
+        animator.setInterval(std::chrono::milliseconds(250));
+        QThread::msleep(300);
+        LatencyProbe probe(xvfbDisplay, viewer.shown(probeOnMonitor), animator);
+        QThread::sleep(4);
+        result.latencyMs = probe.medianMilliseconds();
+        sparseFrames = animator.framesDrawn() - before;
+    }
     result.peakRssMebibytes = peakRssMebibytes(process.pid());
-    result.latencyMs = probe ? probe->medianMilliseconds() : -1;
-    probe.reset();
     process.stop();
     QThread::msleep(500); // the server logs the client's statistics
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
     const ServerStats stats = lastClientStats(server.xvnc.logPath());
+    // The sparse changes of the latency measurement came one update each; their bytes, a few percent,
+    // stay in.
     result.bytesPerSecond = stats.bytes / (seconds + 3);
     result.framesPerSecond
-        = viewer.ours ? double(frames1 - frames0) / seconds : stats.updates / (seconds + 3);
+        = viewer.ours ? double(frames1 - frames0) / seconds : (stats.updates - double(sparseFrames)) / (seconds + 3);
     return result;
 }
 

@@ -101,6 +101,7 @@ std::optional<Mac> readMac(const QJsonValue& value)
     if (const auto wake = parseWakeAddress(readString(object.value(u"wakeAddress"))))
         mac.wakeAddress = wakeAddressText(*wake);
     mac.screenThroughSsh = readScreenTunnel(object.value(u"screenThroughSsh"));
+    mac.viewOnly = object.value(u"viewOnly").toBool(false); // anything but true is off
     return mac;
 }
 
@@ -182,6 +183,8 @@ QString macJson(const Mac& mac)
         members.append(jsonMember(u"wakeAddress", jsonString(mac.wakeAddress)));
     if (mac.screenThroughSsh != ScreenTunnel::off)
         members.append(jsonMember(u"screenThroughSsh", jsonString(screenTunnelText(mac.screenThroughSsh))));
+    if (mac.viewOnly)
+        members.append(jsonMember(u"viewOnly", QStringLiteral("true")));
     return u'{' + members.join(u',') + u'}';
 }
 

@@ -504,10 +504,11 @@ void ClientProtocol::requestUpdate(bool incremental)
     if (area.w == 0 || area.h == 0)
         return; // some servers hang on a request for an empty framebuffer
     message::framebufferUpdateRequest(m_out, incremental, area);
-    // A server that shrinks its framebuffer drops a request that then lies outside it, and has none left
-    // to send the new layout with. One pixel at the origin stays inside whatever the new size. Continuous
-    // updates need no request for that, and spare us the other monitor's changes there.
-    if (!m_continuous.active && (area.x > 0 || area.y > 0))
+    // A server that shrinks its framebuffer might drop a request that then lies outside it, and have
+    // none left to send the new layout with; one pixel at the origin stays inside whatever the new size.
+    // A server that reports its monitors sends a new layout without one (and continuous updates need
+    // none), and the pixel would bring every change of the other monitor there.
+    if (!m_continuous.active && m_fb.reportedScreens.empty() && (area.x > 0 || area.y > 0))
         message::framebufferUpdateRequest(m_out, true, Rect { 0, 0, 1, 1 });
 }
 

@@ -31,30 +31,29 @@ struct Gathering {
     MainThreadPoster poster;
     std::shared_ptr<Caller> caller; // moved into the posted task by the last answer
     ScreenTunnel tunnel = ScreenTunnel::off;
+    bool screenEnabled = false;
 };
 
 constexpr size_t tunnelSshSlot = allServices.size();
 
-// Screen Sharing through SSH counts as open when the SSH port answered: always for a Mac set so, and
-// for an automatic one while the screen port itself does not answer.
+// Screen Sharing through SSH counts as open when the SSH port answered: always for a Mac set so (whose
+// screen port is not probed at all: the viewer never uses it), and for an automatic one while the
+// screen port itself does not answer.
 void countScreenThroughSsh(const Gathering& gathering, Availability& availability)
 {
+    if (!gathering.screenEnabled || gathering.tunnel == ScreenTunnel::off)
+        return;
     const std::optional<ProbeResult>& screen = gathering.results[size_t(Service::screen)];
-    if (!screen || gathering.tunnel == ScreenTunnel::off)
+    if (gathering.tunnel == ScreenTunnel::automatic && (!screen || screen->answered()))
         return;
     std::optional<ProbeResult> ssh = gathering.results[size_t(Service::ssh)];
     if (!ssh)
         ssh = gathering.results[tunnelSshSlot];
-    const bool sshAnswered = ssh && ssh->answered();
-    if (gathering.tunnel == ScreenTunnel::automatic && screen->answered())
-        return;
-    if (sshAnswered) {
+    if (ssh && ssh->answered()) {
         availability.open.insert(Service::screen);
         availability.failures.remove(Service::screen);
         availability.screenThroughSsh = true;
-    } else if (screen->answered() && ssh) {
-        // Always through SSH, and SSH is down: the screen port answering does not help.
-        availability.open.remove(Service::screen);
+    } else if (gathering.tunnel == ScreenTunnel::always && ssh) {
         availability.failures.insert(Service::screen, *ssh);
     }
 }
@@ -102,12 +101,21 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
         std::make_shared<Caller>(Caller {context, std::move(done)}), mac.screenThroughSsh});
     for (Service service : inSession.open)
         gathering->results[static_cast<size_t>(service)] = ProbeResult {ProbeResult::Outcome::answered};
+    gathering->screenEnabled = mac.screen.enabled;
     // Each probe: its slot and port.
     QList<std::pair<size_t, int>> probes;
-    for (Service service : services)
-        probes.append({size_t(service), effectivePort(mac.config(service), service)});
+    for (Service service : services) {
+        if (service != Service::screen || mac.screenThroughSsh != ScreenTunnel::always)
+            probes.append({size_t(service), effectivePort(mac.config(service), service)});
+    }
     if (mac.screen.enabled && mac.screenThroughSsh != ScreenTunnel::off && !mac.ssh.enabled)
         probes.append({tunnelSshSlot, effectivePort(mac.ssh, Service::ssh)});
+    if (probes.isEmpty()) {
+        QMetaObject::invokeMethod(
+            context, [caller = gathering->caller, availability = availabilityOf(*gathering)] { caller->done(availability); },
+            Qt::QueuedConnection);
+        return;
+    }
     gathering->remaining = static_cast<int>(probes.size());
 
     const QString host = hostName(mac.address);

@@ -102,13 +102,17 @@ void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
         return;
     }
     m_framebuffer = std::move(framebuffer);
+    // Painted and shown at once rather than on the event loop's next turn: the picture is ready now.
     if (whole) {
-        update();
+        repaint();
         return;
     }
     const QTransform toView = m_toDevice.inverted();
+    QRegion parts;
     for (const QRect& part : changed)
-        update(toView.mapRect(QRectF(part)).toAlignedRect());
+        parts += toView.mapRect(QRectF(part)).toAlignedRect();
+    if (!parts.isEmpty())
+        repaint(parts);
 }
 
 void ViewerView::scaleWhole(const rfb::Picture& picture, const QRect& crop, const QRect& pixels)
@@ -306,7 +310,8 @@ std::optional<rfb::MouseButton> remoteButton(Qt::MouseButton button)
 
 SessionConnection* ViewerView::connection() const
 {
-    return m_session ? m_session->connection() : nullptr;
+    // Input only: a view-only session sends none.
+    return m_session && !m_session->isViewOnly() ? m_session->connection() : nullptr;
 }
 
 std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) const

@@ -34,7 +34,10 @@ ViewerWindow::ViewerWindow(MacStore& store, QUuid macID, int slot, ViewerDepende
         m_screenEndpoint = serviceEndpoint(*mac, Service::screen);
         connect(m_content->session(), &ViewerSession::phaseChanged, this, [this] {
             const Phase::Kind kind = m_content->session()->phase().kind();
-            holdScreenPort(kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen);
+            // Through SSH the server is reached on the Mac itself: a probe of the port from here is no
+            // connection it could count.
+            holdScreenPort((kind == Phase::Kind::live || kind == Phase::Kind::waitingForScreen)
+                && !m_content->session()->throughSsh());
         });
         connect(m_content, &ViewerContent::closeRequested, this, &ViewerWindow::closeRequested);
         connect(m_content, &ViewerContent::remoteLoginRequested, this, [this] {

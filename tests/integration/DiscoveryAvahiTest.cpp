@@ -4,6 +4,7 @@
 #include "../ui/settings/SettingsFixture.h"
 #include "platform/AvahiBrowser.h"
 #include "support/AvahiDaemon.h"
+#include "ui/common/SymbolIcons.h"
 #include "ui/settings/NearbyMacsMenu.h"
 #include "ui/settings/Sidebar.h"
 
@@ -52,11 +53,13 @@ TEST_F(DiscoveryAvahiTest, PublishedServicesBecomeOneMacPerHostAddedInOneClick)
 
     NearbyMacsMenu& menu = showMenu();
     ASSERT_TRUE(menu.isBrowsing());
+    const QImage laptop = symbolIcon("laptopcomputer").pixmap(16).toImage();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const QList<QAction*> found = actionsNamed(menu, "nearbyMacAction");
-            return found.size() == 2 && !found.last()->icon().isNull()
-                && found.last()->text() == "Studio — studio.local · Screen, SSH";
+            // The model's record may resolve after the services: wait until the icon shows it.
+            return found.size() == 2 && found.last()->text() == "Studio — studio.local · Screen, SSH"
+                && found.last()->icon().pixmap(16).toImage() == laptop;
         },
         60000))
         << "menu holds: " << [&] {

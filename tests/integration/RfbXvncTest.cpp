@@ -218,4 +218,29 @@ TEST(RfbXvnc, twoMonitorsUnplugReplugAndSwap)
     EXPECT_FALSE(client.delegate.endError());
 }
 
+TEST(RfbXvnc, continuousUpdatesOfTheSecondMonitorStillBringTheLayoutWhenItIsUnplugged)
+{
+    // Continuous updates cover only the second monitor and no request stands for the first; when the
+    // framebuffer shrinks away from the region, the server must still say so, and when the monitor
+    // comes back its pixels come again.
+    XvncServer server({ "1920x1080", {}, {} });
+    REQUIRE_SERVER(server);
+    Client client(server);
+    ASSERT_TRUE(eventually([&] { return client.screens().size() == 1; }));
+    const uint32_t first = client.screens()[0].id;
+    client.connection->setDesktopSize(3840, 1080, { { first, 0, 0, 1920, 1080 }, { first + 1, 1920, 0, 1920, 1080 } });
+    ASSERT_TRUE(eventually([&] { return client.screens().size() == 2 && client.framebuffer()->width() == 3840; }));
+    client.connection->setRegionOfInterest(std::array { 1920, 0, 1920, 1080 });
+    ASSERT_EQ(server.runOnDisplay("xsetroot", { "-solid", "#c04020" }), 0);
+    ASSERT_TRUE(eventually([&] { return client.pixel(3000, 900) == 0xFFC04020u; }));
+
+    ASSERT_EQ(server.runOnDisplay("xrandr", { "--output", "VNC-1", "--off" }), 0);
+    ASSERT_TRUE(eventually([&] { return client.screens().size() == 1 && client.framebuffer()->width() == 1920; }));
+    ASSERT_EQ(server.runOnDisplay("xrandr", { "--output", "VNC-1", "--mode", "1920x1080", "--pos", "1920x0" }), 0);
+    ASSERT_TRUE(eventually([&] { return client.screens().size() == 2 && client.framebuffer()->width() == 3840; }));
+    ASSERT_EQ(server.runOnDisplay("xsetroot", { "-solid", "#102030" }), 0);
+    EXPECT_TRUE(eventually([&] { return client.pixel(3000, 900) == 0xFF102030u; }));
+    EXPECT_FALSE(client.delegate.endError());
+}
+
 } // namespace

@@ -238,6 +238,19 @@ TEST(RegionOfInterest, limitsRequestsAndRefreshesTheNewRegionOnce)
                                  updateRequest(false, 0, 0, 200, 100) }));
 }
 
+TEST(RegionOfInterest, onceTheServerReportsItsMonitorsNoRequestForTheCornerComesAlong)
+{
+    Session s(200, 100);
+    Wire w;
+    w.updateHeader(1).rect(0, 0, 200, 100, encoding::extendedDesktopSize).u8(2).zeros(3);
+    w.raw(screen(7, 0, 0, 100, 100).bytes).raw(screen(9, 100, 0, 100, 100).bytes);
+    s.receive(w.bytes, wholeStream);
+    s.protocol.setRegionOfInterest(Rect { 100, 0, 100, 100 });
+    s.driver.receive(Wire().updateHeader(0).bytes, wholeStream);
+    EXPECT_EQ(s.sent(), concat({ updateRequest(true, 0, 0, 200, 100), updateRequest(false, 100, 0, 100, 100),
+                                 updateRequest(true, 100, 0, 100, 100) }));
+}
+
 TEST(RegionOfInterest, pixelsOutsideItAreDrawnButNotReportedAsDamage)
 {
     Session s(200, 100);
