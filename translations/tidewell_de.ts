@@ -413,6 +413,22 @@
         <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
         <translation>Der Viewer erreicht den Bildschirm dann über ssh, mit Ihren Schlüsseln und ssh-Einstellungen, und fragt nie nach einem Passwort. „Automatisch“ tut das, wenn der Bildschirm-Port nicht antwortet, SSH aber schon.</translation>
     </message>
+    <message>
+        <source>View only</source>
+        <translation>Nur ansehen</translation>
+    </message>
+    <message>
+        <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
+        <translation>Der Viewer zeigt den Bildschirm, sendet aber keine Tasten, Klicks oder Zeigerbewegungen.</translation>
+    </message>
+    <message>
+        <source>Send Command for Control</source>
+        <translation>Befehl statt Control senden</translation>
+    </message>
+    <message>
+        <source>Control+C becomes Command+C on the Mac, as a Linux keyboard&apos;s habits expect; the Super key then sends Control.</source>
+        <translation>Control+C wird auf dem Mac zu Befehl+C, wie man es von einer Linux-Tastatur gewohnt ist; die Super-Taste sendet dann Control.</translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -944,6 +960,42 @@
     <message>
         <source>Leave All Full Screen</source>
         <translation>Alle Vollbilder beenden</translation>
+    </message>
+    <message>
+        <source>Send Keys</source>
+        <translation>Tasten senden</translation>
+    </message>
+    <message>
+        <source>Command+Tab (switch apps)</source>
+        <translation>Befehl+Tab (Apps wechseln)</translation>
+    </message>
+    <message>
+        <source>Command+Space (Spotlight)</source>
+        <translation>Befehl+Leertaste (Spotlight)</translation>
+    </message>
+    <message>
+        <source>Command+Option+Escape (Force Quit)</source>
+        <translation>Befehl+Wahl+Esc (Sofort beenden)</translation>
+    </message>
+    <message>
+        <source>Control+Up (Mission Control)</source>
+        <translation>Control+Pfeil nach oben (Mission Control)</translation>
+    </message>
+    <message>
+        <source>Refresh Screen</source>
+        <translation>Bildschirm aktualisieren</translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation>Neu verbinden</translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>Trennen</translation>
+    </message>
+    <message>
+        <source>View Only</source>
+        <translation>Nur ansehen</translation>
     </message>
 </context>
 <context>

@@ -413,6 +413,22 @@
         <source>The viewer then reaches the screen through ssh, with your keys and ssh settings, and never asks for a password. Automatic does so when the screen port does not answer but SSH does.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>View only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Command for Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control+C becomes Command+C on the Mac, as a Linux keyboard&apos;s habits expect; the Super key then sends Control.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>
@@ -943,6 +959,42 @@
     </message>
     <message>
         <source>Leave All Full Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Tab (switch apps)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Space (Spotlight)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command+Option+Escape (Force Quit)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control+Up (Mission Control)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Screen</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Only</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

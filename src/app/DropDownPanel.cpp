@@ -1,5 +1,6 @@
 #include "app/DropDownPanel.h"
 
+#include "app/DesktopSession.h"
 #include "app/PanelPlacement.h"
 #include "app/SkipTaskbarHint.h"
 #include "ui/menu/MenuView.h"
@@ -104,9 +105,9 @@ void DropDownPanel::open(std::optional<QRect> iconGeometry, std::optional<QPoint
     ensurePolished(); // the content builds itself the first time
     place();
     if (!isVisible()) {
-        // KWin puts a window that was shown before back where it was, whatever was asked while it was
-        // hidden: a fresh native window is placed where asked, as the first one was.
-        if (QWindow* handle = windowHandle(); handle && handle->handle() && !m_byCompositor)
+        // KWin maps a window shown before where it was, whatever was asked while it was hidden: there a
+        // fresh native window is placed where asked, as the first one was.
+        if (QWindow* handle = windowHandle(); handle && handle->handle() && !m_byCompositor && isPlasma(currentDesktop()))
             handle->destroy();
         skipTaskbarAndPager(this);
     }
@@ -124,11 +125,17 @@ void DropDownPanel::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && !isHidden() && !isActiveWindow()) {
         m_sinceDeactivated.start();
         hide();
-    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_byCompositor
-        && QGuiApplication::platformName() == QLatin1String("xcb") && windowHandle()) {
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow() && holdsPointer() && windowHandle()) {
         // Active means mapped: the pointer can be held now. Clicks inside still reach the rows.
         windowHandle()->setMouseGrabEnabled(true);
     }
+}
+
+bool DropDownPanel::holdsPointer() const
+{
+    // Only where a click on the empty desktop takes no focus: GNOME on X11. Elsewhere the focus going
+    // away is what closes it.
+    return !m_byCompositor && QGuiApplication::platformName() == QLatin1String("xcb") && isGnome(currentDesktop());
 }
 
 void DropDownPanel::hideEvent(QHideEvent* event)

@@ -3,8 +3,8 @@
 // tool window rather than a popup, so screen readers can reach its rows, and it stays out of taskbars
 // and pagers. It is never taller than the room by the icon on its screen (the view's rows scroll
 // beyond that). It closes on Escape and when it loses the focus (a click anywhere else); closing it is
-// what "the menu closes" means to the menu view. On X11 it also holds the pointer while it is active,
-// so that a click outside it closes it even where that moves no focus (GNOME's empty desktop). Where neither the icon's place nor the pointer is known
+// what "the menu closes" means to the menu view. On GNOME on X11, where a click on the empty desktop
+// moves no focus, it also holds the pointer while it is active, so that such a click closes it. Where neither the icon's place nor the pointer is known
 // (Wayland), it is a normal window titled "Tidewell" that the compositor places, closing the same way.
 #include <QElapsedTimer>
 #include <QPoint>
@@ -42,6 +42,7 @@ protected:
 private:
     void place();
     void setPlacedByCompositor(bool byCompositor);
+    bool holdsPointer() const;
 
     MenuView* m_content = nullptr;
     QElapsedTimer m_sinceDeactivated;

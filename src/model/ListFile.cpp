@@ -101,6 +101,8 @@ std::optional<Mac> readMac(const QJsonValue& value)
     if (const auto wake = parseWakeAddress(readString(object.value(u"wakeAddress"))))
         mac.wakeAddress = wakeAddressText(*wake);
     mac.screenThroughSsh = readScreenTunnel(object.value(u"screenThroughSsh"));
+    mac.viewOnly = object.value(u"viewOnly").toBool(false); // anything but true is off
+    mac.commandForControl = object.value(u"commandForControl").toBool(false);
     return mac;
 }
 
@@ -182,6 +184,10 @@ QString macJson(const Mac& mac)
         members.append(jsonMember(u"wakeAddress", jsonString(mac.wakeAddress)));
     if (mac.screenThroughSsh != ScreenTunnel::off)
         members.append(jsonMember(u"screenThroughSsh", jsonString(screenTunnelText(mac.screenThroughSsh))));
+    if (mac.viewOnly)
+        members.append(jsonMember(u"viewOnly", QStringLiteral("true")));
+    if (mac.commandForControl)
+        members.append(jsonMember(u"commandForControl", QStringLiteral("true")));
     return u'{' + members.join(u',') + u'}';
 }
 

@@ -61,6 +61,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     windowShortcut(QKeySequence(Qt::META | Qt::Key_W), [this] { emit closeRequested(); });
     windowShortcut(QKeySequence(Qt::META | Qt::Key_Q), [] { QCoreApplication::quit(); });
     addFullScreenEntries(view);
+    addSessionEntries(view);
     layout->addWidget(m_view, 0, 0);
     for (QWidget* notice :
         {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
@@ -131,6 +132,51 @@ bool ViewerContent::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
         followKeyboardGrab();
     return QWidget::eventFilter(watched, event);
+}
+
+void ViewerContent::addSessionEntries(QMenu* view)
+{
+    view->addSeparator();
+    m_viewOnly = view->addAction(tr("View Only"));
+    m_viewOnly->setObjectName(QStringLiteral("viewOnlyAction"));
+    m_viewOnly->setCheckable(true);
+    m_viewOnly->setChecked(m_session->isViewOnly());
+    connect(m_viewOnly, &QAction::toggled, m_session, &ViewerSession::setViewOnly);
+    connect(m_session, &ViewerSession::viewOnlyChanged, m_viewOnly, [this] {
+        m_viewOnly->setChecked(m_session->isViewOnly());
+        showPhase();
+    });
+    QMenu* keys = view->addMenu(tr("Send Keys"));
+    keys->setObjectName(QStringLiteral("sendKeysMenu"));
+    using MacKeys = ViewerSession::MacKeys;
+    const struct {
+        const char* name;
+        QString text;
+        MacKeys keys;
+    } combinations[] = {
+        {"sendCommandTab", tr("Command+Tab (switch apps)"), MacKeys::commandTab},
+        {"sendCommandSpace", tr("Command+Space (Spotlight)"), MacKeys::commandSpace},
+        {"sendForceQuit", tr("Command+Option+Escape (Force Quit)"), MacKeys::forceQuit},
+        {"sendControlUp", tr("Control+Up (Mission Control)"), MacKeys::missionControl},
+    };
+    for (const auto& combination : combinations) {
+        QAction* action = keys->addAction(combination.text);
+        action->setObjectName(QString::fromLatin1(combination.name));
+        connect(action, &QAction::triggered, m_session, [this, k = combination.keys] { m_session->sendMacKeys(k); });
+    }
+    m_sendKeys = keys->menuAction();
+    m_whileConnected << m_sendKeys;
+    QAction* refresh = view->addAction(tr("Refresh Screen"));
+    refresh->setObjectName(QStringLiteral("refreshScreenAction"));
+    connect(refresh, &QAction::triggered, m_session, &ViewerSession::refreshScreen);
+    m_whileConnected << refresh;
+    m_reconnect = view->addAction(tr("Reconnect"));
+    m_reconnect->setObjectName(QStringLiteral("reconnectAction"));
+    connect(m_reconnect, &QAction::triggered, m_session, &ViewerSession::reconnect);
+    QAction* disconnect = view->addAction(tr("Disconnect"));
+    disconnect->setObjectName(QStringLiteral("disconnectAction"));
+    connect(disconnect, &QAction::triggered, m_session, &ViewerSession::endSession);
+    m_whileConnected << disconnect;
 }
 
 void ViewerContent::addFullScreenEntries(QMenu* view)
@@ -224,6 +270,11 @@ void ViewerContent::showPhase()
     m_waiting->setVisible(phase.kind() == Kind::waitingForScreen && !stalled);
     m_stalled->setVisible(stalled);
     m_closed->setVisible(phase.kind() == Kind::closed);
+    const bool connected = phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen;
+    for (QAction* action : std::as_const(m_whileConnected))
+        action->setEnabled(connected);
+    m_sendKeys->setEnabled(connected && !m_session->isViewOnly());
+    m_reconnect->setEnabled(phase.kind() != Kind::needsPassword);
     // The keyboard goes where the user can act: the form, the Close button, or the remote Mac.
     if (phase.kind() == Kind::needsPassword) {
         m_signIn->setFailed(phase.failed(), phase.message());

@@ -56,6 +56,8 @@ private:
     // leaves; the grab ends with full screen and whenever the window loses the focus.
     void followKeyboardGrab();
     void addFullScreenEntries(QMenu* view);
+    // Keys for the Mac, Refresh Screen, Reconnect, Disconnect: enabled as the phase allows.
+    void addSessionEntries(QMenu* view);
     void listLocalMonitors();
 
     ViewerSession* m_session;
@@ -64,6 +66,10 @@ private:
     QWidget* m_connecting;
     QWidget* m_waiting;
     QWidget* m_stalled;
+    QList<QAction*> m_whileConnected; // session entries that need a connection
+    QAction* m_sendKeys = nullptr;
+    QAction* m_reconnect = nullptr;
+    QAction* m_viewOnly = nullptr;
     ClosedNotice* m_closed;
     TransientNotice* m_notKept;
     TransientNotice* m_clipboardRefused;

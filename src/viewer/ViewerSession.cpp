@@ -102,6 +102,7 @@ ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, 
     , m_slot(slot)
     , m_deps(std::move(deps))
     , m_username(mac.user)
+    , m_viewOnly(mac.viewOnly)
     , m_poster(MainThreadPoster::forMainThread())
 {
     m_pinned.slot = std::max(slot, 0);
@@ -244,6 +245,57 @@ void ViewerSession::reconnect()
     }
     setPhase(Phase::connecting());
     connectToMac();
+}
+
+void ViewerSession::setViewOnly(bool on)
+{
+    if (on == m_viewOnly)
+        return;
+    if (on)
+        emit connectionEnding(); // keys and buttons held now are let go first
+    m_viewOnly = on;
+    emit viewOnlyChanged();
+}
+
+void ViewerSession::endSession()
+{
+    if (!m_connection)
+        return;
+    releaseConnection();
+    setPhase(Phase::closed(std::nullopt));
+}
+
+void ViewerSession::refreshScreen()
+{
+    if (m_connection)
+        requestPixelsOf(m_current);
+}
+
+void ViewerSession::sendMacKeys(MacKeys keys)
+{
+    if (!m_connection || m_viewOnly)
+        return;
+    const rfb::ModifierKeyCodes modifiers = m_connection->modifierKeyCodes();
+    constexpr uint32_t tab = 0xff09, space = 0x0020, escape = 0xff1b, up = 0xff52;
+    std::vector<uint32_t> codes;
+    switch (keys) {
+    case MacKeys::commandTab:
+        codes = {modifiers.command, tab};
+        break;
+    case MacKeys::commandSpace:
+        codes = {modifiers.command, space};
+        break;
+    case MacKeys::forceQuit:
+        codes = {modifiers.command, modifiers.option, escape};
+        break;
+    case MacKeys::missionControl:
+        codes = {modifiers.control, up};
+        break;
+    }
+    for (const uint32_t code : codes)
+        m_connection->keyDown(code);
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        m_connection->keyUp(*code);
 }
 
 void ViewerSession::disconnectFromMac()

@@ -52,12 +52,23 @@ public:
     SessionConnection* connection() const { return m_connection.get(); }
     // The connected server has not answered for a while; the connection waits on.
     bool isStalled() const { return m_stalled; }
+    // Nothing of the keyboard or the pointer goes to the Mac (the clipboard still does); starts as
+    // the Mac's own setting.
+    bool isViewOnly() const { return m_viewOnly; }
+    void setViewOnly(bool on);
 
     // Builds and starts a new connection (named apart from QObject::connect, which it would hide).
     void connectToMac();
     void signIn(const QString& user, const QString& password, bool remember);
     // A new connection with the credentials of the last one; the sign-in form when there are none.
     void reconnect();
+    // Ends the connection at the user's word: the window stays and says so, with Reconnect.
+    void endSession();
+    // Asks the server for the whole shown monitor again, as if nothing of it were drawn yet.
+    void refreshScreen();
+    // Keys the local desktop would keep for itself, for the Mac: pressed in order, released in reverse.
+    enum class MacKeys { commandTab, commandSpace, forceQuit, missionControl };
+    void sendMacKeys(MacKeys keys);
     // Ends the connection; nothing it posted before takes effect afterwards. The phase stays.
     void disconnectFromMac();
     // Hands local clipboard text to the current connection, if there is one.
@@ -65,8 +76,8 @@ public:
 
 signals:
     void phaseChanged();
-    // The connection input goes to is ending (closed by us or by the server): what the view holds
-    // pressed is released now, while the connection still takes it.
+    // Input to the connection is ending (closed by us or by the server, or view only begins): what
+    // the view holds pressed is released now, while the connection still takes it.
     void connectionEnding();
     // A new layout was applied: the view drops its picture until the next update.
     void layoutApplied();
@@ -79,6 +90,7 @@ signals:
     void framebufferArrived(const std::shared_ptr<rfb::Framebuffer>& framebuffer);
     void cursorChanged();
     void stalledChanged();
+    void viewOnlyChanged();
 
 private:
     class Events;
@@ -110,6 +122,7 @@ private:
     std::optional<ScreenRect> m_current;
     std::shared_ptr<const rfb::Cursor> m_cursor;
     bool m_stalled = false;
+    bool m_viewOnly = false;
     bool m_toldClipboardTooLarge = false;
     std::optional<std::array<int, 4>> m_region; // asked of the current connection
     bool m_throughSsh = false;

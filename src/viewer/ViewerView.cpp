@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     : QWidget(parent)
@@ -310,7 +311,8 @@ std::optional<rfb::MouseButton> remoteButton(Qt::MouseButton button)
 
 SessionConnection* ViewerView::connection() const
 {
-    return m_session ? m_session->connection() : nullptr;
+    // Input only: a view-only session sends none.
+    return m_session && !m_session->isViewOnly() ? m_session->connection() : nullptr;
 }
 
 std::optional<RemotePoint> ViewerView::remotePointAt(const QPointF& position) const
@@ -385,8 +387,10 @@ void ViewerView::syncModifiers(Qt::KeyboardModifiers now)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    for (const ModifierKeyEvent& change :
-        modifierChanges(m_heldModifiers, now, connection->modifierKeyCodes())) {
+    rfb::ModifierKeyCodes codes = connection->modifierKeyCodes();
+    if (m_session->mac().commandForControl)
+        std::swap(codes.control, codes.command);
+    for (const ModifierKeyEvent& change : modifierChanges(m_heldModifiers, now, codes)) {
         if (change.down)
             connection->keyDown(change.keyCode);
         else

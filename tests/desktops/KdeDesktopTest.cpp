@@ -185,3 +185,19 @@ TEST_F(KdeDesktopTest, AClickOnATrayAtTheTopOpensThePanelBelowIt)
     EXPECT_LT(panel->rect.left(), 200);
     closePanel();
 }
+
+TEST_F(KdeDesktopTest, AMiddleClickOpensThePanelToo)
+{
+    // Plasma sends SecondaryActivate, with the click's place, for a middle click.
+    const QPoint click(640, 785);
+    std::optional<WindowGeometry> panel;
+    for (int attempt = 0; attempt < 5 && !panel; ++attempt) {
+        ASSERT_TRUE(callStatusNotifierItem(s->bus.connection(), s->item, "SecondaryActivate", click.x(), click.y()));
+        if (QTest::qWaitFor([&] { return (panel = s->panel()).has_value(); }, 3000))
+            break;
+    }
+    ASSERT_TRUE(panel) << s->log().toStdString();
+    EXPECT_LT(panel->rect.bottom(), click.y());
+    EXPECT_TRUE(panel->rect.contains(QPoint(click.x(), panel->rect.center().y())));
+    closePanel();
+}

@@ -17,9 +17,11 @@
 #include "viewer/ViewerView.h"
 #include "viewer/ViewerWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QDir>
 #include <QGuiApplication>
@@ -101,13 +103,15 @@ protected:
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
     // (On the recording server when `port` is given.)
     void openViewer(int slot, bool withStoredPassword, ConnectionFactory connections = rfbConnectionFactory(),
-        uint16_t port = 0)
+        uint16_t port = 0, bool viewOnly = false, bool commandForControl = false)
     {
         Mac mac = store->addMac();
         mac.name = "Xvnc";
         mac.address = "127.0.0.1";
         mac.user = "tester";
         mac.screen.port = port ? port : xvnc->port();
+        mac.viewOnly = viewOnly;
+        mac.commandForControl = commandForControl;
         store->updateMac(mac);
         if (withStoredPassword)
             savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
@@ -581,6 +585,101 @@ TEST_F(ViewerOnXvnc, FullScreenTakesTheWholeKeyboardForTheMacAndF11StillLeaves)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isFullScreen(); }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return keyboardIsFree(localDisplay); }, 10000));
     EXPECT_TRUE(server.lines().filter(QRegularExpression("^key (down|up) 0xffc8$")).isEmpty()) << "F11 was sent";
+}
+
+TEST_F(ViewerOnXvnc, TheViewMenuSendsTheMacsOwnKeysAndDisconnectsAndReconnects)
+{
+    RecordingVncServer server(1280, 720);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const auto action = [&](const char* name) { return topLevel->findChild<QAction*>(name); };
+    // Super is Command on servers other than Apple's, Alt is Option.
+    const struct {
+        const char* action;
+        QStringList keys;
+    } cases[] = {
+        {"sendCommandTab", {"down 0xffeb", "down 0xff09", "up 0xff09", "up 0xffeb"}},
+        {"sendCommandSpace", {"down 0xffeb", "down 0x20", "up 0x20", "up 0xffeb"}},
+        {"sendForceQuit", {"down 0xffeb", "down 0xffe9", "down 0xff1b", "up 0xff1b", "up 0xffe9", "up 0xffeb"}},
+        {"sendControlUp", {"down 0xffe3", "down 0xff52", "up 0xff52", "up 0xffe3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        const qsizetype before = server.lines().size();
+        ASSERT_NE(action(c.action), nullptr);
+        EXPECT_TRUE(topLevel->findChild<QMenu*>("sendKeysMenu")->menuAction()->isEnabled());
+        action(c.action)->trigger();
+        QStringList expected;
+        for (const QString& key : c.keys)
+            expected << "key " + key;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.lines().mid(before).filter(QRegularExpression("^key ")) == expected; }, 10000))
+            << server.lines().mid(before).join("\n").toStdString();
+    }
+
+    action("disconnectAction")->trigger();
+    EXPECT_EQ(session()->phase(), Phase::closed(std::nullopt));
+    EXPECT_TRUE(server.waitForLine(QRegularExpression("^gone$")));
+    EXPECT_FALSE(topLevel->findChild<QMenu*>("sendKeysMenu")->menuAction()->isEnabled());
+    EXPECT_FALSE(action("disconnectAction")->isEnabled());
+    action("reconnectAction")->trigger();
+    EXPECT_TRUE(waitForPhase(Phase::live()));
+    EXPECT_EQ(server.lines().filter(QRegularExpression("^client$")).size(), 2);
+    EXPECT_TRUE(action("refreshScreenAction")->isEnabled());
+}
+
+TEST_F(ViewerOnXvnc, ViewOnlySendsTheMacNothingButTheClipboardUntilSwitchedOff)
+{
+    RecordingVncServer server(1280, 720);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port(), /*viewOnly*/ true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
+    auto* viewOnly = topLevel->findChild<QAction*>("viewOnlyAction");
+    ASSERT_TRUE(viewOnly && viewOnly->isChecked());
+    EXPECT_FALSE(topLevel->findChild<QMenu*>("sendKeysMenu")->menuAction()->isEnabled());
+
+    const QPoint middle = QRect(QPoint(0, 0), view()->size()).center();
+    QTest::mouseMove(view(), middle);
+    QTest::mouseClick(view(), Qt::LeftButton, {}, middle);
+    QTest::keyClick(view(), Qt::Key_A);
+    topLevel->findChild<QAction*>("sendCommandTab")->trigger();
+    // The clipboard still goes: by the time it arrives, the input before it would have too.
+    Xclip local(qEnvironmentVariable("DISPLAY"), "still shared");
+    ASSERT_TRUE(local.started());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return server.receivedClipboard().contains(QString("still shared") + QChar(0)); }, 20000));
+    EXPECT_TRUE(server.lines().filter(QRegularExpression("^(key|pointer) ")).isEmpty())
+        << server.lines().join("\n").toStdString();
+
+    viewOnly->trigger(); // off
+    EXPECT_FALSE(session()->isViewOnly());
+    QTest::mouseClick(view(), Qt::LeftButton, {}, middle);
+    EXPECT_TRUE(server.waitForLine(QRegularExpression("^pointer \\d+ \\d+ 1$")));
+}
+
+TEST_F(ViewerOnXvnc, CommandForControlSendsCommandWhereControlIsHeld)
+{
+    RecordingVncServer server(1280, 720);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "Command for Control" : "as it is");
+        openViewer(0, true, rfbConnectionFactory(), server.port(), false, swapped);
+        ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+        const qsizetype before = server.lines().size();
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(view(), Qt::Key_Tab, Qt::MetaModifier);
+        const QString control = "0xffe3", command = "0xffeb";
+        const QStringList expected {"key down " + (swapped ? command : control), "key down 0x63", "key up 0x63",
+            "key up " + (swapped ? command : control), "key down " + (swapped ? control : command),
+            "key down 0xff09", "key up 0xff09", "key up " + (swapped ? control : command)};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.lines().mid(before).filter(QRegularExpression("^key ")) == expected; }, 10000))
+            << server.lines().mid(before).join("\n").toStdString();
+        topLevel.reset();
+    }
 }
 
 // With TigerVNC's default settings every connection that ends before signing in counts against the

@@ -13,6 +13,7 @@
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerSession.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -281,6 +282,19 @@ TEST_F(ViewerWindowTest, ReconnectAndTheRowsButtonConnectAClosedWindowAnewWithTh
     window->content()->reopened();
     EXPECT_EQ(server.created, before);
     EXPECT_EQ(session(window)->phase(), Phase::live());
+}
+
+TEST_F(ViewerWindowTest, RefreshScreenAsksForTheShownMonitorInFull)
+{
+    ScriptedConnection* c = openLive();
+    auto* refresh = find<QAction>("refreshScreenAction");
+    ASSERT_TRUE(refresh && refresh->isEnabled());
+    const size_t before = c->regionHistory.size();
+    refresh->trigger();
+    // The region changes and comes back: the library asks for all of it again.
+    ASSERT_EQ(c->regionHistory.size(), before + 2);
+    EXPECT_NE(c->regionHistory[before], c->regionOfInterest);
+    EXPECT_EQ(c->regionOfInterest, (std::array {1920, 0, 1920, 1080}));
 }
 
 TEST_F(ViewerWindowTest, ReconnectWithoutAPasswordAsksForOne)

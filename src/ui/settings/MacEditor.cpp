@@ -8,6 +8,7 @@
 #include "ui/settings/StyledLabel.h"
 #include "ui/settings/SymbolPicker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -178,8 +179,21 @@ void MacEditor::buildViewerSection(QWidget* form)
     layout->addStretch();
     layout->addWidget(m_pinnedStepper);
     section->addRow(row);
+    m_viewOnly = new QCheckBox(tr("View only"));
+    m_viewOnly->setObjectName("viewOnlySwitch");
+    m_viewOnly->setToolTip(tr("The viewer shows the screen but sends no keys, clicks or pointer moves."));
+    section->addLeadingRow(m_viewOnly);
+    m_commandForControl = new QCheckBox(tr("Send Command for Control"));
+    m_commandForControl->setObjectName("commandForControlSwitch");
+    m_commandForControl->setToolTip(
+        tr("Control+C becomes Command+C on the Mac, as a Linux keyboard's habits expect; the Super key then "
+           "sends Control."));
+    section->addLeadingRow(m_commandForControl);
     section->setFooter(tr("Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never "
                           "switch to another one, even if that monitor briefly disconnects."));
+    connect(m_viewOnly, &QCheckBox::toggled, this, [this](bool on) { edit([&](Mac& m) { m.viewOnly = on; }); });
+    connect(m_commandForControl, &QCheckBox::toggled, this,
+        [this](bool on) { edit([&](Mac& m) { m.commandForControl = on; }); });
     connect(m_pinnedStepper, &QSpinBox::valueChanged, this,
         [this](int value) { edit([&](Mac& m) { m.pinnedScreens = value; }); });
 }
@@ -226,6 +240,12 @@ void MacEditor::refresh()
     for (qsizetype i = 0; i < m_serviceRows.size(); ++i)
         m_serviceRows[i]->setConfig(mac.config(allServices[i]));
     m_throughSsh->setCurrentIndex(int(mac.screenThroughSsh));
+    {
+        const QSignalBlocker blocker(m_viewOnly);
+        m_viewOnly->setChecked(mac.viewOnly);
+        const QSignalBlocker otherBlocker(m_commandForControl);
+        m_commandForControl->setChecked(mac.commandForControl);
+    }
     {
         const QSignalBlocker blocker(m_pinnedStepper);
         m_pinnedStepper->setValue(int(qBound(qint64(0), mac.pinnedScreens, qint64(4))));

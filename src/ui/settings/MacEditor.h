@@ -11,6 +11,7 @@
 #include <functional>
 
 class ConnectionTestSection;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -64,6 +65,8 @@ private:
     QComboBox* m_throughSsh = nullptr; // items in the order of ScreenTunnel
     QLabel* m_pinnedLabel = nullptr;
     QSpinBox* m_pinnedStepper = nullptr;
+    QCheckBox* m_viewOnly = nullptr;
+    QCheckBox* m_commandForControl = nullptr;
     ConnectionTestSection* m_test = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };

@@ -249,14 +249,46 @@ TEST(MacEditor, connectThroughSshOffersOffAutomaticAndAlwaysAndStoresTheChoice)
     EXPECT_EQ(child<QComboBox>(shown.editor, "throughSshPicker")->currentIndex(), 2);
 }
 
+TEST(MacEditor, viewOnlyIsSwitchedPerMacAndSaved)
+{
+    EditorFixture fixture(macNamed("Studio", "studio.local"));
+    auto* viewOnly = child<QCheckBox>(fixture.editor, "viewOnlySwitch");
+    ASSERT_TRUE(isShown(viewOnly));
+    EXPECT_EQ(viewOnly->text(), "View only");
+    EXPECT_FALSE(viewOnly->isChecked());
+    viewOnly->setFocus();
+    QTest::keyClick(viewOnly, Qt::Key_Space);
+    EXPECT_TRUE(fixture.stored().viewOnly);
+    fixture.store->saveNow();
+    EXPECT_TRUE(fixture.savedMacs().value(0).viewOnly);
+
+    Mac watched = macNamed("Attic", "attic.local");
+    watched.viewOnly = true;
+    EditorFixture shown(watched);
+    EXPECT_TRUE(child<QCheckBox>(shown.editor, "viewOnlySwitch")->isChecked());
+}
+
+TEST(MacEditor, commandForControlIsOffByDefaultAndSwitchedPerMac)
+{
+    EditorFixture fixture(macNamed("Studio", "studio.local"));
+    auto* swap = child<QCheckBox>(fixture.editor, "commandForControlSwitch");
+    ASSERT_TRUE(isShown(swap));
+    EXPECT_EQ(swap->text(), "Send Command for Control");
+    EXPECT_FALSE(swap->isChecked());
+    swap->setFocus();
+    QTest::keyClick(swap, Qt::Key_Space);
+    EXPECT_TRUE(fixture.stored().commandForControl);
+    EXPECT_FALSE(fixture.stored().viewOnly);
+}
+
 TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
 {
     EditorFixture fixture(macNamed("Studio", "studio.local"));
     fixture.editor->focusFirstField();
     const QStringList expected {"nameField", "addressField", "userField", "symbol-desktopcomputer",
         "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
-        "serviceToggle-files", "portField-files", "throughSshPicker", "pinnedScreensStepper", "testConnectionButton",
-        "removeMacButton"};
+        "serviceToggle-files", "portField-files", "throughSshPicker", "pinnedScreensStepper", "viewOnlySwitch",
+        "commandForControlSwitch", "testConnectionButton", "removeMacButton"};
     QStringList visited {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
