@@ -421,6 +421,14 @@
         <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
         <translation>Der Viewer zeigt den Bildschirm, sendet aber keine Tasten, Klicks oder Zeigerbewegungen.</translation>
     </message>
+    <message>
+        <source>Send Command for Control</source>
+        <translation>Befehl statt Control senden</translation>
+    </message>
+    <message>
+        <source>Control+C becomes Command+C on the Mac, as a Linux keyboard&apos;s habits expect; the Super key then sends Control.</source>
+        <translation>Control+C wird auf dem Mac zu Befehl+C, wie man es von einer Linux-Tastatur gewohnt ist; die Super-Taste sendet dann Control.</translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>

@@ -421,6 +421,14 @@
         <source>The viewer shows the screen but sends no keys, clicks or pointer moves.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Send Command for Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control+C becomes Command+C on the Mac, as a Linux keyboard&apos;s habits expect; the Super key then sends Control.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacRow</name>

@@ -139,12 +139,20 @@ struct ServerStats {
     double bytes = -1;
 };
 
-ServerStats lastClientStats(const QString& serverLog)
+QString logText(const QString& serverLog)
 {
     QFile file(serverLog);
-    if (!file.open(QIODevice::ReadOnly))
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The statistics the server logs for the client that goes away after `before` were logged.
+ServerStats nextClientStats(const QString& serverLog, qsizetype before)
+{
+    QString text;
+    for (int i = 0; i < 50 && (text = logText(serverLog)).count("Framebuffer updates:") <= before; ++i)
+        QThread::msleep(100);
+    if (text.count("Framebuffer updates:") <= before)
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
     const qsizetype start = text.lastIndexOf("Framebuffer updates:");
     if (start < 0)
         return {};
@@ -155,7 +163,8 @@ ServerStats lastClientStats(const QString& serverLog)
         = QRegularExpression("Total:[^\\n]*\\n[^\\n]*?([\\d.]+) ([kKMG]?)(i?)B \\(").match(last);
     if (total.hasMatch()) {
         const double base = total.captured(3).isEmpty() ? 1000 : 1024;
-        const int power = QString("kMG").indexOf(total.captured(2).toUpper() == "K" ? "k" : total.captured(2)) + 1;
+        const QString unit = total.captured(2).toLower();
+        const int power = unit.isEmpty() ? 0 : int(QString("kmg").indexOf(unit)) + 1;
         stats.bytes = total.captured(1).toDouble() * std::pow(base, power);
     }
     return stats;
@@ -247,10 +256,10 @@ Result measure(const Viewer& viewer, const Case& c, const Server& server, const 
         sparseFrames = animator.framesDrawn() - before;
     }
     result.peakRssMebibytes = peakRssMebibytes(process.pid());
+    const qsizetype logged = logText(server.xvnc.logPath()).count("Framebuffer updates:");
     process.stop();
-    QThread::msleep(500); // the server logs the client's statistics
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
-    const ServerStats stats = lastClientStats(server.xvnc.logPath());
+    const ServerStats stats = nextClientStats(server.xvnc.logPath(), logged);
     // The sparse changes of the latency measurement came one update each; their bytes, a few percent,
     // stay in.
     result.bytesPerSecond = stats.bytes / (seconds + 3);

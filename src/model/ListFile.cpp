@@ -102,6 +102,7 @@ std::optional<Mac> readMac(const QJsonValue& value)
         mac.wakeAddress = wakeAddressText(*wake);
     mac.screenThroughSsh = readScreenTunnel(object.value(u"screenThroughSsh"));
     mac.viewOnly = object.value(u"viewOnly").toBool(false); // anything but true is off
+    mac.commandForControl = object.value(u"commandForControl").toBool(false);
     return mac;
 }
 
@@ -185,6 +186,8 @@ QString macJson(const Mac& mac)
         members.append(jsonMember(u"screenThroughSsh", jsonString(screenTunnelText(mac.screenThroughSsh))));
     if (mac.viewOnly)
         members.append(jsonMember(u"viewOnly", QStringLiteral("true")));
+    if (mac.commandForControl)
+        members.append(jsonMember(u"commandForControl", QStringLiteral("true")));
     return u'{' + members.join(u',') + u'}';
 }
 

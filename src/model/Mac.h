@@ -33,6 +33,8 @@ struct Mac {
     QString wakeAddress; // "AA:BB:CC:DD:EE:FF" once learnt on the local network; empty otherwise
     ScreenTunnel screenThroughSsh = ScreenTunnel::off;
     bool viewOnly = false; // the viewer sends the Mac no keys, clicks or moves (the clipboard still goes)
+    // The local Control key is sent as Command (Ctrl+C → Command+C) and the Super key as Control.
+    bool commandForControl = false;
 
     // A new record: fresh random id, empty texts, default symbol, all services on without port.
     static Mac makeNew();

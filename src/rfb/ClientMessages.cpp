@@ -48,24 +48,27 @@ void setEncodings(Bytes& out, std::span<const int32_t> encodings)
         u32(out, uint32_t(encodings[i]));
 }
 
-void framebufferUpdateRequest(Bytes& out, bool incremental, const Rect& area)
+namespace {
+// The two messages that name an area: a type, a flag, then the rectangle.
+void areaMessage(Bytes& out, uint8_t type, bool flag, const Rect& area)
 {
-    u8(out, 3);
-    u8(out, incremental ? 1 : 0);
+    u8(out, type);
+    u8(out, flag ? 1 : 0);
     u16(out, uint16_t(area.x));
     u16(out, uint16_t(area.y));
     u16(out, uint16_t(area.w));
     u16(out, uint16_t(area.h));
 }
+} // namespace
+
+void framebufferUpdateRequest(Bytes& out, bool incremental, const Rect& area)
+{
+    areaMessage(out, 3, incremental, area);
+}
 
 void enableContinuousUpdates(Bytes& out, bool enable, const Rect& area)
 {
-    u8(out, 150);
-    u8(out, enable ? 1 : 0);
-    u16(out, uint16_t(area.x));
-    u16(out, uint16_t(area.y));
-    u16(out, uint16_t(area.w));
-    u16(out, uint16_t(area.h));
+    areaMessage(out, 150, enable, area);
 }
 
 void fence(Bytes& out, uint32_t flags, std::span<const uint8_t> payload)

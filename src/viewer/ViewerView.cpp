@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <utility>
 
 ViewerView::ViewerView(ViewerSession* session, QWidget* parent)
     : QWidget(parent)
@@ -386,8 +387,10 @@ void ViewerView::syncModifiers(Qt::KeyboardModifiers now)
     SessionConnection* connection = this->connection();
     if (!connection)
         return;
-    for (const ModifierKeyEvent& change :
-        modifierChanges(m_heldModifiers, now, connection->modifierKeyCodes())) {
+    rfb::ModifierKeyCodes codes = connection->modifierKeyCodes();
+    if (m_session->mac().commandForControl)
+        std::swap(codes.control, codes.command);
+    for (const ModifierKeyEvent& change : modifierChanges(m_heldModifiers, now, codes)) {
         if (change.down)
             connection->keyDown(change.keyCode);
         else

@@ -2,40 +2,13 @@
 // (and a second start leaves just that window); once the AppIndicator extension is turned on, the icon docks and
 // its menu, the only thing a click on it opens, lists the Macs and opens their services and screens.
 // One GNOME session serves every case, in order.
+#include "DesktopSuite.h"
 #include "GnomeShellSession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class GnomeDesktopTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_missing = Session::missing();
-        if (!s_missing.isEmpty())
-            return;
-        s = new Session(Session::Mode::nestedWayland, false);
-        if (!s->start())
-            s_failure = s->log();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s;
-        s = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_missing.isEmpty())
-            GTEST_SKIP() << "GNOME Shell is not installed (missing: " << s_missing.toStdString() << ")";
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
-    }
-
-    using Session = GnomeShellSession;
-
-    static inline Session* s = nullptr;
-    static inline QString s_missing;
-    static inline QString s_failure;
-};
+using GnomeDesktopTest = DesktopSuite<GnomeWaylandSession>;
 } // namespace
 
 TEST_F(GnomeDesktopTest, WithoutAnExtensionTheMainWindowShowsAndASecondStartMakesNoOther)

@@ -3,7 +3,6 @@
 // its own system and session buses, settings in a key file (so the AppIndicator extension can be turned
 // on while it runs), the windows listed through the shell's introspection, and Tidewell with a list of a
 // set-up Mac ("Studio", one pinned screen) and a new one.
-#include "model/ListFile.h"
 #include "support/DesktopSession.h"
 #include "support/TestProcess.h"
 #include "support/XSession.h"
@@ -56,6 +55,8 @@ struct GnomeShellSession {
         return programs;
     }
 
+    static constexpr char name[] = "GNOME Shell";
+
     const Mode mode;
     const bool withExtension;
     XvfbDisplay xvfb {"1280x800x24"};
@@ -101,7 +102,7 @@ struct GnomeShellSession {
     {
         if (!xvfb.ok() || !writeSettings(withExtension))
             return false;
-        writeList();
+        writeProgramList(home, {unreachableLoopbackMac("Studio", 1), Mac::makeNew()});
         QFile config(home.filePath("system-bus.conf"));
         if (!config.open(QIODevice::WriteOnly))
             return false;
@@ -136,22 +137,6 @@ struct GnomeShellSession {
             "org.gnome.Shell", "/org/gnome/Shell", "org.freedesktop.DBus.Properties", "Set");
         set << QString("org.gnome.Shell") << QString("OverviewActive") << QVariant::fromValue(QDBusVariant(false));
         return bus.connection().call(set, QDBus::Block, 10000).type() == QDBusMessage::ReplyMessage;
-    }
-
-    void writeList()
-    {
-        Mac studio = Mac::makeNew();
-        studio.name = "Studio";
-        studio.address = "127.0.0.1";
-        studio.screen.port = 1; // nothing listens on these loopback ports
-        studio.ssh.port = 1;
-        studio.files.enabled = false;
-        studio.pinnedScreens = 1;
-        Mac fresh = Mac::makeNew();
-        QDir().mkpath(home.filePath("data/Tidewell"));
-        QFile list(home.filePath("data/Tidewell/macs.json"));
-        if (list.open(QIODevice::WriteOnly))
-            list.write(writeMacList({studio, fresh}));
     }
 
     QString log()
@@ -198,3 +183,25 @@ struct GnomeShellSession {
     }
 };
 
+
+// Nested on Wayland, without the extension at first.
+struct GnomeWaylandSession : GnomeShellSession {
+    GnomeWaylandSession()
+        : GnomeShellSession(Mode::nestedWayland, false)
+    {
+    }
+};
+
+// On X11, with the extension, Tidewell docked in it and the overview left.
+struct GnomeX11Session : GnomeShellSession {
+    GnomeX11Session()
+        : GnomeShellSession(Mode::x11, true)
+    {
+    }
+    bool start()
+    {
+        return GnomeShellSession::start() && app.start(tidewellProgram(), {}, clientEnvironment())
+            && QTest::qWaitFor([&] { return registeredStatusNotifierItems(bus.connection()).size() == 1; }, 30000)
+            && leaveOverview();
+    }
+};

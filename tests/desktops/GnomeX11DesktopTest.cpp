@@ -1,36 +1,14 @@
 // GNOME Shell 43 as the X11 window manager, with the AppIndicator extension: a double click on the icon
 // (the extension activates only on that) drops the panel down by the icon, and a click on the empty
 // desktop, which moves no focus on GNOME, closes it. Real clicks on the Xvfb; one session for all cases.
+#include "DesktopSuite.h"
 #include "GnomeShellSession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-class GnomeX11DesktopTest : public testing::Test {
+class GnomeX11DesktopTest : public DesktopSuite<GnomeX11Session> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_missing = GnomeShellSession::missing();
-        if (!s_missing.isEmpty())
-            return;
-        s = new GnomeShellSession(GnomeShellSession::Mode::x11, true);
-        if (!s->start() || !s->app.start(tidewellProgram(), {}, s->clientEnvironment())
-            || !QTest::qWaitFor([&] { return registeredStatusNotifierItems(s->bus.connection()).size() == 1; }, 30000)
-            || !s->leaveOverview())
-            s_failure = s->log();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s;
-        s = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_missing.isEmpty())
-            GTEST_SKIP() << "GNOME Shell is not installed (missing: " << s_missing.toStdString() << ")";
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
-    }
-
     static QString display() { return s->xvfb.display(); }
     // The panel: the program's one "Tidewell" window here (the icon is the shell's).
     static std::optional<WindowGeometry> panel()
@@ -47,9 +25,6 @@ protected:
     // The icon sits left of the system menu at the top bar's right end.
     static constexpr QPoint icon {1209, 15};
 
-    static inline GnomeShellSession* s = nullptr;
-    static inline QString s_missing;
-    static inline QString s_failure;
 };
 } // namespace
 

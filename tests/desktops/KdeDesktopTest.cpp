@@ -1,7 +1,7 @@
 // KWin on Wayland, with a tray of the test's own that clicks as Plasma's does (Activate with the click's
 // place on the screen): Tidewell runs on Xwayland there, so the panel drops down by that place, on the
 // tray's side of the screen, and stays out of the taskbar. One KWin session serves every case.
-#include "model/ListFile.h"
+#include "DesktopSuite.h"
 #include "support/DesktopSession.h"
 #include "support/StatusNotifierWatcher.h"
 #include "support/TestProcess.h"
@@ -16,121 +16,93 @@
 #include <gtest/gtest.h>
 
 namespace {
-class KdeDesktopTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
+struct KwinSession {
+    static constexpr char name[] = "KWin";
+    static QString missing()
     {
-        s_missing = missingPrograms({"kwin_wayland", "python3", "xdotool", "xprop", "dbus-daemon"});
-        if (!s_missing.isEmpty())
-            return;
-        s = new Session;
-        if (!s->start())
-            s_failure = s->log();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s;
-        s = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_missing.isEmpty())
-            GTEST_SKIP() << "KWin is not installed (missing: " << s_missing.toStdString() << ")";
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        return missingPrograms({"kwin_wayland", "python3", "xdotool", "xprop", "dbus-daemon"});
     }
 
-    struct Session {
-        ProgramHome home;
-        PrivateSessionBus bus {"kde-desktop-test"};
-        StatusNotifierWatcher watcher;
-        TestProcess kwin, app;
-        QString display; // Xwayland's, e.g. ":50"
-        QString item;
-        static constexpr char waylandName[] = "tidewell-test-kwin";
+    ProgramHome home;
+    PrivateSessionBus bus {"kde-desktop-test"};
+    StatusNotifierWatcher watcher;
+    TestProcess kwin, app;
+    QString display; // Xwayland's, e.g. ":50"
+    QString item;
+    static constexpr char waylandName[] = "tidewell-test-kwin";
 
-        ~Session()
-        {
-            app.stop();
-            kwin.stop();
-            if (!display.isEmpty()) {
-                QFile::remove("/tmp/.X" + display.mid(1) + "-lock");
-                QFile::remove("/tmp/.X11-unix/X" + display.mid(1));
-            }
+    ~KwinSession()
+    {
+        app.stop();
+        kwin.stop();
+        if (!display.isEmpty()) {
+            QFile::remove("/tmp/.X" + display.mid(1) + "-lock");
+            QFile::remove("/tmp/.X11-unix/X" + display.mid(1));
         }
+    }
 
-        QStringList environment() const
-        {
-            return home.environment() + bus.environment()
-                + QStringList {"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5", "KDE_FULL_SESSION=true",
-                    "XDG_SESSION_TYPE=wayland"};
-        }
+    QStringList environment() const
+    {
+        return home.environment() + bus.environment()
+            + QStringList {"XDG_CURRENT_DESKTOP=KDE", "KDE_SESSION_VERSION=5", "KDE_FULL_SESSION=true",
+                "XDG_SESSION_TYPE=wayland"};
+    }
 
-        bool start()
-        {
-            writeList();
-            if (!bus.start(home) || !watcher.publish(bus.connection()))
-                return false;
-            // KWin's binary carries a file capability that a user namespace cannot honour: a plain copy.
-            const QString copy = home.filePath("kwin_wayland");
-            if (!QFile::copy(QStandardPaths::findExecutable("kwin_wayland"), copy))
-                return false;
-            const QString displayFile = home.filePath("display");
-            if (!startUnprivileged(kwin, "python3",
-                    {QCoreApplication::applicationDirPath() + "/kwin-on-free-display.py", displayFile, waylandName, copy},
-                    environment()
-                        + QStringList {"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1", "WAYLAND_DISPLAY=", "DISPLAY=",
-                            "QT_QPA_PLATFORM="}))
-                return false;
-            if (!QTest::qWaitFor(
-                    [&] {
-                        QFile file(displayFile);
-                        if (file.open(QIODevice::ReadOnly))
-                            display = ":" + QString::fromLatin1(file.readAll()).trimmed();
-                        return display.size() > 1 && QFile::exists(home.filePath("runtime/" + QString(waylandName)));
-                    },
-                    30000))
-                return false;
-            // Xwayland starts on the first X client; it answers once KWin has it up.
-            if (!QTest::qWaitFor([&] { return runCommand("xprop", {"-root"}, nullptr, 5000, {"DISPLAY=" + display}) == 0; },
-                    30000))
-                return false;
-            // No QT_QPA_PLATFORM: the program picks Xwayland itself on this desktop.
-            if (!app.start(tidewellProgram(), {},
-                    environment()
-                        + QStringList {"WAYLAND_DISPLAY=" + QString(waylandName), "DISPLAY=" + display,
-                            "QT_QPA_PLATFORM="}))
-                return false;
-            return QTest::qWaitFor(
+    bool start()
+    {
+        writeProgramList(home, {unreachableLoopbackMac("Studio", 0)});
+        if (!bus.start(home) || !watcher.publish(bus.connection()))
+            return false;
+        // KWin's binary carries a file capability that a user namespace cannot honour: a plain copy.
+        const QString copy = home.filePath("kwin_wayland");
+        if (!QFile::copy(QStandardPaths::findExecutable("kwin_wayland"), copy))
+            return false;
+        const QString displayFile = home.filePath("display");
+        if (!startUnprivileged(kwin, "python3",
+                {QCoreApplication::applicationDirPath() + "/kwin-on-free-display.py", displayFile, waylandName, copy},
+                environment()
+                    + QStringList {"KWIN_WAYLAND_NO_PERMISSION_CHECKS=1", "WAYLAND_DISPLAY=", "DISPLAY=",
+                        "QT_QPA_PLATFORM="}))
+            return false;
+        if (!QTest::qWaitFor(
                 [&] {
-                    item = watcher.registeredItems().value(0);
-                    return !item.isEmpty();
+                    QFile file(displayFile);
+                    if (file.open(QIODevice::ReadOnly))
+                        display = ":" + QString::fromLatin1(file.readAll()).trimmed();
+                    return display.size() > 1 && QFile::exists(home.filePath("runtime/" + QString(waylandName)));
                 },
-                20000);
-        }
+                30000))
+            return false;
+        // Xwayland starts on the first X client; it answers once KWin has it up.
+        if (!QTest::qWaitFor([&] { return runCommand("xprop", {"-root"}, nullptr, 5000, {"DISPLAY=" + display}) == 0; },
+                30000))
+            return false;
+        // No QT_QPA_PLATFORM: the program picks Xwayland itself on this desktop.
+        if (!app.start(tidewellProgram(), {},
+                environment()
+                    + QStringList {"WAYLAND_DISPLAY=" + QString(waylandName), "DISPLAY=" + display,
+                        "QT_QPA_PLATFORM="}))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                item = watcher.registeredItems().value(0);
+                return !item.isEmpty();
+            },
+            20000);
+    }
 
-        void writeList()
-        {
-            Mac studio = Mac::makeNew();
-            studio.name = "Studio";
-            studio.address = "127.0.0.1";
-            studio.screen.port = 1; // nothing listens on these loopback ports
-            studio.ssh.port = 1;
-            QDir().mkpath(home.filePath("data/Tidewell"));
-            QFile list(home.filePath("data/Tidewell/macs.json"));
-            if (list.open(QIODevice::WriteOnly))
-                list.write(writeMacList({studio}));
-        }
+    QString log() { return "kwin: " + kwin.output() + "\ntidewell: " + app.output(); }
 
-        QString log() { return "kwin: " + kwin.output() + "\ntidewell: " + app.output(); }
+    // The panel: the large "Tidewell" window (the program shows no other window by that name here).
+    std::optional<WindowGeometry> panel() const
+    {
+        const QList<WindowGeometry> shown = visibleWindows(display, "Tidewell");
+        return shown.isEmpty() ? std::nullopt : std::optional(shown.first());
+    }
+};
 
-        // The panel: the large "Tidewell" window (the program shows no other window by that name here).
-        std::optional<WindowGeometry> panel() const
-        {
-            const QList<WindowGeometry> shown = visibleWindows(display, "Tidewell");
-            return shown.isEmpty() ? std::nullopt : std::optional(shown.first());
-        }
-    };
-
+class KdeDesktopTest : public DesktopSuite<KwinSession> {
+protected:
     // What Plasma sends on a left click: Activate with the click's place on the screen.
     static std::optional<WindowGeometry> clickIconAt(QPoint at)
     {
@@ -151,9 +123,6 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([&] { return !s->panel(); }, 10000));
     }
 
-    static inline Session* s = nullptr;
-    static inline QString s_missing;
-    static inline QString s_failure;
 };
 } // namespace
 
@@ -183,5 +152,21 @@ TEST_F(KdeDesktopTest, AClickOnATrayAtTheTopOpensThePanelBelowIt)
     EXPECT_GT(panel->rect.top(), click.y());
     EXPECT_LT(panel->rect.top(), 100);
     EXPECT_LT(panel->rect.left(), 200);
+    closePanel();
+}
+
+TEST_F(KdeDesktopTest, AMiddleClickOpensThePanelToo)
+{
+    // Plasma sends SecondaryActivate, with the click's place, for a middle click.
+    const QPoint click(640, 785);
+    std::optional<WindowGeometry> panel;
+    for (int attempt = 0; attempt < 5 && !panel; ++attempt) {
+        ASSERT_TRUE(callStatusNotifierItem(s->bus.connection(), s->item, "SecondaryActivate", click.x(), click.y()));
+        if (QTest::qWaitFor([&] { return (panel = s->panel()).has_value(); }, 3000))
+            break;
+    }
+    ASSERT_TRUE(panel) << s->log().toStdString();
+    EXPECT_LT(panel->rect.bottom(), click.y());
+    EXPECT_TRUE(panel->rect.contains(QPoint(click.x(), panel->rect.center().y())));
     closePanel();
 }

@@ -2,7 +2,7 @@
 // widget) opens the panel as a normal window that sway places within the output, and Escape or the
 // focus going elsewhere closes it; the icon's menu lists the Macs with their services and opens them.
 // One sway session serves every case.
-#include "model/ListFile.h"
+#include "DesktopSuite.h"
 #include "support/DesktopSession.h"
 #include "support/TestProcess.h"
 #include "support/XSession.h"
@@ -24,153 +24,120 @@ struct SwayWindow {
     bool focused = false;
 };
 
-class SwayDesktopTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
+struct SwaySession {
+    static constexpr char name[] = "sway with waybar";
+    static QString missing() { return missingPrograms({"sway", "swaymsg", "waybar", "wtype", "dbus-daemon"}); }
+
+    ProgramHome home;
+    PrivateSessionBus bus {"sway-desktop-test"};
+    TestProcess sway, waybar, app;
+    QString item;
+
+    QStringList environment() const
     {
-        s_missing = missingPrograms({"sway", "swaymsg", "waybar", "wtype", "dbus-daemon"});
-        if (!s_missing.isEmpty())
-            return;
-        s = new Session;
-        if (!s->start())
-            s_failure = s->log();
+        return home.environment() + bus.environment()
+            + QStringList {"WAYLAND_DISPLAY=" + waylandDisplay(), "XDG_SESSION_TYPE=wayland",
+                "XDG_CURRENT_DESKTOP=sway", "DISPLAY=", "SWAYSOCK=" + swaySocket()};
     }
-    static void TearDownTestSuite()
+    QString runtimeFile(const QString& pattern) const
     {
-        delete s;
-        s = nullptr;
+        const QStringList found = QDir(home.filePath("runtime")).entryList({pattern}, QDir::System | QDir::Files);
+        return found.isEmpty() ? QString() : home.filePath("runtime/" + found.first());
     }
-    void SetUp() override
+    QString waylandDisplay() const
     {
-        if (!s_missing.isEmpty())
-            GTEST_SKIP() << "sway with waybar is not installed (missing: " << s_missing.toStdString() << ")";
-        ASSERT_TRUE(s_failure.isEmpty()) << s_failure.toStdString();
+        const QString socket = runtimeFile("wayland-?");
+        return socket.isEmpty() ? QString() : QFileInfo(socket).fileName();
+    }
+    QString swaySocket() const { return runtimeFile("sway-ipc.*.sock"); }
+
+    bool start()
+    {
+        QFile config(home.filePath("sway.conf"));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
+        config.close();
+        QFile waybarConfig(home.filePath("waybar.json"));
+        if (!waybarConfig.open(QIODevice::WriteOnly))
+            return false;
+        waybarConfig.write(R"({"layer": "top", "position": "top", "height": 30, "modules-right": ["tray"],
+            "tray": {"icon-size": 20}})");
+        waybarConfig.close();
+        Mac studio = unreachableLoopbackMac("Studio_A", 2); // an underscore, which dbusmenu labels must escape
+        writeProgramList(home, {studio, Mac::makeNew()});
+        if (!bus.start(home))
+            return false;
+        if (!startUnprivileged(sway, "sway", {"-c", config.fileName()},
+                home.environment()
+                    + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
+                        "WLR_LIBINPUT_NO_DEVICES=1", "XDG_CURRENT_DESKTOP=sway", "XDG_SESSION_TYPE=wayland",
+                        "WAYLAND_DISPLAY=", "DISPLAY="}))
+            return false;
+        if (!QTest::qWaitFor([&] { return !waylandDisplay().isEmpty() && !swaySocket().isEmpty(); }, 20000))
+            return false;
+        if (!waybar.start("waybar", {"-c", waybarConfig.fileName()}, environment()))
+            return false;
+        if (!QTest::qWaitFor([&] { return bus.connection().interface()->isServiceRegistered(
+                                          "org.kde.StatusNotifierWatcher"); },
+                20000))
+            return false;
+        if (!app.start(tidewellProgram(), {}, environment() + QStringList {"QT_QPA_PLATFORM=wayland"}))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                const QStringList items = registeredStatusNotifierItems(bus.connection());
+                item = items.value(0);
+                return items.size() == 1;
+            },
+            20000);
     }
 
-    struct Session {
-        ProgramHome home;
-        PrivateSessionBus bus {"sway-desktop-test"};
-        TestProcess sway, waybar, app;
-        QString item;
+    QString log()
+    {
+        QStringList shown;
+        for (const SwayWindow& w : windows())
+            shown.append(w.title);
+        return "windows: " + shown.join(", ") + "\nsway: " + sway.output() + "\nwaybar: " + waybar.output() + "\ntidewell: " + app.output();
+    }
 
-        QStringList environment() const
-        {
-            return home.environment() + bus.environment()
-                + QStringList {"WAYLAND_DISPLAY=" + waylandDisplay(), "XDG_SESSION_TYPE=wayland",
-                    "XDG_CURRENT_DESKTOP=sway", "DISPLAY=", "SWAYSOCK=" + swaySocket()};
-        }
-        QString runtimeFile(const QString& pattern) const
-        {
-            const QStringList found = QDir(home.filePath("runtime")).entryList({pattern}, QDir::System | QDir::Files);
-            return found.isEmpty() ? QString() : home.filePath("runtime/" + found.first());
-        }
-        QString waylandDisplay() const
-        {
-            const QString socket = runtimeFile("wayland-?");
-            return socket.isEmpty() ? QString() : QFileInfo(socket).fileName();
-        }
-        QString swaySocket() const { return runtimeFile("sway-ipc.*.sock"); }
-
-        bool start()
-        {
-            QFile config(home.filePath("sway.conf"));
-            if (!config.open(QIODevice::WriteOnly))
-                return false;
-            config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
-            config.close();
-            QFile waybarConfig(home.filePath("waybar.json"));
-            if (!waybarConfig.open(QIODevice::WriteOnly))
-                return false;
-            waybarConfig.write(R"({"layer": "top", "position": "top", "height": 30, "modules-right": ["tray"],
-                "tray": {"icon-size": 20}})");
-            waybarConfig.close();
-            writeList();
-            if (!bus.start(home))
-                return false;
-            if (!startUnprivileged(sway, "sway", {"-c", config.fileName()},
-                    home.environment()
-                        + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
-                            "WLR_LIBINPUT_NO_DEVICES=1", "XDG_CURRENT_DESKTOP=sway", "XDG_SESSION_TYPE=wayland",
-                            "WAYLAND_DISPLAY=", "DISPLAY="}))
-                return false;
-            if (!QTest::qWaitFor([&] { return !waylandDisplay().isEmpty() && !swaySocket().isEmpty(); }, 20000))
-                return false;
-            if (!waybar.start("waybar", {"-c", waybarConfig.fileName()}, environment()))
-                return false;
-            if (!QTest::qWaitFor([&] { return bus.connection().interface()->isServiceRegistered(
-                                              "org.kde.StatusNotifierWatcher"); },
-                    20000))
-                return false;
-            if (!app.start(tidewellProgram(), {}, environment() + QStringList {"QT_QPA_PLATFORM=wayland"}))
-                return false;
-            return QTest::qWaitFor(
-                [&] {
-                    const QStringList items = registeredStatusNotifierItems(bus.connection());
-                    item = items.value(0);
-                    return items.size() == 1;
-                },
-                20000);
-        }
-
-        void writeList()
-        {
-            Mac studio = Mac::makeNew();
-            studio.name = "Studio_A"; // an underscore, which dbusmenu labels must escape
-            studio.address = "127.0.0.1";
-            studio.screen.port = 1; // nothing listens on these loopback ports
-            studio.ssh.port = 1;
-            studio.files.enabled = false;
-            studio.pinnedScreens = 2;
-            Mac fresh = Mac::makeNew();
-            QDir().mkpath(home.filePath("data/Tidewell"));
-            QFile list(home.filePath("data/Tidewell/macs.json"));
-            if (list.open(QIODevice::WriteOnly))
-                list.write(writeMacList({studio, fresh}));
-        }
-
-        QString log()
-        {
-            QStringList shown;
-            for (const SwayWindow& w : windows())
-                shown.append(w.title);
-            return "windows: " + shown.join(", ") + "\nsway: " + sway.output() + "\nwaybar: " + waybar.output() + "\ntidewell: " + app.output();
-        }
-
-        QList<SwayWindow> windows() const
-        {
-            QByteArray out;
-            runCommand("swaymsg", {"-t", "get_tree", "-r"}, &out, 10000, environment());
-            QList<SwayWindow> found;
-            std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
-                if (!node.value("app_id").isNull() && node.contains("app_id")) {
-                    const QJsonObject r = node.value("rect").toObject();
-                    found.append({node.value("name").toString(),
-                        QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(),
-                            r.value("height").toInt()),
-                        node.value("focused").toBool()});
-                }
-                for (const char* key : {"nodes", "floating_nodes"}) {
-                    for (const QJsonValue& child : node.value(key).toArray())
-                        walk(child.toObject());
-                }
-            };
-            walk(QJsonDocument::fromJson(out).object());
-            return found;
-        }
-        std::optional<SwayWindow> window(const QString& title) const
-        {
-            for (const SwayWindow& w : windows()) {
-                if (w.title == title)
-                    return w;
+    QList<SwayWindow> windows() const
+    {
+        QByteArray out;
+        runCommand("swaymsg", {"-t", "get_tree", "-r"}, &out, 10000, environment());
+        QList<SwayWindow> found;
+        std::function<void(const QJsonObject&)> walk = [&](const QJsonObject& node) {
+            if (!node.value("app_id").isNull() && node.contains("app_id")) {
+                const QJsonObject r = node.value("rect").toObject();
+                found.append({node.value("name").toString(),
+                    QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(),
+                        r.value("height").toInt()),
+                    node.value("focused").toBool()});
             }
-            return std::nullopt;
+            for (const char* key : {"nodes", "floating_nodes"}) {
+                for (const QJsonValue& child : node.value(key).toArray())
+                    walk(child.toObject());
+            }
+        };
+        walk(QJsonDocument::fromJson(out).object());
+        return found;
+    }
+    std::optional<SwayWindow> window(const QString& title) const
+    {
+        for (const SwayWindow& w : windows()) {
+            if (w.title == title)
+                return w;
         }
-        int sway_msg(const QStringList& command) const
-        {
-            return runCommand("swaymsg", command, nullptr, 10000, environment());
-        }
-    };
+        return std::nullopt;
+    }
+    int sway_msg(const QStringList& command) const
+    {
+        return runCommand("swaymsg", command, nullptr, 10000, environment());
+    }
+};
 
+class SwayDesktopTest : public DesktopSuite<SwaySession> {
+protected:
     // What waybar sends on a left click: Activate with a place inside its own widget.
     static bool clickIcon() { return callStatusNotifierItem(s->bus.connection(), s->item, "Activate", 10, 12); }
 
@@ -194,9 +161,6 @@ protected:
         return std::nullopt;
     }
 
-    static inline Session* s = nullptr;
-    static inline QString s_missing;
-    static inline QString s_failure;
 };
 } // namespace
 

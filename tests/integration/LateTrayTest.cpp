@@ -87,6 +87,21 @@ TEST_F(LateTrayTest, aStartAtLoginWaitsForAnXembedTrayAndDocksInIt)
     ASSERT_TRUE(ended()) << m_app.output().toStdString();
 }
 
+TEST_F(LateTrayTest, withoutATrayClosingTheMainWindowQuits)
+{
+    ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));
+    ASSERT_TRUE(startTidewell(m_app, display(), m_home));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow().has_value(); }, 15000)) << m_app.output().toStdString();
+    const qint64 window = mainWindow()->id;
+    for (int attempt = 0; attempt < 5 && m_app.running(); ++attempt) {
+        xdotool(display(), {"windowactivate", "--sync", QString::number(window)});
+        xdotool(display(), {"key", "alt+F4"});
+        if (ended(4000))
+            break;
+    }
+    EXPECT_FALSE(m_app.running()) << "still running with its window closed and no tray";
+}
+
 TEST_F(LateTrayTest, onceTheIconDocksClosingTheMainWindowNoLongerQuits)
 {
     ASSERT_TRUE(startWindowManager(m_windowManager, display(), m_home.path()));

@@ -103,7 +103,7 @@ protected:
     // A viewer window as the window manager makes it, for `slot` of a Mac at the server.
     // (On the recording server when `port` is given.)
     void openViewer(int slot, bool withStoredPassword, ConnectionFactory connections = rfbConnectionFactory(),
-        uint16_t port = 0, bool viewOnly = false)
+        uint16_t port = 0, bool viewOnly = false, bool commandForControl = false)
     {
         Mac mac = store->addMac();
         mac.name = "Xvnc";
@@ -111,6 +111,7 @@ protected:
         mac.user = "tester";
         mac.screen.port = port ? port : xvnc->port();
         mac.viewOnly = viewOnly;
+        mac.commandForControl = commandForControl;
         store->updateMac(mac);
         if (withStoredPassword)
             savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
@@ -656,6 +657,29 @@ TEST_F(ViewerOnXvnc, ViewOnlySendsTheMacNothingButTheClipboardUntilSwitchedOff)
     EXPECT_FALSE(session()->isViewOnly());
     QTest::mouseClick(view(), Qt::LeftButton, {}, middle);
     EXPECT_TRUE(server.waitForLine(QRegularExpression("^pointer \\d+ \\d+ 1$")));
+}
+
+TEST_F(ViewerOnXvnc, CommandForControlSendsCommandWhereControlIsHeld)
+{
+    RecordingVncServer server(1280, 720);
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "Command for Control" : "as it is");
+        openViewer(0, true, rfbConnectionFactory(), server.port(), false, swapped);
+        ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+        const qsizetype before = server.lines().size();
+        view()->setFocus();
+        QTest::keyClick(view(), Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(view(), Qt::Key_Tab, Qt::MetaModifier);
+        const QString control = "0xffe3", command = "0xffeb";
+        const QStringList expected {"key down " + (swapped ? command : control), "key down 0x63", "key up 0x63",
+            "key up " + (swapped ? command : control), "key down " + (swapped ? control : command),
+            "key down 0xff09", "key up 0xff09", "key up " + (swapped ? control : command)};
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.lines().mid(before).filter(QRegularExpression("^key ")) == expected; }, 10000))
+            << server.lines().mid(before).join("\n").toStdString();
+        topLevel.reset();
+    }
 }
 
 // With TigerVNC's default settings every connection that ends before signing in counts against the

@@ -147,6 +147,10 @@ TEST(ListFileRead, readsEachMemberLeniently)
             "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"viewOnly\":\"true\"},"
             "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"viewOnly\":1}]",
             {with(defaults, [](Mac& m) { m.viewOnly = true; }), defaults, defaults, defaults}},
+        {"commandForControl only when it is true",
+            "[{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"commandForControl\":true},"
+            "{\"id\":\"0f8fad5b-d9cb-469f-a165-70867728950e\",\"commandForControl\":\"yes\"}]",
+            {with(defaults, [](Mac& m) { m.commandForControl = true; }), defaults}},
         {"no members at all", "[{}]", {record()}},
         {"id in braces is not the canonical form", "[{\"id\":\"{7C9E6679-7425-40DE-944B-E07FC1F90AE7}\"}]",
             {record()}},
@@ -211,6 +215,8 @@ TEST(ListFileWrite, writesCompactMembersInOrderWithUpperCaseIds)
     EXPECT_TRUE(writeMacList({studio}).endsWith(",\"screenThroughSsh\":\"always\"}]"));
     studio.viewOnly = true;
     EXPECT_TRUE(writeMacList({studio}).endsWith(",\"screenThroughSsh\":\"always\",\"viewOnly\":true}]"));
+    studio.commandForControl = true;
+    EXPECT_TRUE(writeMacList({studio}).endsWith(",\"viewOnly\":true,\"commandForControl\":true}]"));
     EXPECT_EQ(readMacList(writeMacList({studio})).value().value(0), studio);
 }
 

@@ -123,14 +123,7 @@ TEST(Connection, continuousUpdatesAreTakenOnlyWhereTheRoundTripIsLongAgainstTheP
         SCOPED_TRACE(slow ? "slow" : "fast");
         std::vector<uint8_t> fenceSent, after;
         LoopbackServer server([&](const LoopbackClient& c) {
-            c.send(bytesOf("RFB 003.008\n"));
-            c.receive(12);
-            c.send({ 1, 1 });
-            c.receive(1);
-            c.send({ 0, 0, 0, 0 });
-            c.receive(1);
-            c.send(Wire().serverInit(4, 2).bytes);
-            c.receive(clientSetup(encodings, 4, 2).size());
+            serveHandshake(c, 4, 2, encodings);
             c.send(Wire().u8(248).zeros(3).u32(0x80000000u).u8(0).u8(150).bytes); // a fence, then the offer
             c.receive(9); // the answer to our fence
             fenceSent = c.receive(ourFence.size());

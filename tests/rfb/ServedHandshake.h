@@ -5,8 +5,10 @@
 
 namespace rfbtest {
 
-// The server's side of a 3.8 handshake with None, up to reading the client's setup messages.
-inline void serveHandshake(const LoopbackClient& c, uint16_t w, uint16_t h)
+// The server's side of a 3.8 handshake with None, up to reading the client's setup messages (which
+// ask for `encodings`).
+inline void serveHandshake(const LoopbackClient& c, uint16_t w, uint16_t h,
+                           const std::vector<int32_t>& encodings = { rfb::encoding::raw })
 {
     c.send(bytesOf("RFB 003.008\n"));
     c.receive(12);
@@ -15,7 +17,7 @@ inline void serveHandshake(const LoopbackClient& c, uint16_t w, uint16_t h)
     c.send({ 0, 0, 0, 0 });
     c.receive(1); // ClientInit
     c.send(Wire().serverInit(w, h).bytes);
-    c.receive(clientSetup({ rfb::encoding::raw }, w, h).size());
+    c.receive(clientSetup(encodings, w, h).size());
 }
 
 } // namespace rfbtest

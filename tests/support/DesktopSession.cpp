@@ -1,5 +1,6 @@
 #include "support/DesktopSession.h"
 
+#include "model/ListFile.h"
 #include "support/TestProcess.h"
 #include "support/XSession.h"
 
@@ -9,6 +10,7 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTest>
@@ -23,6 +25,25 @@ QString missingPrograms(const QStringList& programs)
             missing.append(program);
     }
     return missing.join(u' ');
+}
+
+bool writeProgramList(const ProgramHome& home, const QList<Mac>& macs)
+{
+    QDir().mkpath(home.filePath("data/Tidewell"));
+    QFile list(home.filePath("data/Tidewell/macs.json"));
+    return list.open(QIODevice::WriteOnly) && list.write(writeMacList(macs)) > 0;
+}
+
+Mac unreachableLoopbackMac(const QString& name, int pinnedScreens)
+{
+    Mac mac = Mac::makeNew();
+    mac.name = name;
+    mac.address = "127.0.0.1";
+    mac.screen.port = 1; // nothing listens on these loopback ports
+    mac.ssh.port = 1;
+    mac.files.enabled = false;
+    mac.pinnedScreens = pinnedScreens;
+    return mac;
 }
 
 bool startUnprivileged(TestProcess& process, const QString& program, const QStringList& args, const QStringList& env)

@@ -1,6 +1,8 @@
 #pragma once
 // What the tests on real desktops share: a private session bus, a way to run compositors that refuse
 // to run as root, and the status notifier and dbusmenu calls a tray host makes.
+#include "model/Mac.h"
+
 #include <QDBusConnection>
 #include <QList>
 #include <QString>
@@ -17,6 +19,12 @@ QString missingPrograms(const QStringList& programs);
 // KWin refuse to start as root; a plain user namespace is enough for them, also inside the test run's
 // own namespace.
 bool startUnprivileged(TestProcess& process, const QString& program, const QStringList& args, const QStringList& env);
+
+// Writes `macs` as the list file of the program run with `home`.
+bool writeProgramList(const ProgramHome& home, const QList<Mac>& macs);
+// A set-up Mac on 127.0.0.1 whose services answer nowhere (port 1), with Screen Sharing and Remote
+// Login on and `pinnedScreens` pinned screens.
+Mac unreachableLoopbackMac(const QString& name, int pinnedScreens);
 
 // A session bus of the test's own (a dbus-daemon on a socket in `home`'s runtime folder), so the tray
 // hosts and Tidewell meet only each other.

@@ -182,10 +182,18 @@ void MacEditor::buildViewerSection(QWidget* form)
     m_viewOnly = new QCheckBox(tr("View only"));
     m_viewOnly->setObjectName("viewOnlySwitch");
     m_viewOnly->setToolTip(tr("The viewer shows the screen but sends no keys, clicks or pointer moves."));
-    section->addRow(m_viewOnly);
+    section->addLeadingRow(m_viewOnly);
+    m_commandForControl = new QCheckBox(tr("Send Command for Control"));
+    m_commandForControl->setObjectName("commandForControlSwitch");
+    m_commandForControl->setToolTip(
+        tr("Control+C becomes Command+C on the Mac, as a Linux keyboard's habits expect; the Super key then "
+           "sends Control."));
+    section->addLeadingRow(m_commandForControl);
     section->setFooter(tr("Adds “Screen 1”, “Screen 2”… buttons that open one monitor of this Mac and never "
                           "switch to another one, even if that monitor briefly disconnects."));
     connect(m_viewOnly, &QCheckBox::toggled, this, [this](bool on) { edit([&](Mac& m) { m.viewOnly = on; }); });
+    connect(m_commandForControl, &QCheckBox::toggled, this,
+        [this](bool on) { edit([&](Mac& m) { m.commandForControl = on; }); });
     connect(m_pinnedStepper, &QSpinBox::valueChanged, this,
         [this](int value) { edit([&](Mac& m) { m.pinnedScreens = value; }); });
 }
@@ -235,6 +243,8 @@ void MacEditor::refresh()
     {
         const QSignalBlocker blocker(m_viewOnly);
         m_viewOnly->setChecked(mac.viewOnly);
+        const QSignalBlocker otherBlocker(m_commandForControl);
+        m_commandForControl->setChecked(mac.commandForControl);
     }
     {
         const QSignalBlocker blocker(m_pinnedStepper);

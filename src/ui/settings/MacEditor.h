@@ -66,6 +66,7 @@ private:
     QLabel* m_pinnedLabel = nullptr;
     QSpinBox* m_pinnedStepper = nullptr;
     QCheckBox* m_viewOnly = nullptr;
+    QCheckBox* m_commandForControl = nullptr;
     ConnectionTestSection* m_test = nullptr;
     QPointer<QMessageBox> m_confirmation;
 };

@@ -268,6 +268,19 @@ TEST(MacEditor, viewOnlyIsSwitchedPerMacAndSaved)
     EXPECT_TRUE(child<QCheckBox>(shown.editor, "viewOnlySwitch")->isChecked());
 }
 
+TEST(MacEditor, commandForControlIsOffByDefaultAndSwitchedPerMac)
+{
+    EditorFixture fixture(macNamed("Studio", "studio.local"));
+    auto* swap = child<QCheckBox>(fixture.editor, "commandForControlSwitch");
+    ASSERT_TRUE(isShown(swap));
+    EXPECT_EQ(swap->text(), "Send Command for Control");
+    EXPECT_FALSE(swap->isChecked());
+    swap->setFocus();
+    QTest::keyClick(swap, Qt::Key_Space);
+    EXPECT_TRUE(fixture.stored().commandForControl);
+    EXPECT_FALSE(fixture.stored().viewOnly);
+}
+
 TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
 {
     EditorFixture fixture(macNamed("Studio", "studio.local"));
@@ -275,7 +288,7 @@ TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
     const QStringList expected {"nameField", "addressField", "userField", "symbol-desktopcomputer",
         "serviceToggle-screen", "portField-screen", "serviceToggle-ssh", "portField-ssh",
         "serviceToggle-files", "portField-files", "throughSshPicker", "pinnedScreensStepper", "viewOnlySwitch",
-        "testConnectionButton", "removeMacButton"};
+        "commandForControlSwitch", "testConnectionButton", "removeMacButton"};
     QStringList visited {QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
