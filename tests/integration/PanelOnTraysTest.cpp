@@ -69,13 +69,14 @@ protected:
             ASSERT_TRUE(startTidewell(m_app, display(), m_home, {}, m_xfce.sessionEnv()));
             m_tray = *m_xfce.geometry();
             m_icon = *m_xfce.firstIcon();
-            // Docked once a click on the icon opens the panel.
-            ASSERT_TRUE(QTest::qWaitFor([&] {
-                click(m_icon);
-                return QTest::qWaitFor([&] { return panel().has_value(); }, 1000);
-            }, 20000)) << m_app.output().toStdString();
-            closePanel();
         }
+        // Ready once a click on the icon opens the panel: an icon can be mapped before the program
+        // listens to it, and a busy machine shows that gap.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            click(m_icon);
+            return QTest::qWaitFor([&] { return panel().has_value(); }, 1000);
+        }, 20000)) << m_app.output().toStdString();
+        closePanel();
         ASSERT_TRUE(edge == Edge::top ? m_tray.top() == 0 : m_tray.bottom() == screen.bottom()) << m_tray.y();
     }
 
