@@ -9,6 +9,7 @@
 #include <deque>
 #include <mutex>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <sys/epoll.h>
 #include <system_error>
@@ -23,6 +24,17 @@ constexpr std::chrono::minutes starvationLogInterval {10};
 uint64_t socketTag(uint64_t id, size_t slot)
 {
     return id << 1 | slot;
+}
+
+// Some servers count every connection that ends before signing in against the host and lock it out
+// after a few (TigerVNC: five). With delayed ACKs on from the start, the kernel holds back the last ACK of
+// the handshake for up to 200 ms: the connection is up here, so the probe has its answer, but the server
+// still sees a half-open one that never reaches its accept(), and the reset closes it unseen. A probe
+// closed later than that has let the ACK go and is seen, as any connection is.
+void withholdHandshakeAck(int fd)
+{
+    const int off = 0;
+    setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &off, sizeof off);
 }
 
 void closeAbortively(sys::FileDescriptor& fd)
@@ -296,6 +308,7 @@ void ProbeLoop::connectTo(uint64_t id, Probe& probe, const std::vector<SocketAdd
             keepMoreTelling(probe.failure, {ProbeResult::Outcome::failed, errno});
             continue;
         }
+        withholdHandshakeAck(fd.get());
         if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address.storage), address.length) == 0) {
             probe.sockets.push_back(std::move(fd));
             finish(id, {ProbeResult::Outcome::answered});

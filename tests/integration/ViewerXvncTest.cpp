@@ -781,15 +781,35 @@ TEST_F(ViewerOnXvncWithBlacklist, PollingWhileTheViewerIsLiveLeavesTheScreenPort
     EXPECT_EQ(accepted(), before) << "the passes reached the server";
     EXPECT_TRUE(anotherViewerGetsIn()) << "the passes locked the host out";
 
-    // Once the window is gone the port is probed again (each probe may count against the host).
+    // Once the window is gone the port is probed again: a server that went away shows.
     topLevel.reset();
     window = nullptr;
-    const qsizetype afterViewers = accepted();
+    xvnc.reset();
     bool done = false;
     store->refreshAvailability([&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
-    EXPECT_TRUE(store->availability().value(mac.id).open.contains(Service::screen));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return accepted() > afterViewers; }, 5000)) << "not probed";
+    EXPECT_FALSE(store->availability().value(mac.id).open.contains(Service::screen)) << "not probed";
+}
+
+TEST_F(ViewerOnXvncWithBlacklist, ManyProbePassesNeitherReachNorLockOutTheServer)
+{
+    startGuardedServer();
+    Mac mac = store->addMac();
+    mac.address = "127.0.0.1";
+    mac.screen.port = xvnc->port();
+    store->updateMac(mac);
+    // Served in order, so the server has logged every earlier connection (its start-up checks) by then.
+    ASSERT_TRUE(anotherViewerGetsIn());
+    const auto reached = [&] { return xvnc->log().count("Connections: accepted:"); };
+    const qsizetype before = reached();
+    for (int pass = 0; pass < 60; ++pass) {
+        bool done = false;
+        store->refreshAvailability([&] { done = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
+        ASSERT_TRUE(store->availability().value(mac.id).open.contains(Service::screen)) << "pass " << pass;
+    }
+    EXPECT_EQ(reached(), before) << xvnc->log().toStdString();
+    EXPECT_TRUE(anotherViewerGetsIn()) << "the passes locked the host out";
 }
 
 } // namespace

@@ -49,7 +49,7 @@ bool hasIPv6Loopback()
 
 } // namespace
 
-TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndClosesTheConnection)
+TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndLeavesTheServerNothingToAccept)
 {
     for (const char* address : {"127.0.0.1", "::1"}) {
         SCOPED_TRACE(address);
@@ -61,13 +61,10 @@ TEST(Probe, ListeningPortAnswersTrueWellWithinTheTimeoutAndClosesTheConnection)
         EXPECT_TRUE(outcome.reachable);
         EXPECT_LT(outcome.seconds, 1.5);
 
-        // The connection is already gone when the answer arrives: the server reads end-of-stream or a reset.
-        const int accepted = ::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        ASSERT_GE(accepted, 0);
-        char byte;
-        EXPECT_LE(::recv(accepted, &byte, 1, 0), 0);
-        EXPECT_NE(errno, EAGAIN);
-        ::close(accepted);
+        // The handshake's last ACK was held back and the reset ended the connection half-open, so it
+        // never reached the listener's queue (servers that count such connections never see it).
+        pollfd queue {listener.fd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&queue, 1, 0), 0);
     }
 }
 

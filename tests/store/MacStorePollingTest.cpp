@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -319,31 +318,16 @@ TEST_F(MacStorePollingTest, aPassThatBeganBeforeAnEditDoesNotBringBackTheOldAnsw
     EXPECT_EQ(store->statusWord(mac), "Online");
 }
 
-// Connections waiting in the port's accept queue; taking them empties it.
-static int takeQueuedConnections(const ListeningPort& port)
-{
-    int count = 0;
-    while (true) {
-        pollfd queued {port.fd(), POLLIN, 0};
-        if (::poll(&queued, 1, 0) != 1)
-            return count;
-        const int fd = ::accept4(port.fd(), nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
-            return count;
-        ::close(fd);
-        ++count;
-    }
-}
-
 TEST_F(MacStorePollingTest, aScreenPortHeldByASessionIsNotProbedAndCountsAsOpen)
 {
-    ListeningPort screen;
+    // The screen port refuses, so only a pass that leaves it alone can count it as open.
+    RefusingPort screen;
     ASSERT_TRUE(screen.ok());
     Mac mac = loopbackMac(screen.port(), refusing.port(), refusing.port());
     Mac sameHostOtherPort = loopbackMac(listening.port(), refusing.port(), refusing.port());
     auto store = storeWith({mac, sameHostOtherPort});
     waitForPass(*store);
-    EXPECT_EQ(takeQueuedConnections(screen), 1); // probed as usual
+    EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {}); // probed as usual
 
     store->holdEndpoint(serviceEndpoint(mac, Service::screen));
     store->holdEndpoint(serviceEndpoint(mac, Service::screen)); // a second window on the same port
@@ -351,14 +335,13 @@ TEST_F(MacStorePollingTest, aScreenPortHeldByASessionIsNotProbedAndCountsAsOpen)
         bool done = false;
         store->refreshAvailability([&] { done = true; });
         ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-        EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {Service::screen});
+        EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {Service::screen}) << "pass " << pass;
         EXPECT_EQ(store->availability().value(sameHostOtherPort.id).open, QSet<Service> {Service::screen});
-        EXPECT_EQ(takeQueuedConnections(screen), 0) << "pass " << pass;
         store->releaseEndpoint(serviceEndpoint(mac, Service::screen)); // one window closed: still held
     }
 
     bool done = false;
     store->refreshAvailability([&] { done = true; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
-    EXPECT_EQ(takeQueuedConnections(screen), 1); // no session left: probed again
+    EXPECT_EQ(store->availability().value(mac.id).open, QSet<Service> {}); // no session left: probed again
 }
