@@ -131,6 +131,61 @@
     </message>
 </context>
 <context>
+    <name>ConnectionInfoDialog</name>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>VNC password</source>
+        <translation>VNC-Passwort</translation>
+    </message>
+    <message>
+        <source>Apple user name and password</source>
+        <translation>Apple-Benutzername und -Passwort</translation>
+    </message>
+    <message>
+        <source>Connection Info</source>
+        <translation>Verbindungsinformationen</translation>
+    </message>
+    <message>
+        <source>Not connected.</source>
+        <translation>Nicht verbunden.</translation>
+    </message>
+    <message>
+        <source>%1/s</source>
+        <translation>%1/s</translation>
+    </message>
+    <message>
+        <source>Computer: %1</source>
+        <translation>Computer: %1</translation>
+    </message>
+    <message>
+        <source>Protocol: RFB %1</source>
+        <translation>Protokoll: RFB %1</translation>
+    </message>
+    <message>
+        <source>Sign-in: %1</source>
+        <translation>Anmeldung: %1</translation>
+    </message>
+    <message>
+        <source>Encoding: %1</source>
+        <translation>Kodierung: %1</translation>
+    </message>
+    <message>
+        <source>Screen: %1 × %2</source>
+        <translation>Bildschirm: %1 × %2</translation>
+    </message>
+    <message>
+        <source>Received: %1</source>
+        <translation>Empfangen: %1</translation>
+    </message>
+    <message>
+        <source>measuring…</source>
+        <translation>wird gemessen…</translation>
+    </message>
+</context>
+<context>
     <name>ConnectionTestSection</name>
     <message>
         <source>Test connection</source>
@@ -996,6 +1051,10 @@
     <message>
         <source>View Only</source>
         <translation>Nur ansehen</translation>
+    </message>
+    <message>
+        <source>Connection Info…</source>
+        <translation>Verbindungsinformationen…</translation>
     </message>
 </context>
 <context>

@@ -131,6 +131,7 @@ void ClientProtocol::readVersion(ByteReader& in)
         throw ProtocolError("it speaks RFB " + std::to_string(major) + "." + std::to_string(minor)
                             + ", which is too old");
     m_appleServer = major == 3 && minor == 889;
+    m_serverVersion = std::to_string(major) + "." + std::to_string(minor);
     m_minorVersion = (major > 3 || minor >= 8) ? 8 : minor >= 7 ? 7 : 3;
     char answer[13];
     std::snprintf(answer, sizeof answer, "RFB 003.%03d\n", m_minorVersion);

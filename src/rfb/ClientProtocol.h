@@ -51,6 +51,9 @@ public:
     // True while the server owes us the rest of a message or a handshake answer.
     bool expectsServerBytes() const;
     bool isAppleServer() const { return m_appleServer; }
+    const std::string& serverVersion() const { return m_serverVersion; } // "3.8", "3.889"; empty before
+    int securityType() const { return m_securityType; }
+    int32_t lastPixelEncoding() const { return m_update.lastPixelEncoding(); }
     const FramebufferState& framebuffer() const { return m_fb; }
     // For publishing between feed() calls, which trades the pixels' storage (see PicturePublisher).
     PixelBuffer& pixelsToPublish() { return m_fb.pixels; }
@@ -123,6 +126,7 @@ private:
     Stage m_stage = Stage::version;
     int m_minorVersion = 8;
     bool m_appleServer = false;
+    std::string m_serverVersion;
     std::vector<uint8_t> m_offeredTypes;
     uint8_t m_securityType = 0;
     std::optional<Credential> m_credential;

@@ -74,6 +74,12 @@ bool Connection::isAppleServer() const
     return m_impl->shared->appleServer;
 }
 
+ConnectionInfo Connection::info() const
+{
+    std::lock_guard lock(m_impl->shared->stateMutex);
+    return m_impl->shared->info;
+}
+
 ModifierKeyCodes Connection::modifierKeyCodes() const
 {
     ModifierKeyCodes codes;

@@ -183,6 +183,15 @@ public:
     virtual void clipboardTooLarge(Connection&, uint64_t /*limitBytes*/) { }
 };
 
+// What a connection knows about its server, for people: set once connected (empty before).
+struct ConnectionInfo {
+    std::string desktopName;     // as the server named its desktop
+    std::string protocolVersion; // as announced, e.g. "3.8" or "3.889"
+    int securityType = 0;        // the security type used (1 None, 2 VNC password, 30 Apple)
+    int32_t encoding = 0;        // the encoding of the last rectangle of pixels, or 0 (Raw) before one
+    uint64_t bytesReceived = 0;  // from the server, all told
+};
+
 enum class MouseButton { left, right, middle };
 enum class WheelDirection { up, down, left, right };
 
@@ -214,6 +223,7 @@ public:
     // connection: hold the shared_ptr for as long as it is used.
     std::shared_ptr<Framebuffer> framebuffer() const;
     bool isAppleServer() const; // the peer announced version 3.889
+    ConnectionInfo info() const; // any thread
     ModifierKeyCodes modifierKeyCodes() const;
 
     // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when

@@ -218,8 +218,11 @@ private:
         m_input.resize(old + readChunk);
         const ssize_t n = recv(m_fd.get(), m_input.data() + old, readChunk, 0);
         m_input.resize(old + size_t(std::max<ssize_t>(n, 0)));
-        if (n > 0)
+        if (n > 0) {
+            std::lock_guard lock(m_shared.stateMutex);
+            m_shared.info.bytesReceived += uint64_t(n);
             return std::nullopt;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
             return std::nullopt;
         const bool midMessage = m_protocol.expectsServerBytes() || !m_input.empty();
@@ -303,6 +306,9 @@ private:
             std::lock_guard lock(m_shared.stateMutex);
             m_shared.framebuffer = framebuffer;
             m_shared.appleServer = m_protocol.isAppleServer();
+            m_shared.info.desktopName = e.desktopName;
+            m_shared.info.protocolVersion = m_protocol.serverVersion();
+            m_shared.info.securityType = m_protocol.securityType();
         }
         setState({ Status::connected, std::nullopt });
         callDelegate([&](Delegate& d) { d.framebufferCreated(m_shared.owner, *framebuffer); });
@@ -319,6 +325,10 @@ private:
 
     void handle(const event::UpdateFinished& e)
     {
+        {
+            std::lock_guard lock(m_shared.stateMutex);
+            m_shared.info.encoding = m_protocol.lastPixelEncoding();
+        }
         auto framebuffer = currentFramebuffer();
         framebuffer->publish(m_protocol.pixelsToPublish());
         if (e.damage.w == 0 || e.damage.h == 0)

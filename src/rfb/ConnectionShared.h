@@ -43,6 +43,7 @@ struct ConnectionShared : std::enable_shared_from_this<ConnectionShared> {
     State state;
     std::shared_ptr<SharedFramebuffer> framebuffer;
     bool appleServer = false;
+    ConnectionInfo info;
 
     std::mutex clipboardMutex;
     std::function<void(const std::string&)> clipboardHandler;

@@ -114,6 +114,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
 
 Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)
 {
+    m_lastEncoding = enc;
     auto& slot = m_decoders[enc];
     if (!slot)
         slot = m_factory(enc);

@@ -32,6 +32,7 @@ public:
     // the damage: a server may send some the client did not ask to be kept up to date.
     Progress read(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events, const Rect& relevant);
     Rect damage() const { return m_damage; }
+    int32_t lastPixelEncoding() const { return m_lastEncoding; } // 0 (Raw) before any
 
 private:
     // Reads one rectangle's header and, for pseudo-encodings, its body (throws NeedMoreData when not
@@ -46,6 +47,7 @@ private:
     uint32_t m_rectanglesLeft = 0;
     bool m_inProgress = false;
     Rect m_damage;
+    int32_t m_lastEncoding = 0;
 };
 
 } // namespace rfb

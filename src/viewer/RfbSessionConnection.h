@@ -17,6 +17,7 @@ public:
 
     std::shared_ptr<rfb::Framebuffer> framebuffer() const override { return m_connection.framebuffer(); }
     rfb::ModifierKeyCodes modifierKeyCodes() const override { return m_connection.modifierKeyCodes(); }
+    rfb::ConnectionInfo info() const override { return m_connection.info(); }
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh) override
     {
         m_connection.setRegionOfInterest(xywh);

@@ -41,6 +41,7 @@ public:
 
     virtual std::shared_ptr<rfb::Framebuffer> framebuffer() const = 0;
     virtual rfb::ModifierKeyCodes modifierKeyCodes() const = 0;
+    virtual rfb::ConnectionInfo info() const = 0;
     virtual void setRegionOfInterest(std::optional<std::array<int, 4>> xywh) = 0;
 
     // Input, from the main thread.

@@ -2,6 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "viewer/ClipboardBridge.h"
+#include "viewer/ConnectionInfoDialog.h"
 #include "viewer/FullScreenGroup.h"
 #include "viewer/PhaseNotices.h"
 #include "viewer/SignInForm.h"
@@ -177,6 +178,17 @@ void ViewerContent::addSessionEntries(QMenu* view)
     disconnect->setObjectName(QStringLiteral("disconnectAction"));
     connect(disconnect, &QAction::triggered, m_session, &ViewerSession::endSession);
     m_whileConnected << disconnect;
+    QAction* info = view->addAction(tr("Connection Info…"));
+    info->setObjectName(QStringLiteral("connectionInfoAction"));
+    connect(info, &QAction::triggered, this, [this] {
+        if (!m_info) {
+            m_info = new ConnectionInfoDialog(m_session, this);
+            m_info->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_info->show();
+        m_info->raise();
+        m_info->activateWindow();
+    });
 }
 
 void ViewerContent::addFullScreenEntries(QMenu* view)

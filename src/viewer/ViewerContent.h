@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class ClosedNotice;
+class ConnectionInfoDialog;
 class FullScreenGroup;
 class QMenu;
 class QScreen;
@@ -70,6 +71,7 @@ private:
     QAction* m_sendKeys = nullptr;
     QAction* m_reconnect = nullptr;
     QAction* m_viewOnly = nullptr;
+    QPointer<ConnectionInfoDialog> m_info;
     ClosedNotice* m_closed;
     TransientNotice* m_notKept;
     TransientNotice* m_clipboardRefused;

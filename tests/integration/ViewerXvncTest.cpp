@@ -10,6 +10,7 @@
 #include "support/rfb/RecordingDelegate.h"
 #include "support/fakes/FakeSecretStore.h"
 #include "support/fakes/RecordingSystemLog.h"
+#include "viewer/ConnectionInfoDialog.h"
 #include "viewer/ViewerContent.h"
 #include "viewer/ViewerCredentials.h"
 #include "viewer/ViewerGeometry.h"
@@ -680,6 +681,31 @@ TEST_F(ViewerOnXvnc, CommandForControlSendsCommandWhereControlIsHeld)
             << server.lines().mid(before).join("\n").toStdString();
         topLevel.reset();
     }
+}
+
+TEST_F(ViewerOnXvnc, ConnectionInfoNamesTheServerItsWaysAndTheBytesASecond)
+{
+    startServer();
+    openViewer(1, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    topLevel->findChild<QAction*>("connectionInfoAction")->trigger();
+    auto* dialog = topLevel->findChild<ConnectionInfoDialog*>("connectionInfoDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    // The rate needs two samples, a second apart.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->text().contains("/s"); }, 10000)) << dialog->text().toStdString();
+    const QStringList lines = dialog->text().split('\n');
+    ASSERT_EQ(lines.size(), 6) << dialog->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Computer: ") && lines[0].size() > 10) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "Protocol: RFB 3.8");
+    EXPECT_EQ(lines[2], "Sign-in: none");
+    EXPECT_TRUE(QStringList({"Encoding: Tight", "Encoding: ZRLE", "Encoding: Hextile", "Encoding: CopyRect",
+                    "Encoding: Raw"})
+                    .contains(lines[3]))
+        << lines[3].toStdString();
+    EXPECT_EQ(lines[4], QString::fromUtf8("Screen: 1920 \u00D7 1080"));
+    EXPECT_TRUE(lines[5].startsWith("Received: ")) << lines[5].toStdString();
+    dialog->close();
 }
 
 // With TigerVNC's default settings every connection that ends before signing in counts against the

@@ -254,10 +254,10 @@ TEST(Connection, aServerThatStopsMidMessageTimesOut)
 TEST(Connection, aQuietServerIsAskedForAPixelAndOneThatDoesNotAnswerIsWaitedFor)
 {
     std::promise<void> stallSeen;
-    Bytes check;
+    std::promise<Bytes> checkReceived; // hands what the server read to the test's thread
     LoopbackServer server([&](const LoopbackClient& c) {
         serveHandshake(c, 4, 2);
-        check = c.receive(10); // asked of a quiet server
+        checkReceived.set_value(c.receive(10)); // asked of a quiet server
         stallSeen.get_future().wait(); // not answered until the client has said so
         c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, encoding::raw).rawPixels(1, 0x336699).bytes);
     });
@@ -273,7 +273,7 @@ TEST(Connection, aQuietServerIsAskedForAPixelAndOneThatDoesNotAnswerIsWaitedFor)
     EXPECT_EQ(delegate.stalls, std::vector<bool> { true });
     EXPECT_EQ(connection.state().status, Status::connected);
     // A non-incremental request for the pixel at the origin: the server must answer it.
-    EXPECT_EQ(check, (Bytes { 3, 0, 0, 0, 0, 0, 0, 1, 0, 1 }));
+    EXPECT_EQ(checkReceived.get_future().get(), (Bytes { 3, 0, 0, 0, 0, 0, 0, 1, 0, 1 }));
     stallSeen.set_value();
     ASSERT_TRUE(delegate.waitUntil([&] { return delegate.stalls.size() == 2; }));
     EXPECT_EQ(delegate.stalls, (std::vector<bool> { true, false }));

@@ -202,6 +202,7 @@ public:
     void disconnect() override { disconnectCalls++; }
     std::shared_ptr<rfb::Framebuffer> framebuffer() const override { return framebufferPtr; }
     rfb::ModifierKeyCodes modifierKeyCodes() const override { return modifierCodes; }
+    rfb::ConnectionInfo info() const override { return connectionInfo; }
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh) override
     {
         regionOfInterest = xywh;
@@ -229,6 +230,7 @@ public:
     const rfb::ConnectionSettings settings;
     std::shared_ptr<FakeFramebuffer> framebufferPtr; // set by the test before scripting a layout
     rfb::ModifierKeyCodes modifierCodes;
+    rfb::ConnectionInfo connectionInfo;
     std::optional<std::array<int, 4>> regionOfInterest;
     std::vector<std::optional<std::array<int, 4>>> regionHistory;
     std::vector<InputCall> inputs;

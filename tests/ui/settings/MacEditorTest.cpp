@@ -249,36 +249,36 @@ TEST(MacEditor, connectThroughSshOffersOffAutomaticAndAlwaysAndStoresTheChoice)
     EXPECT_EQ(child<QComboBox>(shown.editor, "throughSshPicker")->currentIndex(), 2);
 }
 
-TEST(MacEditor, viewOnlyIsSwitchedPerMacAndSaved)
+// The viewer's per-Mac switches: off for a new Mac, each on its own member, saved, shown again.
+TEST(MacEditor, theViewersSwitchesAreOffByDefaultAndStoredPerMac)
 {
-    EditorFixture fixture(macNamed("Studio", "studio.local"));
-    auto* viewOnly = child<QCheckBox>(fixture.editor, "viewOnlySwitch");
-    ASSERT_TRUE(isShown(viewOnly));
-    EXPECT_EQ(viewOnly->text(), "View only");
-    EXPECT_FALSE(viewOnly->isChecked());
-    viewOnly->setFocus();
-    QTest::keyClick(viewOnly, Qt::Key_Space);
-    EXPECT_TRUE(fixture.stored().viewOnly);
-    fixture.store->saveNow();
-    EXPECT_TRUE(fixture.savedMacs().value(0).viewOnly);
+    const struct {
+        const char* name;
+        const char* text;
+        bool Mac::*member;
+    } switches[] = {
+        {"viewOnlySwitch", "View only", &Mac::viewOnly},
+        {"commandForControlSwitch", "Send Command for Control", &Mac::commandForControl},
+    };
+    for (const auto& each : switches) {
+        SCOPED_TRACE(each.name);
+        EditorFixture fixture(macNamed("Studio", "studio.local"));
+        auto* box = child<QCheckBox>(fixture.editor, each.name);
+        ASSERT_TRUE(isShown(box));
+        EXPECT_EQ(box->text(), each.text);
+        EXPECT_FALSE(box->isChecked());
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Space);
+        EXPECT_TRUE(fixture.stored().*each.member);
+        EXPECT_EQ(fixture.stored().viewOnly && fixture.stored().commandForControl, false) << "only its own";
+        fixture.store->saveNow();
+        EXPECT_TRUE(fixture.savedMacs().value(0).*each.member);
 
-    Mac watched = macNamed("Attic", "attic.local");
-    watched.viewOnly = true;
-    EditorFixture shown(watched);
-    EXPECT_TRUE(child<QCheckBox>(shown.editor, "viewOnlySwitch")->isChecked());
-}
-
-TEST(MacEditor, commandForControlIsOffByDefaultAndSwitchedPerMac)
-{
-    EditorFixture fixture(macNamed("Studio", "studio.local"));
-    auto* swap = child<QCheckBox>(fixture.editor, "commandForControlSwitch");
-    ASSERT_TRUE(isShown(swap));
-    EXPECT_EQ(swap->text(), "Send Command for Control");
-    EXPECT_FALSE(swap->isChecked());
-    swap->setFocus();
-    QTest::keyClick(swap, Qt::Key_Space);
-    EXPECT_TRUE(fixture.stored().commandForControl);
-    EXPECT_FALSE(fixture.stored().viewOnly);
+        Mac switchedOn = macNamed("Attic", "attic.local");
+        switchedOn.*each.member = true;
+        EditorFixture shown(switchedOn);
+        EXPECT_TRUE(child<QCheckBox>(shown.editor, each.name)->isChecked());
+    }
 }
 
 TEST(MacEditor, tabMovesThroughTheFieldsInOrder)
