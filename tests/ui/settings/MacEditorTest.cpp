@@ -4,6 +4,7 @@
 #include "ui/settings/MacEditor.h"
 
 #include "SettingsFixture.h"
+#include "store/ProbeMac.h"
 #include "support/LoopbackPorts.h"
 #include "support/TestProcess.h"
 
@@ -344,6 +345,17 @@ QString answeredOn(quint16 port)
     return QStringLiteral("Answered on port %1").arg(port);
 }
 
+// Probes the record once more and waits for that answer. Probes share one loop that answers them in the
+// order their handshakes end, and answers reach the main thread in order: by then every probe of the
+// same ports started earlier has delivered its answer too.
+bool earlierProbesAnswered(const Mac& mac)
+{
+    QObject context;
+    bool answered = false;
+    probeMac(mac, &context, [&](Availability) { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, 10000);
+}
+
 } // namespace
 
 // One service answers (a loopback listener), one does not (a loopback port nobody listens on).
@@ -413,11 +425,10 @@ TEST(MacEditor, anEditThatChangesWhatIsProbedClearsTheTestAndDropsALateAnswer)
     // Back on the listening port, a test, and at once (before its answer is delivered) the silent port
     // again: the answer, for the older record, must not show.
     fixture.type("portField-screen", QString::number(listener.serverPort()));
-    QSignalSpy reached(&listener, &QTcpServer::newConnection);
     QTest::mouseClick(button, Qt::LeftButton);
     fixture.type("portField-screen", silentPort);
     EXPECT_FALSE(testRunning(button)) << "the test of the older record is forgotten";
-    ASSERT_TRUE(reached.count() > 0 || reached.wait(10000)); // the stale probe did connect
+    ASSERT_TRUE(earlierProbesAnswered(mac)); // the stale probe's answer has come
     EXPECT_FALSE(QTest::qWaitFor([&] { return resultRow(fixture.editor, "screen").has_value(); }, 1000));
 
     fixture.type("portField-screen", QString::number(listener.serverPort()));
@@ -502,8 +513,7 @@ TEST(MacEditor, aTestOutlivedByItsEditorIsDropped)
     QTest::mouseClick(child<QPushButton>(editor, "testConnectionButton"), Qt::LeftButton);
     fixture.store->setSettingsSelection(SettingsItem::general());
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
-    // The screen probe has connected, so the old test's answer is on its way or delivered.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listener.hasPendingConnections(); }, 10000));
+    ASSERT_TRUE(earlierProbesAnswered(mac)); // the old test's answer has come
 
     fixture.store->setSettingsSelection(SettingsItem::mac(mac.id));
     MacEditor* next = fixture.view->editor();
