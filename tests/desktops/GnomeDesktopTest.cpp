@@ -1,9 +1,13 @@
 // GNOME Shell 43 on Wayland, nested in an Xvfb: without a tray extension Tidewell opens its main window
-// (and a second start leaves just that window); once the AppIndicator extension is turned on, the icon docks and
-// its menu, the only thing a click on it opens, lists the Macs and opens their services and screens.
+// (a second start leaves just that window, and raises it when a launcher gave it GNOME's token); once
+// the AppIndicator extension is turned on, the icon docks and its menu, the only thing a click on it
+// opens, lists the Macs and opens their services and screens.
 // One GNOME session serves every case, in order.
 #include "DesktopSuite.h"
 #include "GnomeShellSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +15,7 @@ namespace {
 using GnomeDesktopTest = DesktopSuite<GnomeWaylandSession>;
 } // namespace
 
-TEST_F(GnomeDesktopTest, WithoutAnExtensionTheMainWindowShowsAndASecondStartMakesNoOther)
+TEST_F(GnomeDesktopTest, WithoutAnExtensionTheMainWindowShowsAndASecondStartRaisesIt)
 {
     ASSERT_TRUE(s->app.start(tidewellProgram(), {}, s->clientEnvironment()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return s->windowsTitled("Tidewell").size() == 1; }, 20000))
@@ -22,8 +26,7 @@ TEST_F(GnomeDesktopTest, WithoutAnExtensionTheMainWindowShowsAndASecondStartMake
 
     const quint64 mainId = s->windowsTitled("Tidewell").value(0).id;
 
-    // A second start ends at once and leaves the one window, which it asks to come forward (GNOME does
-    // so only with the activation token a launcher gives: the copy hands it on; a test has none).
+    // A second start ends at once and leaves the one window.
     TestProcess second;
     ASSERT_TRUE(second.start(tidewellProgram(), {}, s->clientEnvironment()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !second.running(); }, 20000));
@@ -31,6 +34,36 @@ TEST_F(GnomeDesktopTest, WithoutAnExtensionTheMainWindowShowsAndASecondStartMake
     ASSERT_EQ(shown.size(), 1) << s->log().toStdString();
     EXPECT_EQ(shown.first().id, mainId);
     EXPECT_TRUE(s->app.running());
+
+    // Started from a launcher the user clicked, which covers the window, with the token GNOME gives
+    // for that click: the running copy's window comes forward. Mutter raises a window only for a token.
+    const QString launcherProgram = QCoreApplication::applicationDirPath() + "/wayland-launcher";
+    if (!QFile::exists(launcherProgram))
+        GTEST_SKIP() << "wayland-launcher was not built (libwayland-dev, wayland-protocols)";
+    TestProcess launcher;
+    ASSERT_TRUE(launcher.start(launcherProgram, {}, s->clientEnvironment()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s->windowsTitled("Launcher").value(0).focused; }, 20000))
+        << s->log().toStdString() << launcher.output().toStdString();
+    QString token;
+    for (int attempt = 0; attempt < 5 && token.isEmpty(); ++attempt) {
+        ASSERT_EQ(runCommand("xdotool", {"mousemove", "640", "400", "click", "1"}, nullptr, 10000,
+                      {"DISPLAY=" + s->xvfb.display()}),
+            0);
+        if (QTest::qWaitFor(
+                [&] { return !(token = launcher.output().trimmed().section('\n', 0, 0)).isEmpty(); }, 3000))
+            break;
+    }
+    ASSERT_FALSE(token.isEmpty()) << launcher.output().toStdString();
+    EXPECT_FALSE(s->windowsTitled("Tidewell").value(0).focused);
+
+    TestProcess fromLauncher;
+    ASSERT_TRUE(fromLauncher.start(
+        tidewellProgram(), {}, s->clientEnvironment() + QStringList {"XDG_ACTIVATION_TOKEN=" + token}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fromLauncher.running(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s->windowsTitled("Tidewell").value(0).focused; }, 10000))
+        << s->log().toStdString();
+    EXPECT_EQ(s->windowsTitled("Tidewell").size(), 1);
+    launcher.stop();
 }
 
 TEST_F(GnomeDesktopTest, WithTheAppIndicatorExtensionTheIconsMenuListsTheMacsAndOpensThem)
