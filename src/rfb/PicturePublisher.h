@@ -1,14 +1,15 @@
 #pragma once
 // Hands immutable pictures of the decoder's framebuffer to readers on other threads. After each
 // complete update the connection thread publishes; a reader takes the newest picture and may keep it as
-// long as it likes. Publishing copies nothing up front: the decoder's storage becomes the new picture
-// and the decoder takes over the storage of an older picture nobody holds, owing the pixels that
-// changed since (see PixelBuffer), so an update that redraws the last ones' area costs no copy at all.
+// long as it likes. A picture of the whole framebuffer copies nothing up front: the decoder's storage
+// becomes the new picture and the decoder takes over the storage of an older picture nobody holds,
+// owing the pixels that changed since (see PixelBuffer), so an update that redraws the last ones' area
+// costs no copy at all. A picture of only the part a reader is interested in (one monitor of several)
+// gets what changed there copied in instead, and costs no second whole framebuffer.
 //
-// A picture is the whole framebuffer, or only the part a reader is interested in: that part is copied
-// in by what changed instead, so the view of one monitor of several costs no whole framebuffer. A reader that only looks for a moment (read()) is waited for
-// rather than given a picture of its own, and spare pictures are kept only while readers hold some:
-// a viewer that just looks costs one picture beyond the decoder's buffer.
+// A reader that only looks for a moment (read()) is waited for rather than given a picture of its own,
+// and spare pictures are kept only while readers hold some: a viewer that just looks costs one picture
+// beyond the decoder's buffer.
 #include "rfb/Connection.h"
 #include "rfb/PixelBuffer.h"
 
