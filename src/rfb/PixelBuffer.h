@@ -59,8 +59,10 @@ public:
         if (!m_owed.isEmpty())
             payOwed(r, false);
     }
-    // Covers what changed since the storage was last traded.
+    // Covers what changed since the storage was last traded, or its pixels copied out.
     const ChangedArea& drawnSinceTrade() const { return m_drawn; }
+    // The pixels were copied out to a picture: from now on, what is drawn is what the next one changes.
+    void copiedOut() { m_drawn.clear(); }
     // Copies in the owed pixels of `r`, for a caller about to read them.
     void settle(const Rect& r)
     {

@@ -49,7 +49,8 @@ int main(int argc, char** argv)
         perror("kwin-input: connect");
         return 1;
     }
-    wl_registry_add_listener(wl_display_get_registry(display), &listener, NULL);
+    struct wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, NULL);
     wl_display_roundtrip(display);
     if (!input) {
         fprintf(stderr, "kwin-input: KWin offers no fake input to this process\n");
@@ -74,6 +75,9 @@ int main(int argc, char** argv)
         org_kde_kwin_fake_input_keyboard_key(input, (uint32_t)atoi(argv[2]), WL_KEYBOARD_KEY_STATE_RELEASED);
     }
     wl_display_roundtrip(display);
+    // Only this side's objects: KWin forgets them when the connection ends.
+    wl_proxy_destroy((struct wl_proxy*)input);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
