@@ -7,7 +7,7 @@
 //
 // For each viewer process: CPU time per second, frames drawn per second (ours counted in the process,
 // vncviewer's as the updates the server sent it, each of which it draws), bytes the server sent,
-// peak and end-of-turn resident memory, and afterwards, with the animation slowed to four frames a second, the median
+// peak resident memory, and afterwards, with the animation slowed to four frames a second, the median
 // delay from a frame being drawn on the server to its colour showing in the viewer's window. Both are pinned to the same two cores and draw on a private Xvfb;
 // they take turns for several rounds and the medians are compared, so a machine that gets busier
 // during the run favours neither. The ratios are printed against the goals.
@@ -112,13 +112,13 @@ double cpuSeconds(pid_t pid)
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
-// A resident set figure of the process (VmHWM: its peak, VmRSS: now) in MiB, or -1 once it is gone.
-double residentMebibytes(pid_t pid, const char* field)
+// The process's peak resident set (VmHWM) in MiB, or -1 once it is gone.
+double peakRssMebibytes(pid_t pid)
 {
     QFile status(QString("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
-    const QRegularExpression line(QString("^%1:\\s+(\\d+) kB").arg(field), QRegularExpression::MultilineOption);
+    const QRegularExpression line("^VmHWM:\\s+(\\d+) kB", QRegularExpression::MultilineOption);
     const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
     return match.hasMatch() ? match.captured(1).toDouble() / 1024 : -1;
 }
@@ -175,7 +175,6 @@ struct Result {
     double framesPerSecond = -1;
     double bytesPerSecond = -1;
     double peakRssMebibytes = -1;
-    double endRssMebibytes = -1; // resident at the end of the turn, after the start's peak
     double latencyMs = -1;
 };
 
@@ -256,8 +255,7 @@ Result measure(const Viewer& viewer, const Case& c, const Server& server, const 
         result.latencyMs = probe.medianMilliseconds();
         sparseFrames = animator.framesDrawn() - before;
     }
-    result.peakRssMebibytes = residentMebibytes(process.pid(), "VmHWM");
-    result.endRssMebibytes = residentMebibytes(process.pid(), "VmRSS");
+    result.peakRssMebibytes = peakRssMebibytes(process.pid());
     const qsizetype logged = logText(server.xvnc.logPath()).count("Framebuffer updates:");
     process.stop();
     result.cpuPerSecond = (cpu1 - cpu0) / seconds;
@@ -359,8 +357,8 @@ int main(int argc, char** argv)
     std::printf("3840x1080 framebuffer, two monitors, 60 frames/s animated; both viewers on cores %s; "
                 "medians of %d rounds of %d s\n",
         qPrintable(cores), rounds, seconds);
-    std::printf("%-31s %-9s %9s %8s %11s %9s %8s %11s\n", "case", "viewer", "CPU s/s", "frames/s", "KiB in/s",
-        "peak MiB", "end MiB", "latency ms");
+    std::printf("%-31s %-9s %9s %8s %11s %9s %11s\n", "case", "viewer", "CPU s/s", "frames/s", "KiB in/s",
+        "peak MiB", "latency ms");
     struct Row {
         const Case* c;
         Result ours, theirs;
@@ -380,10 +378,10 @@ int main(int argc, char** argv)
         for (auto [results, into] : {std::pair {&a, &row.ours}, std::pair {&b, &row.theirs}})
             *into = Result {median(*results, &Result::cpuPerSecond), median(*results, &Result::framesPerSecond),
                 median(*results, &Result::bytesPerSecond), median(*results, &Result::peakRssMebibytes),
-                median(*results, &Result::endRssMebibytes), median(*results, &Result::latencyMs)};
+                median(*results, &Result::latencyMs)};
         for (const auto& [viewer, r] : {std::pair {"Tidewell", row.ours}, std::pair {"vncviewer", row.theirs}})
-            std::printf("%-31s %-9s %9.3f %8.1f %11.1f %9.1f %8.1f %11.1f\n", c.name, viewer, r.cpuPerSecond,
-                r.framesPerSecond, r.bytesPerSecond / 1024, r.peakRssMebibytes, r.endRssMebibytes, r.latencyMs);
+            std::printf("%-31s %-9s %9.3f %8.1f %11.1f %9.1f %11.1f\n", c.name, viewer, r.cpuPerSecond,
+                r.framesPerSecond, r.bytesPerSecond / 1024, r.peakRssMebibytes, r.latencyMs);
         std::fflush(stdout);
         rows.push_back(row);
     }

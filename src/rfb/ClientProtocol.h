@@ -57,8 +57,6 @@ public:
     const FramebufferState& framebuffer() const { return m_fb; }
     // For publishing between feed() calls, which trades the pixels' storage (see PicturePublisher).
     PixelBuffer& pixelsToPublish() { return m_fb.pixels; }
-    // The part of the framebuffer asked for: the region of interest inside it, or all of it.
-    Rect requestArea() const;
 
     // Input, dropped unless connected.
     void keyEvent(bool down, uint32_t keysym);
@@ -119,6 +117,7 @@ private:
     void finishSecurity();
     std::string readReason(ByteReader& in);
     void requestUpdate(bool incremental);
+    Rect requestArea() const;
     void emit(ProtocolEvent event);
     void fail(Error error);
     void forgetCredential();

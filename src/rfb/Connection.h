@@ -114,10 +114,6 @@ struct Picture {
     int height = 0;
     std::vector<uint32_t> pixels;
     uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
-    // Where the pixels lie in the framebuffer: with a region of interest set, a picture holds only
-    // that region (as far as it lies inside the framebuffer), otherwise all of it.
-    int left = 0;
-    int top = 0;
 };
 
 struct ScreenInfo {

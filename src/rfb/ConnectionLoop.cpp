@@ -301,7 +301,7 @@ private:
         m_lastPacedRequest = m_lastHeard = Clock::now(); // the first request went out with the set-up
         auto framebuffer = std::make_shared<SharedFramebuffer>();
         framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
-        framebuffer->publish(m_protocol.pixelsToPublish(), m_protocol.requestArea());
+        framebuffer->publish(m_protocol.pixelsToPublish());
         {
             std::lock_guard lock(m_shared.stateMutex);
             m_shared.framebuffer = framebuffer;
@@ -319,7 +319,7 @@ private:
         auto framebuffer = currentFramebuffer();
         framebuffer->setLayout(e.width, e.height, e.screens);
         if (e.sizeChanged)
-            framebuffer->publish(m_protocol.pixelsToPublish(), m_protocol.requestArea());
+            framebuffer->publish(m_protocol.pixelsToPublish());
         callDelegate([&](Delegate& d) { d.framebufferResized(m_shared.owner, *framebuffer); });
     }
 
@@ -330,7 +330,7 @@ private:
             m_shared.info.encoding = m_protocol.lastPixelEncoding();
         }
         auto framebuffer = currentFramebuffer();
-        framebuffer->publish(m_protocol.pixelsToPublish(), m_protocol.requestArea());
+        framebuffer->publish(m_protocol.pixelsToPublish());
         if (e.damage.w == 0 || e.damage.h == 0)
             return;
         callDelegate([&](Delegate& d) {

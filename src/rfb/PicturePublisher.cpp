@@ -1,41 +1,28 @@
 #include "rfb/PicturePublisher.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace rfb {
 
-void PicturePublisher::publish(PixelBuffer& pixels, const Rect& area)
+void PicturePublisher::publish(PixelBuffer& pixels)
 {
-    const Rect whole {0, 0, pixels.width(), pixels.height()};
-    Rect kept = intersected(area, whole);
-    if (kept.isEmpty())
-        kept = whole;
     // Copying what is still owed also gives back the decoder's lease, so its slot may be reused below.
     pixels.settleAll();
     std::unique_lock lock(m_mutex);
     const ChangedArea drawn = pixels.drawnSinceTrade();
     for (auto& slot : m_slots) {
-        const Picture& p = slot->picture;
-        if (!(Rect {p.left, p.top, p.width, p.height} == kept))
+        if (slot->picture.width != pixels.width() || slot->picture.height != pixels.height())
             slot->wholeStale = true;
-        slot->stale.add(drawn);
+        slot->stale.add(pixels.drawnSinceTrade());
     }
     const std::shared_ptr<Slot> target = freeSlot(lock, pixels);
-    const ChangedArea stale = target->wholeStale ? ChangedArea(kept) : target->stale;
-    if (kept == whole) {
-        std::shared_ptr<const Picture> source = lease(target);
-        const std::vector<uint32_t>* storage = &source->pixels;
-        pixels.tradeStorage(target->picture.pixels, stale,
-            std::shared_ptr<const std::vector<uint32_t>>(std::move(source), storage));
-    } else {
-        copyInto(*target, pixels, kept, stale);
-        pixels.copiedOut();
-    }
-    target->picture.left = kept.x;
-    target->picture.top = kept.y;
-    target->picture.width = kept.w;
-    target->picture.height = kept.h;
+    const ChangedArea stale = target->wholeStale ? ChangedArea({0, 0, pixels.width(), pixels.height()}) : target->stale;
+    std::shared_ptr<const Picture> source = lease(target);
+    const std::vector<uint32_t>* storage = &source->pixels;
+    pixels.tradeStorage(target->picture.pixels, stale,
+        std::shared_ptr<const std::vector<uint32_t>>(std::move(source), storage));
+    target->picture.width = pixels.width();
+    target->picture.height = pixels.height();
     target->picture.serial = ++m_serial;
     m_changes.push_back({m_serial, drawn});
     if (m_changes.size() > keptChanges)
@@ -43,22 +30,6 @@ void PicturePublisher::publish(PixelBuffer& pixels, const Rect& area)
     target->stale.clear();
     target->wholeStale = false;
     m_current = target;
-}
-
-void PicturePublisher::copyInto(Slot& slot, const PixelBuffer& pixels, const Rect& area, const ChangedArea& stale)
-{
-    std::vector<uint32_t>& to = slot.picture.pixels;
-    const size_t count = size_t(area.w) * size_t(area.h);
-    if (to.size() != count) { // stale as a whole then; the old storage goes before the new comes
-        to = std::vector<uint32_t>();
-        to.resize(count);
-    }
-    for (const Rect& box : stale.boxes()) {
-        const Rect r = intersected(box, area);
-        for (int y = r.y; y < r.y + r.h; ++y)
-            std::memcpy(to.data() + size_t(y - area.y) * size_t(area.w) + size_t(r.x - area.x),
-                pixels.row(y) + r.x, size_t(r.w) * sizeof(uint32_t));
-    }
 }
 
 std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(

@@ -1,15 +1,13 @@
 #pragma once
 // Hands immutable pictures of the decoder's framebuffer to readers on other threads. After each
 // complete update the connection thread publishes; a reader takes the newest picture and may keep it as
-// long as it likes. A picture of the whole framebuffer copies nothing up front: the decoder's storage
-// becomes the new picture and the decoder takes over the storage of an older picture nobody holds,
-// owing the pixels that changed since (see PixelBuffer), so an update that redraws the last ones' area
-// costs no copy at all. A picture of only the part a reader is interested in (one monitor of several)
-// gets what changed there copied in instead, and costs no second whole framebuffer.
+// long as it likes. Publishing copies nothing up front: the decoder's storage becomes the new picture
+// and the decoder takes over the storage of an older picture nobody holds, owing the pixels that
+// changed since (see PixelBuffer), so an update that redraws the last ones' area costs no copy at all.
 //
-// A reader that only looks for a moment (read()) is waited for rather than given a picture of its own,
-// and spare pictures are kept only while readers hold some: a viewer that just looks costs one picture
-// beyond the decoder's buffer.
+// Each picture is a whole framebuffer. A reader that only looks for a moment (read()) is waited for
+// rather than given a picture of its own, and spare pictures are kept only while readers hold some:
+// a viewer that just looks costs one picture beyond the decoder's buffer.
 #include "rfb/Connection.h"
 #include "rfb/PixelBuffer.h"
 
@@ -26,12 +24,10 @@ namespace rfb {
 
 class PicturePublisher {
 public:
-    // Connection thread. What changed since the previous publish is what `pixels` says it drew; a
-    // change of size or `area` makes every kept picture stale as a whole. The picture holds `area` of
-    // `pixels` (clipped to them; all of them when that leaves nothing). For all of them `pixels` comes
-    // back with other storage and a lease on the new picture for what it owes.
-    void publish(PixelBuffer& pixels, const Rect& area);
-    void publish(PixelBuffer& pixels) { publish(pixels, {0, 0, pixels.width(), pixels.height()}); }
+    // Connection thread. What changed since the previous publish is what `pixels` says it drew; a size
+    // change makes every kept picture stale as a whole. `pixels` comes back with other storage and a
+    // lease on the new picture for what it owes.
+    void publish(PixelBuffer& pixels);
     // Any thread: the newest picture, or nullptr before the first publish.
     std::shared_ptr<const Picture> current() const;
     // Any thread: calls `look` with the newest picture and returns true, or returns false before the
@@ -55,8 +51,6 @@ private:
     // With m_mutex held, so that a slot seen free stays free while the mutex is.
     static std::shared_ptr<const Picture> lease(std::shared_ptr<Slot> slot);
     std::shared_ptr<Slot> freeSlot(std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels);
-    // Makes `slot` the picture of `area` of `pixels`, copying in what is stale of it.
-    static void copyInto(Slot& slot, const PixelBuffer& pixels, const Rect& area, const ChangedArea& stale);
 
     static constexpr size_t maxSlots = 3;
     // What each of the last publishes drew, for readers a few pictures behind; one that falls further

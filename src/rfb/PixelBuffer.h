@@ -59,10 +59,8 @@ public:
         if (!m_owed.isEmpty())
             payOwed(r, false);
     }
-    // Covers what changed since the storage was last traded, or its pixels copied out.
+    // Covers what changed since the storage was last traded.
     const ChangedArea& drawnSinceTrade() const { return m_drawn; }
-    // The pixels were copied out to a picture: from now on, what is drawn is what the next one changes.
-    void copiedOut() { m_drawn.clear(); }
     // Copies in the owed pixels of `r`, for a caller about to read them.
     void settle(const Rect& r)
     {

@@ -24,7 +24,7 @@ public:
     std::vector<ScreenInfo> screens() const override;
 
     void setLayout(int width, int height, std::vector<ScreenInfo> screens);
-    void publish(PixelBuffer& pixels, const Rect& area) { m_pictures.publish(pixels, area); }
+    void publish(PixelBuffer& pixels) { m_pictures.publish(pixels); }
 
 private:
     mutable std::mutex m_mutex;

@@ -50,8 +50,8 @@ QRect MonitorScaler::reachedBy(const QRect& changed, const QRect& crop, const QS
 void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
 {
     // pixman only reads the source; it takes a non-const pointer because images may also be targets.
-    auto* first = const_cast<uint32_t*>(picture.pixels.data())
-        + qsizetype(crop.y() - picture.top) * picture.width + (crop.x() - picture.left);
+    auto* first
+        = const_cast<uint32_t*>(picture.pixels.data()) + qsizetype(crop.y()) * picture.width + crop.x();
     const PixmanImage source(pixman_image_create_bits(
         PIXMAN_x8r8g8b8, crop.width(), crop.height(), first, picture.width * int(sizeof(uint32_t))));
     const PixmanImage target(pixman_image_create_bits(PIXMAN_x8r8g8b8, m_image.width(), m_image.height(),

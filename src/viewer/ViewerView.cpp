@@ -71,7 +71,7 @@ void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
     QRegion changed; // device pixels
     if (framebuffer)
         framebuffer->readPicture([&](const rfb::Picture& picture) {
-            const QRect crop = monitorCrop(*framebuffer, picture);
+            const QRect crop = monitorCrop(picture);
             shows = !crop.isEmpty();
             if (!shows || pixels.isEmpty()) {
                 m_scaled = false; // scaled when painted
@@ -132,17 +132,15 @@ QRect ViewerView::picturePixels(const QTransform& toDevice) const
     return nearestPixelEdges(toDevice.mapRect(fitRect(size(), m_session->current())));
 }
 
-QRect ViewerView::monitorCrop(const rfb::Framebuffer& framebuffer, const rfb::Picture& picture) const
+QRect ViewerView::monitorCrop(const rfb::Picture& picture) const
 {
-    const bool complete = picture.width > 0 && picture.height > 0
+    const bool whole = picture.width > 0 && picture.height > 0
         && picture.pixels.size() >= size_t(picture.width) * size_t(picture.height);
-    if (!complete || !m_session || !m_session->current())
+    if (!whole || !m_session || !m_session->current())
         return {};
     // Only the monitor's own pixels are read, so smooth scaling cannot sample the neighbouring monitor
-    // at the edges. A picture that holds only another part of the framebuffer (the one asked for
-    // before this monitor was pinned) shows nothing of it.
-    const QRect crop = cropRect(*m_session->current(), QSize(int(framebuffer.width()), int(framebuffer.height())));
-    return QRect(picture.left, picture.top, picture.width, picture.height).contains(crop) ? crop : QRect();
+    // at the edges.
+    return cropRect(*m_session->current(), QSize(picture.width, picture.height));
 }
 
 void ViewerView::layoutApplied()
@@ -204,7 +202,7 @@ void ViewerView::paintEvent(QPaintEvent*)
     if (!pixels.isEmpty() && (!m_scaled || pixels != m_scaledPixels)) {
         bool scaled = false;
         m_framebuffer->readPicture([&](const rfb::Picture& picture) {
-            if (const QRect crop = monitorCrop(*m_framebuffer, picture); !crop.isEmpty()) {
+            if (const QRect crop = monitorCrop(picture); !crop.isEmpty()) {
                 scaleWhole(picture, crop, pixels);
                 scaled = true;
             }

@@ -65,7 +65,7 @@ private:
     // The device pixels the picture covers through `toDevice`; empty before a monitor is chosen.
     QRect picturePixels(const QTransform& toDevice) const;
     // The pinned monitor's part of `picture`, or an empty rectangle when the picture does not hold it.
-    QRect monitorCrop(const rfb::Framebuffer& framebuffer, const rfb::Picture& picture) const;
+    QRect monitorCrop(const rfb::Picture& picture) const;
     void layoutApplied();
     // The remote pointer's shape for the picture's current scale, and whether the cursor shows it.
     void rebuildCursor();

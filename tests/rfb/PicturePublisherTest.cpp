@@ -437,7 +437,7 @@ public:
                 m_protocol.takeOutput();
                 for (const auto& e : m_protocol.takeEvents()) {
                     if (rfbtest::publishesAfter(e)) {
-                        m_publisher.publish(m_protocol.pixelsToPublish(), m_protocol.requestArea());
+                        m_publisher.publish(m_protocol.pixelsToPublish());
                         published(e);
                     }
                 }
@@ -450,7 +450,6 @@ public:
     bool failed() const { return m_protocol.hasFailed(); }
     // Drawn pixels outside it are left out of the damage.
     void setRegionOfInterest(const Rect& r) { m_protocol.setRegionOfInterest(r); }
-    Rect requestArea() const { return m_protocol.requestArea(); }
 
 private:
     ClientProtocol m_protocol {ClientProtocol::Options {}};
@@ -458,20 +457,9 @@ private:
     Bytes m_pending;
 };
 
-std::vector<uint32_t> partOf(const ModelFramebuffer& model, const Rect& area)
-{
-    std::vector<uint32_t> part;
-    for (int y = area.y; y < area.y + area.h; ++y)
-        for (int x = area.x; x < area.x + area.w; ++x)
-            part.push_back(model.pixels[size_t(y) * size_t(model.width) + size_t(x)]);
-    return part;
-}
-
 TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNeverChange)
 {
-    // Even seeds pin the viewer to the right monitor, and halfway to part of the left one, while the
-    // server goes on drawing everywhere: then the pictures hold only what is asked for, copied in by
-    // what changed.
+    // Even seeds pin the viewer to the right monitor, while the server goes on drawing everywhere.
     for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ModelFramebuffer model;
@@ -489,25 +477,22 @@ TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNe
         if (seed % 2 == 0)
             client.setRegionOfInterest({20, 0, 20, 24});
         for (int update = 0; update < 600; ++update) {
-            if (seed % 2 == 0 && update == 300)
-                client.setRegionOfInterest({0, 6, 16, 12});
             const size_t chunk = random() % 2 ? rfbtest::wholeStream : 1 + random() % 256;
             const Bytes bytes = server.update();
             client.receive(bytes, chunk, [&](const ProtocolEvent& e) {
                 const auto picture = client.publisher().current();
-                const Rect area = client.requestArea();
-                ASSERT_EQ((Rect {picture->left, picture->top, picture->width, picture->height}), area)
-                    << "update " << update;
-                ASSERT_EQ(picture->pixels.size(), size_t(area.w) * size_t(area.h));
                 if (std::holds_alternative<event::LayoutChanged>(e)) { // the new size, black until drawn
+                    const auto& layout = std::get<event::LayoutChanged>(e);
+                    ASSERT_EQ(picture->width, layout.width);
                     EXPECT_TRUE(
                         picture->pixels == std::vector<uint32_t>(picture->pixels.size(), 0xFF000000u));
                     return;
                 }
-                const std::vector<uint32_t> expected = partOf(model, area);
-                ASSERT_TRUE(picture->pixels == expected) << "update " << update;
+                ASSERT_EQ(picture->width, model.width) << "update " << update;
+                ASSERT_EQ(picture->height, model.height);
+                ASSERT_TRUE(picture->pixels == model.pixels) << "update " << update;
                 if (random() % 3 == 0 && held.size() < 5)
-                    held.push_back({picture, expected, update + 1 + int(random() % 8)});
+                    held.push_back({picture, model.pixels, update + 1 + int(random() % 8)});
             });
             ASSERT_FALSE(client.failed());
             for (const Held& h : held)

@@ -48,26 +48,6 @@ TEST(MonitorScaler, AtTheMonitorsOwnSizeCopiesItExactly)
             ASSERT_EQ(image.pixel(x, y), pattern(x, y)) << x << "," << y;
 }
 
-TEST(MonitorScaler, APictureOfOnlyPartOfTheFramebufferScalesAsTheWholeOneDoes)
-{
-    // A picture of the region of interest lies elsewhere in the framebuffer than its own origin.
-    const QRect monitor(30, 4, 20, 12);
-    const auto pattern
-        = [](int x, int y) { return 0xFF000000u | uint32_t(x * 11) << 16 | uint32_t(y * 19) << 8 | 0x20u; };
-    const rfb::Picture whole = pictureWith(60, 20, monitor, pattern);
-    for (const QRect& held : {QRect(30, 4, 20, 12), QRect(25, 0, 35, 20)}) {
-        SCOPED_TRACE(held.x());
-        rfb::Picture part {held.width(), held.height(), {}, 0, held.x(), held.y()};
-        for (int y = held.top(); y <= held.bottom(); ++y)
-            for (int x = held.left(); x <= held.right(); ++x)
-                part.pixels.push_back(whole.pixels[size_t(y) * 60 + size_t(x)]);
-        for (const QSize size : {QSize(20, 12), QSize(13, 8), QSize(31, 17)}) {
-            MonitorScaler fromWhole, fromPart;
-            EXPECT_EQ(fromPart.scale(part, monitor, size), fromWhole.scale(whole, monitor, size));
-        }
-    }
-}
-
 TEST(MonitorScaler, HalvingAveragesNeighbouringColumns)
 {
     // Columns alternately black and white, halved: smooth scaling gives mid-grey, not one of the two.
