@@ -147,7 +147,10 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
         closed = viewer->findChild<QLabel*>("closedMessage");
         return closed && closed->isVisible();
     }, 20000));
-    QCoreApplication::processEvents();
+    // The notice is laid out for its message on a later turn of the event loop; the picture waits for it.
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return closed->width() >= closed->minimumWidth() && closed->parentWidget()->rect().contains(closed->geometry());
+    }, 5000));
     save(viewer, "viewer-refused");
     EXPECT_EQ(closed->text(), QString::fromUtf8("Der Computer hat die Verbindung abgelehnt; prüfen Sie, ob die "
                                                 "Bildschirmfreigabe eingeschaltet ist."));
