@@ -43,8 +43,9 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
         if (!inMainGroup || equals == std::string_view::npos)
             continue;
         const std::string_view key = trimmed(line.substr(0, equals));
+        // Of a key given twice (a group may also appear twice), the last counts, as desktops read it.
         if (!key.empty())
-            entry.m_values.try_emplace(std::string(key), trimmed(line.substr(equals + 1)));
+            entry.m_values.insert_or_assign(std::string(key), std::string(trimmed(line.substr(equals + 1))));
     }
     return entry;
 }

@@ -24,9 +24,15 @@ TEST(DesktopEntryReader, readsTheMainGroupOnly)
     EXPECT_FALSE(entry.hidden());
 }
 
-TEST(DesktopEntryReader, hiddenIsTheWordTrueWithOrWithoutSpaces)
+// As GLib's key-file reader (GNOME's session, gio) and KDE's read it: "true" or "1", and of a key given
+// twice, the last.
+TEST(DesktopEntryReader, hiddenIsTrueOrOneWithOrWithoutSpacesAndTheLastValueCounts)
 {
     const std::pair<const char*, bool> cases[] = {
+        {"[Desktop Entry]\nHidden=1\n", true},
+        {"[Desktop Entry]\nHidden=false\nHidden=true\n", true},
+        {"[Desktop Entry]\nHidden=true\n[Desktop Entry]\nHidden=false\n", false},
+        {"[Desktop Entry]\nHidden=0\n", false},
         {"[Desktop Entry]\nHidden=true\n", true},
         {"[Desktop Entry]\nHidden = true\n", true},
         {"[Desktop Entry]\n\tHidden\t=\ttrue \n", true},
