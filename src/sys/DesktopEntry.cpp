@@ -43,9 +43,12 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
         if (!inMainGroup || equals == std::string_view::npos)
             continue;
         const std::string_view key = trimmed(line.substr(0, equals));
-        // Of a key given twice (a group may also appear twice), the last counts, as desktops read it.
+        // A value ends at a NUL, and of a key given twice (a group may also appear twice) the last
+        // counts, as the desktops read them.
+        std::string_view value = line.substr(equals + 1);
+        value = trimmed(value.substr(0, value.find('\0')));
         if (!key.empty())
-            entry.m_values.insert_or_assign(std::string(key), std::string(trimmed(line.substr(equals + 1))));
+            entry.m_values.insert_or_assign(std::string(key), std::string(value));
     }
     return entry;
 }
