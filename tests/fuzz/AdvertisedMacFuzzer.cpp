@@ -17,6 +17,8 @@
 
 #include <avahi-common/strlst.h>
 
+#include <QSet>
+
 #include <arpa/inet.h>
 
 #include <cstdint>
@@ -144,7 +146,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NearbyMacs nearby;
     Records records({data, size});
     while (records.next(nearby)) { }
-    for (const NearbyMac& mac : nearby.macs())
+    const QList<NearbyMac> macs = nearby.macs();
+    QSet<QString> hosts;
+    for (const NearbyMac& mac : macs) {
         checkMac(mac);
+        hosts.insert(mac.hostName.toCaseFolded());
+    }
+    FUZZ_REQUIRE(hosts.size() == macs.size()); // one Mac per host, letter case aside
     return 0;
 }
