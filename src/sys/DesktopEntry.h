@@ -8,8 +8,8 @@
 namespace sys {
 
 // The keys of a desktop entry's "[Desktop Entry]" group (the freedesktop desktop-entry format):
-// blank lines and comments skipped, spaces around "=" ignored, values as written (no unescaping) up
-// to any NUL, and of a key given more than once the last value.
+// each line up to any NUL, blank lines and comments skipped, spaces around "=" ignored, values as
+// written (no unescaping), and of a key given more than once the last value.
 class DesktopEntry {
 public:
     // Nothing when the file is missing, not a regular file or cannot be read.
