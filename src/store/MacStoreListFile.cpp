@@ -75,8 +75,7 @@ QString MacStore::unreadableReason(const sys::RegularFileContents& contents) con
     case Status::notRegular:
         return tr("it is not a regular file");
     case Status::tooLarge:
-        return tr("it is larger than %n MB, more than a list of Macs can be", nullptr,
-            int(maxListFileBytes / (1024 * 1024)));
+        return tr("it is larger than %1 MB, more than a list of Macs can be").arg(maxListFileBytes / (1024 * 1024));
     case Status::failed:
         return qt_error_string(contents.error);
     case Status::read:
@@ -257,9 +256,8 @@ void MacStore::followListFile()
     }
     // Another program left a file that cannot be read: the list the user last had is the one to keep.
     QString movedTo;
-    if (const int error = moveListFileAside(movedTo)) {
-        keepUnreadableFile(unreadableReason(contents) + tr(", and moving it to %1 failed: %2")
-                                                            .arg(movedTo, qt_error_string(error)));
+    if (moveListFileAside(movedTo) != 0) {
+        keepUnreadableFile(unreadableReason(contents)); // the next change tries again and says why it fails
         return;
     }
     m_diskBytes.reset();
