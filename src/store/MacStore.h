@@ -160,6 +160,7 @@ private:
     void setLoginItemMessage(const std::optional<QString>& message);
     QList<Mac> loadList();
     void keepUnreadableFile(const QString& reason);
+    void stopKeepingUnreadableFile();
     QString unreadableReason(const sys::RegularFileContents& contents) const;
     int moveListFileAside(QString& movedTo);
     bool changedOnDisk(const sys::RegularFileContents& contents) const;

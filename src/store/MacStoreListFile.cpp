@@ -130,7 +130,7 @@ bool MacStore::changedOnDisk(const sys::RegularFileContents& contents) const
 {
     switch (contents.status) {
     case Status::missing:
-        return m_diskBytes.has_value();
+        return m_diskBytes.has_value() || m_keepingUnreadableFile;
     case Status::read:
         return !m_diskBytes || *m_diskBytes != QByteArray::fromStdString(contents.bytes);
     case Status::notRegular:
@@ -167,14 +167,16 @@ void MacStore::saveNow()
         if (!m_unsaved)
             return;
         QString movedTo;
-        if (const int error = moveListFileAside(movedTo)) {
+        const int error = moveListFileAside(movedTo);
+        if (error && error != ENOENT) {
             reportSaveFailure(
                 tr("the file that couldn't be read can't be moved to %1 (%2), so it is left as it is.")
                     .arg(movedTo, qt_error_string(error)));
             return;
         }
-        m_keepingUnreadableFile = false;
-        tellAboutListFile(tr("Your list of Macs that couldn't be read was moved to %1.").arg(movedTo));
+        stopKeepingUnreadableFile();
+        if (!error)
+            tellAboutListFile(tr("Your list of Macs that couldn't be read was moved to %1.").arg(movedTo));
     } else if (!keepTheirVersion()) {
         return;
     }
@@ -238,6 +240,7 @@ void MacStore::followListFile()
         // Gone (deleted, or mid-way through a replacement that never came): the list stays as shown
         // and is written again with the next change.
         m_diskBytes.reset();
+        stopKeepingUnreadableFile();
         return;
     case Status::notRegular:
     case Status::failed:
@@ -269,13 +272,20 @@ void MacStore::followListFile()
                               .arg(movedTo));
 }
 
+// The file that could not be read is gone, or readable now: what was said about it no longer holds.
+void MacStore::stopKeepingUnreadableFile()
+{
+    if (!m_keepingUnreadableFile)
+        return;
+    m_keepingUnreadableFile = false;
+    if (m_hint == m_listFileMessage)
+        setHint(std::nullopt);
+    setListFileMessage(std::nullopt);
+}
+
 void MacStore::reloadList(QList<Mac> macs)
 {
-    if (m_keepingUnreadableFile) {
-        m_keepingUnreadableFile = false;
-        setHint(std::nullopt);
-        setListFileMessage(std::nullopt);
-    }
+    stopKeepingUnreadableFile();
     macs = withDistinctIds(std::move(macs));
     if (macs == m_macs)
         return;

@@ -132,6 +132,25 @@ TEST(MacStoreListFile, anUnreadableFileFromAnotherProgramIsMovedAsideAndTheListW
     EXPECT_TRUE(store.listFileMessage().value_or(QString()).contains(file.backupPath()));
 }
 
+// What could not be read and was kept is gone: nothing is left to move aside, and the next change saves.
+TEST(MacStoreListFile, aKeptUnreadableFileThatAnotherProgramRemovesIsForgotten)
+{
+    TemporaryListFile file;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
+    MacStore store(file.options());
+    ASSERT_TRUE(store.listFileMessage().has_value());
+    QSignalSpy told(&store, &MacStore::listFileMessageChanged);
+
+    ASSERT_EQ(runCommand("rm", {file.path()}), 0);
+    ASSERT_TRUE(told.wait(10000));
+    EXPECT_FALSE(store.listFileMessage().has_value());
+    EXPECT_FALSE(store.hint().has_value());
+    store.addMac();
+    store.saveNow();
+    EXPECT_EQ(readMacList(file.read()), store.macs());
+    EXPECT_FALSE(store.hint().has_value());
+}
+
 // Read in full, a file this size would have the panel lay out a name of millions of characters.
 TEST(MacStoreListFile, aFileLargerThanTheBoundIsNotReadAndLeftAsItIs)
 {
