@@ -101,75 +101,89 @@ private:
     char* m_buffer;
 };
 
-class ViewerPasswordInMemory : public privatekeyring::Suite { };
+class ViewerPasswordInMemory : public privatekeyring::Suite {
+protected:
+    // Signs in with a password of `length` characters no one else has (random letters and digits and
+    // an "é", so UTF-8 and Latin-1 differ), connects again with what the keyring gives back, closes both
+    // windows and scans. The password and its three encodings live on this stack only. Xvnc checks
+    // just the first 8 characters, which are all it is given: the whole password exists only as typed.
+    void signInAgainAndClose(int length)
+    {
+        constexpr int longest = 32;
+        ASSERT_LE(length, longest);
+        char16_t typed[longest];
+        const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+        for (int i = 0; i < length; ++i)
+            typed[i] = char16_t(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+        typed[10] = u'\u00E9';
+        char utf16[2 * longest], latin1[longest], utf8[longest + 1];
+        int u = 0;
+        for (int i = 0; i < length; ++i) {
+            utf16[2 * i] = char(typed[i] & 0xFF);
+            utf16[2 * i + 1] = char(typed[i] >> 8);
+            latin1[i] = char(typed[i]);
+            if (typed[i] < 0x80) {
+                utf8[u++] = char(typed[i]);
+            } else {
+                utf8[u++] = char(0xC0 | typed[i] >> 6);
+                utf8[u++] = char(0x80 | (typed[i] & 0x3F));
+            }
+        }
+        const std::vector<std::span<const char>> encodings {
+            {utf16, size_t(2 * length)}, {latin1, size_t(length)}, {utf8, size_t(u)}};
+
+        XvncServer xvnc(XvncServer::Options {"800x600", QString::fromUtf16(typed, 8)});
+        ASSERT_TRUE(xvnc.ok()) << xvnc.error().toStdString();
+        Mac mac = Mac::makeNew();
+        mac.name = "Xvnc";
+        mac.address = "127.0.0.1";
+        mac.user = "tester";
+        mac.screen.port = xvnc.port();
+        RecordingSystemLog log;
+        const auto open = [&] { return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log}); };
+
+        auto first = open();
+        first->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
+        auto* field = first->findChild<QLineEdit*>("signInPassword");
+        ASSERT_NE(field, nullptr);
+        for (int i = 0; i < length; ++i) {
+            const QChar c(typed[i]);
+            const Qt::Key key = c.unicode() < 0x80 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_Eacute;
+            QTest::sendKeyEvent(QTest::Click, field, key, c, Qt::NoModifier);
+        }
+        QTest::mouseClick(first->findChild<QPushButton*>("signInConnect"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::live(); }, 20000))
+            << first->session()->phase().message().value_or("").toStdString();
+        // The scan sees what is there: the session holds the password while it may need it again.
+        EXPECT_FALSE(scan.find(encodings).empty());
+        first.reset();
+
+        // The keyring gives it back to the next window, which connects with it.
+        auto second = open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return second->session()->phase() == Phase::live(); }, 20000))
+            << second->session()->phase().message().value_or("").toStdString();
+        second.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+
+        std::string where;
+        for (const std::string& hit : scan.find(encodings))
+            where += hit + " ";
+        EXPECT_TRUE(where.empty()) << where;
+    }
+
+    LibsecretStore secrets;
+    const MemoryScan scan;
+};
 
 TEST_F(ViewerPasswordInMemory, NoCopyOutlivesTheViewerWindows)
 {
-    // A password no one else has: 19 random letters and digits and an "é" (so UTF-8 and Latin-1 differ),
-    // and its three encodings, all on this stack. Xvnc checks only the first 8 characters, which are
-    // all it is given: the whole password exists only as typed.
-    constexpr int length = 20;
-    char16_t typed[length];
-    const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (char16_t& c : typed)
-        c = char16_t(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
-    typed[12] = u'\u00E9';
-    char utf16[2 * length], latin1[length], utf8[length + 1];
-    int u = 0;
-    for (int i = 0; i < length; ++i) {
-        utf16[2 * i] = char(typed[i] & 0xFF);
-        utf16[2 * i + 1] = char(typed[i] >> 8);
-        latin1[i] = char(typed[i]);
-        if (typed[i] < 0x80) {
-            utf8[u++] = char(typed[i]);
-        } else {
-            utf8[u++] = char(0xC0 | typed[i] >> 6);
-            utf8[u++] = char(0x80 | (typed[i] & 0x3F));
-        }
+    // 12 characters fit inside a standard string object (its short-string buffer), 20 do not.
+    for (const int length : {12, 20}) {
+        SCOPED_TRACE(length);
+        signInAgainAndClose(length);
     }
-    const std::vector<std::span<const char>> encodings {utf16, latin1, {utf8, size_t(u)}};
-    const MemoryScan scan;
-
-    XvncServer xvnc(XvncServer::Options {"800x600", QString::fromUtf16(typed, 8)});
-    ASSERT_TRUE(xvnc.ok()) << xvnc.error().toStdString();
-    Mac mac = Mac::makeNew();
-    mac.name = "Xvnc";
-    mac.address = "127.0.0.1";
-    mac.user = "tester";
-    mac.screen.port = xvnc.port();
-    LibsecretStore secrets;
-    RecordingSystemLog log;
-    const auto open = [&] { return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log}); };
-
-    auto first = open();
-    first->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
-    auto* field = first->findChild<QLineEdit*>("signInPassword");
-    ASSERT_NE(field, nullptr);
-    for (const char16_t c : typed) {
-        const Qt::Key key = c < 0x80 ? Qt::Key(QChar(c).toUpper().unicode()) : Qt::Key_Eacute;
-        QTest::sendKeyEvent(QTest::Click, field, key, QChar(c), Qt::NoModifier);
-    }
-    QTest::mouseClick(first->findChild<QPushButton*>("signInConnect"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::live(); }, 20000))
-        << first->session()->phase().message().value_or("").toStdString();
-    // The scan sees what is there: the session holds the password while it may need it again.
-    EXPECT_FALSE(scan.find(encodings).empty());
-    first.reset();
-
-    // The keyring gives it back to the next window, which connects with it.
-    auto second = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->session()->phase() == Phase::live(); }, 20000))
-        << second->session()->phase().message().value_or("").toStdString();
-    second.reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-
-    const std::vector<std::string> hits = scan.find(encodings);
-    std::string where;
-    for (const std::string& hit : hits)
-        where += hit + " ";
-    EXPECT_TRUE(hits.empty()) << where;
 }
 
 } // namespace
