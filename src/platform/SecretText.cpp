@@ -32,24 +32,6 @@ SecretText::SecretText(QStringView text)
 {
 }
 
-SecretText& SecretText::operator=(const SecretText& other)
-{
-    if (this != &other) {
-        releaseSecret(m_text);
-        m_text = QString(other.m_text.constData(), other.m_text.size());
-    }
-    return *this;
-}
-
-SecretText& SecretText::operator=(SecretText&& other) noexcept
-{
-    if (this != &other) {
-        releaseSecret(m_text);
-        m_text = std::move(other.m_text); // a swap: `other` is left with the empty string
-    }
-    return *this;
-}
-
 SecretText::~SecretText()
 {
     releaseSecret(m_text);

@@ -1,23 +1,17 @@
 #pragma once
-// Text that is a secret (a password): a copy of its own, overwritten before its memory goes back, when
-// it is destroyed or assigned over. A QString taken from text() shares its characters: read it or
-// convert it, but do not keep it, or the characters stay with that copy.
+// Text that is a secret (a password): a copy of its own, overwritten before its memory goes back.
+// It hands out only UTF-8 copies that overwrite themselves too.
 #include "sys/SecretString.h"
 
 #include <QString>
 
 class SecretText {
 public:
-    SecretText() = default;
     explicit SecretText(QStringView text);
-    SecretText(const SecretText& other) : SecretText(QStringView(other.m_text)) { }
-    SecretText(SecretText&& other) noexcept : m_text(std::move(other.m_text)) { }
-    SecretText& operator=(const SecretText& other);
-    SecretText& operator=(SecretText&& other) noexcept;
+    SecretText(const SecretText&) = delete;
+    SecretText& operator=(const SecretText&) = delete;
     ~SecretText();
 
-    const QString& text() const { return m_text; }
-    // The text as UTF-8, with no other copy left behind.
     sys::SecretString utf8() const;
 
 private:

@@ -640,7 +640,6 @@ void ClientProtocol::forgetCredential()
     if (m_credential->username)
         wipe(*m_credential->username);
     m_credential.reset(); // the password overwrites itself
-
 }
 
 } // namespace rfb
