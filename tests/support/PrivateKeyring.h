@@ -3,8 +3,8 @@
 // session whose HOME and XDG folders are temporary (set BEFORE the bus starts, so nothing reaches the
 // user's own keyring), and the inner run starts gnome-keyring-daemon there, unlocked, stopping it by
 // its process id at the end. Both are started with a plain fork (SpawnedProcess), which ThreadSanitizer
-// follows, so these tests run under it too. The bus has a configuration of its own that activates no services, so
-// no other secret service starts behind the test's back.
+// follows, so these tests run under it too. The bus has a configuration of its own that activates no
+// services, so no other secret service starts behind the test's back.
 #include "support/SpawnedProcess.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 // Child processes started with a plain fork() and exec rather than QProcess, for tests that
-// ThreadSanitizer runs: a start that shares the parent's memory until exec (Qt's clone with CLONE_VM
-// and CLONE_VFORK, glibc's posix_spawn) lets the child's calls scramble TSan's record of the parent
-// thread, so properly locked accesses look like races. Stopped by its own pid when it goes away.
+// ThreadSanitizer runs: Qt starts a child with clone(CLONE_VM | CLONE_VFORK), whose calls until exec
+// run in the parent's memory and scramble TSan's record of the parent's thread, so properly locked
+// accesses look like races; TSan follows a fork. Stopped by its own pid when it goes away.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
