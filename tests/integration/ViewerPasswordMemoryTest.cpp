@@ -14,11 +14,10 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <span>
 #include <string>
 #include <sys/mman.h>
@@ -31,15 +30,16 @@ TEST(ViewerPasswordMemory, RunsAgainstAPrivateKeyring)
     privatekeyring::expectInnerRunPasses("ViewerPasswordInMemory.*", "ViewerPasswordInMemory");
 }
 
-// Where the byte patterns occur (by their index) in the heap and the anonymous writable mappings of this process, as
-// "mapping+offset" texts. The patterns themselves must live on the main thread's stack, which is
+// Where the byte patterns occur (by their index) in the heap and the anonymous writable mappings of this
+// process, as "mapping+offset" texts. The patterns themselves must live on the main thread's stack, which is
 // not read. Mappings of more than 4 GiB are sanitizer shadows, not memory the program allocated.
 class MemoryScan {
 public:
     MemoryScan()
     {
         // A buffer of its own, outside the heap and left out of the scan.
-        m_buffer = static_cast<char*>(mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        m_buffer = static_cast<char*>(
+            mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     }
     ~MemoryScan() { munmap(m_buffer, bufferSize); }
 
@@ -80,8 +80,8 @@ public:
                     const char* last = m_buffer + got;
                     while ((from = std::search(from, last, p.begin(), p.end())) != last) {
                         char where[64];
-                        std::snprintf(where, sizeof where, "pattern %zu in %s+0x%lx", n, name.empty() ? "anon" : "heap",
-                            at + (from - m_buffer) - start);
+                        std::snprintf(where, sizeof where, "pattern %zu in %s+0x%lx", n,
+                            name.empty() ? "anon" : "heap", at + (from - m_buffer) - start);
                         hits.push_back(where);
                         ++from;
                     }
@@ -140,11 +140,14 @@ protected:
         mac.user = "tester";
         mac.screen.port = xvnc.port();
         RecordingSystemLog log;
-        const auto open = [&] { return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log}); };
+        const auto open = [&] {
+            return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log});
+        };
 
         auto first = open();
         first->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
         auto* field = first->findChild<QLineEdit*>("signInPassword");
         ASSERT_NE(field, nullptr);
         for (int i = 0; i < length; ++i) {
