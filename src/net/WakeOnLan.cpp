@@ -1,5 +1,6 @@
 #include "net/WakeOnLan.h"
 
+#include "net/NeighbourTable.h"
 #include "sys/FileDescriptor.h"
 
 #include <arpa/inet.h>
@@ -9,19 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace WakeOnLan {
 
 namespace {
 
 constexpr std::uint16_t discardPort = 9;
-
-// Entries of /proc/net/arp whose flags lack this bit are incomplete (still being resolved).
-constexpr unsigned completeFlag = 0x2;
 
 } // namespace
 
@@ -65,26 +62,9 @@ std::optional<Subnet> localSubnetOf(in_addr address)
 
 std::optional<HardwareAddress> neighbourAddress(in_addr address)
 {
-    // "IP address  HW type  Flags  HW address  Mask  Device", one line per entry after a header.
-    std::ifstream table("/proc/net/arp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string ip, type, flags, hardware;
-        if (!(fields >> ip >> type >> flags >> hardware))
-            continue;
-        in_addr entry {};
-        if (inet_pton(AF_INET, ip.c_str(), &entry) != 1 || entry.s_addr != address.s_addr)
-            continue;
-        if (!(std::strtoul(flags.c_str(), nullptr, 16) & completeFlag))
-            return std::nullopt;
-        const std::optional<HardwareAddress> parsed = parseWakeAddress(QString::fromStdString(hardware));
-        if (!parsed || *parsed == HardwareAddress {})
-            return std::nullopt;
-        return parsed;
-    }
-    return std::nullopt;
+    std::ifstream file("/proc/net/arp");
+    const std::string table {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return neighbourEntry(table, address);
 }
 
 std::optional<HardwareAddress> learn(in_addr address, const std::vector<Subnet>& subnets)
