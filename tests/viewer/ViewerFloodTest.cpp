@@ -2,7 +2,6 @@
 // rectangles, each sent without pause. What the flood makes the program hold stays small even while
 // the main thread is busy elsewhere, the main thread keeps answering, and the newest of each kind wins.
 
-// The server's helpers first: the protocol core has a member named as Qt's `emit` macro.
 #include "platform/SystemLog.h"
 #include "support/ResidentMemory.h"
 #include "support/fakes/FakeSecretStore.h"
@@ -89,7 +88,9 @@ class ViewerFlood : public ::testing::TestWithParam<size_t> { };
 TEST_P(ViewerFlood, HoldsLittleKeepsTheWindowAnsweringAndEndsWithTheNewest)
 {
     const Flood& flood = floods()[GetParam()];
-    FloodingServer server(64, 64, flood.kind.messages, concat({flood.kind.last, floodOver}));
+    Bytes last = flood.kind.last;
+    last.insert(last.end(), floodOver.begin(), floodOver.end());
+    FloodingServer server(64, 64, flood.kind.messages, last);
     Mac mac = Mac::makeNew();
     mac.address = "127.0.0.1";
     mac.screen.port = server.port();

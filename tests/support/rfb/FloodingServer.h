@@ -3,10 +3,9 @@
 // them: after the handshake and one pixel of picture, it waits for go(), then cycles through its
 // messages until finish(), sends its last one and holds the connection open until it is destroyed.
 // With it come the messages of the floods a server can send without pause.
-#include "rfb/Connection.h"
 #include "rfb/Decoder.h"
 #include "rfb/ExtendedClipboard.h"
-#include "rfb/ServedHandshake.h"
+#include "rfb/LoopbackServer.h"
 #include "support/rfb/WireWriter.h"
 
 #include <chrono>
@@ -15,6 +14,37 @@
 #include <string>
 
 namespace rfbtest {
+
+using Bytes = std::vector<uint8_t>;
+
+namespace flood {
+
+// FramebufferUpdate's header and one rectangle's.
+inline WireWriter& updateHeader(WireWriter& w, uint16_t rects)
+{
+    return w.u8(0).u8(0).u16(rects);
+}
+inline WireWriter& rect(
+    WireWriter& w, uint16_t x, uint16_t y, uint16_t width, uint16_t height, int32_t encoding)
+{
+    return w.u16(x).u16(y).u16(width).u16(height).u32(uint32_t(encoding));
+}
+
+// Everything the server says up to and with the first pixel, at once: a 3.8 handshake with None
+// (the client reads it in order, whenever its own answers go), ServerInit and an update of one pixel.
+inline Bytes handshake(uint16_t width, uint16_t height)
+{
+    WireWriter w;
+    for (const char c : std::string("RFB 003.008\n"))
+        w.u8(uint8_t(c));
+    w.u8(1).u8(1).u32(0); // security types: None; SecurityResult: ok
+    w.u16(width).u16(height).u8(32).u8(24).u8(0).u8(1).u16(255).u16(255).u16(255).u8(16).u8(8).u8(0);
+    w.u8(0).u8(0).u8(0).u32(4).u8('d').u8('e').u8('s').u8('k');
+    rect(updateHeader(w, 1), 0, 0, 1, 1, rfb::encoding::raw).pixel(0x336699);
+    return w.bytes;
+}
+
+} // namespace flood
 
 class FloodingServer {
 public:
@@ -61,8 +91,7 @@ private:
     void serve(const LoopbackClient& c, uint16_t width, uint16_t height, const std::vector<Bytes>& messages,
         const Bytes& last)
     {
-        serveHandshake(c, width, height, rfb::defaultFrameEncodings());
-        c.send(Wire().updateHeader(1).rect(0, 0, 1, 1, rfb::encoding::raw).rawPixels(1, 0x336699).bytes);
+        c.send(flood::handshake(width, height));
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_going || m_closing; });
         for (size_t i = 0; !m_finishing && !m_closing; ++i) {
@@ -103,34 +132,38 @@ namespace flood {
 inline Bytes cursor(uint16_t hotX, uint16_t hotY, uint32_t rgb = 0xFF8800)
 {
     constexpr uint16_t side = 256;
-    Wire w;
-    w.updateHeader(1).rect(hotX, hotY, side, side, rfb::encoding::cursor).rawPixels(size_t(side) * side, rgb);
-    return w.raw(Bytes(size_t(side / 8) * side, 0xFF)).bytes;
+    WireWriter w;
+    rect(updateHeader(w, 1), hotX, hotY, side, side, rfb::encoding::cursor);
+    for (int i = 0; i < side * side; ++i)
+        w.pixel(rgb);
+    return w.append(Bytes(size_t(side / 8) * side, 0xFF)).bytes;
 }
 
 // ServerCutText in Latin-1.
 inline Bytes cutText(const std::string& latin1)
 {
-    return Wire().u8(3).zeros(3).string32(latin1).bytes;
+    WireWriter w;
+    w.u8(3).u8(0).u8(0).u8(0).u32(uint32_t(latin1.size()));
+    return w.append(std::span(reinterpret_cast<const uint8_t*>(latin1.data()), latin1.size())).bytes;
 }
 
 // An Extended Clipboard provide of `utf8` (no line ends), deflated as servers send it.
 inline Bytes providedText(const std::string& utf8)
 {
-    const Bytes plain = Wire().u32(uint32_t(utf8.size() + 1)).text(utf8).u8(0).bytes;
-    const std::vector<uint8_t> packed = Deflater(9).compress(plain);
-    Wire w;
-    w.u8(3).zeros(3).s32(-int32_t(4 + packed.size()));
-    return w.u32(rfb::clipboard::provide | rfb::clipboard::textFormat)
-        .raw(Bytes(packed.begin(), packed.end()))
-        .bytes;
+    WireWriter plain;
+    plain.u32(uint32_t(utf8.size() + 1))
+        .append(std::span(reinterpret_cast<const uint8_t*>(utf8.data()), utf8.size()));
+    const Bytes packed = Deflater(9).compress(plain.u8(0).bytes);
+    WireWriter w;
+    w.u8(3).u8(0).u8(0).u8(0).u32(uint32_t(-int32_t(4 + packed.size())));
+    return w.u32(rfb::clipboard::provide | rfb::clipboard::textFormat).append(packed).bytes;
 }
 
 // ExtendedDesktopSize: a framebuffer of width × height with one screen of `id` covering it.
 inline Bytes resize(uint16_t width, uint16_t height, uint32_t id)
 {
-    Wire w;
-    w.updateHeader(1).rect(0, 0, width, height, rfb::encoding::extendedDesktopSize).u8(1).zeros(3);
+    WireWriter w;
+    rect(updateHeader(w, 1), 0, 0, width, height, rfb::encoding::extendedDesktopSize).u8(1).u8(0).u8(0).u8(0);
     return w.u32(id).u16(0).u16(0).u16(width).u16(height).u32(0).bytes;
 }
 
@@ -142,10 +175,10 @@ inline Bytes bells(size_t count)
 // One update of `count` rectangles of one raw pixel each, across a framebuffer `width` wide.
 inline Bytes tinyRects(uint16_t count, uint16_t width, uint32_t rgb)
 {
-    Wire w;
-    w.updateHeader(count);
+    WireWriter w;
+    updateHeader(w, count);
     for (uint16_t i = 0; i < count; ++i)
-        w.rect(uint16_t(i % width), uint16_t(i / width), 1, 1, rfb::encoding::raw).rawPixels(1, rgb);
+        rect(w, uint16_t(i % width), uint16_t(i / width), 1, 1, rfb::encoding::raw).pixel(rgb);
     return w.bytes;
 }
 
@@ -172,8 +205,10 @@ struct Kind {
 inline std::vector<Kind> kinds()
 {
     Bytes resizes; // 64 sizes in turn, each with a screen of a new id
-    for (uint16_t i = 0; i < 64; ++i)
-        resizes = concat({resizes, resize(uint16_t(32 + i), 24, i + 10)});
+    for (uint16_t i = 0; i < 64; ++i) {
+        const Bytes one = resize(uint16_t(32 + i), 24, i + 10);
+        resizes.insert(resizes.end(), one.begin(), one.end());
+    }
     return {
         {"cursor shapes", {cursor(1, 1), cursor(2, 2)}, cursor(200, 100)},
         // 1 MiB on the wire, 2 MiB as UTF-8 and as a QString.
