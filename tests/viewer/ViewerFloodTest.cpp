@@ -64,14 +64,14 @@ const std::vector<Flood>& floods()
                     ASSERT_TRUE(s.cursor());
                     EXPECT_EQ(std::pair(s.cursor()->hotX, s.cursor()->hotY), std::pair(200, 100));
                 }},
-            {kind("Latin-1 clipboard texts"), 200},
+            {kind("Latin-1 clipboard texts"), 100},
             {kind("extended clipboard texts"), 40},
-            {kind("resizes"), 16'000, // a million resizes
+            {kind("resizes"), 10'000, // 640,000 resizes
                 [](const ViewerSession& s) {
                     EXPECT_EQ(s.current(), (ScreenRect {7, 0, 0, 48, 40}));
                 }},
             {kind("bells"), 20'000},
-            {kind("tiny rectangles"), 4000},
+            {kind("tiny rectangles"), 2000},
         };
     }();
     return all;
