@@ -29,8 +29,7 @@ void releaseSecret(QByteArray& bytes)
 
 SecretText::SecretText(QStringView text)
     : m_text(text.data(), text.size())
-{
-}
+{ }
 
 SecretText::~SecretText()
 {

@@ -176,7 +176,8 @@ private:
     void probeAgain(const Mac& mac);
     void forgetAvailability(const QUuid& id);
     void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
-    void learnWakeAddress(const Mac& mac);
+    void learnWakeAddresses(const QList<Mac>& macs);
+    void keepWakeAddress(const QUuid& id, const QString& address, const QString& learnt);
     void startWaking(const QUuid& id);
     void stopWaking(const QUuid& id);
     bool pollsFast() const;

@@ -28,8 +28,7 @@ SecretString::SecretString(std::string&& bytes) noexcept
 
 SecretString::SecretString(SecretString&& other) noexcept
     : SecretString(std::move(other.m_bytes))
-{
-}
+{ }
 
 SecretString& SecretString::operator=(const SecretString& other)
 {

@@ -10,11 +10,19 @@ namespace sys {
 class SecretString {
 public:
     SecretString() = default;
-    SecretString(std::string_view bytes) : m_bytes(bytes) { }
-    SecretString(const char* bytes) : m_bytes(bytes) { }
-    SecretString(const std::string& bytes) : m_bytes(bytes) { }
+    SecretString(std::string_view bytes)
+        : m_bytes(bytes)
+    { }
+    SecretString(const char* bytes)
+        : m_bytes(bytes)
+    { }
+    SecretString(const std::string& bytes)
+        : m_bytes(bytes)
+    { }
     SecretString(std::string&& bytes) noexcept; // takes the bytes and overwrites what `bytes` kept
-    SecretString(const SecretString& other) : m_bytes(other.m_bytes) { }
+    SecretString(const SecretString& other)
+        : m_bytes(other.m_bytes)
+    { }
     SecretString(SecretString&& other) noexcept;
     SecretString& operator=(const SecretString& other);
     SecretString& operator=(SecretString&& other) noexcept;

@@ -14,11 +14,11 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <span>
 #include <string>
 #include <sys/mman.h>
@@ -31,15 +31,17 @@ TEST(ViewerPasswordMemory, RunsAgainstAPrivateKeyring)
     privatekeyring::expectInnerRunPasses("ViewerPasswordInMemory.*", "ViewerPasswordInMemory");
 }
 
-// Where the byte patterns occur (by their index) in the heap and the anonymous writable mappings of this process, as
-// "mapping+offset" texts. The patterns themselves must live on the main thread's stack, which is
-// not read. Mappings of more than 4 GiB are sanitizer shadows, not memory the program allocated.
+// Where the byte patterns occur (by their index) in the heap and the anonymous writable mappings of
+// this process, as "mapping+offset" texts. The patterns themselves must live on the main thread's
+// stack, which is not read. Mappings of more than 128 MiB are left out: they are sanitizer shadows,
+// while glibc's arenas hold at most 64 MiB and nothing here allocates more than a few.
 class MemoryScan {
 public:
     MemoryScan()
     {
         // A buffer of its own, outside the heap and left out of the scan.
-        m_buffer = static_cast<char*>(mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        m_buffer = static_cast<char*>(
+            mmap(nullptr, bufferSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     }
     ~MemoryScan() { munmap(m_buffer, bufferSize); }
 
@@ -52,9 +54,6 @@ public:
             hits.push_back("cannot read this process's memory");
             return hits;
         }
-        size_t longest = 0;
-        for (const auto& p : patterns)
-            longest = std::max(longest, p.size());
         unsigned long start = 0, end = 0;
         char perms[8] = {};
         char path[512];
@@ -64,32 +63,14 @@ public:
             if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %511s", &start, &end, perms, path) < 3)
                 continue;
             const std::string name = path;
-            const bool anonymous = name.empty() || name == "[heap]";
-            const bool ours = start == reinterpret_cast<unsigned long>(m_buffer);
-            if (perms[0] != 'r' || perms[1] != 'w' || !anonymous || ours || end - start > (4ul << 30))
+            if (perms[0] != 'r' || perms[1] != 'w' || !(name.empty() || name == "[heap]")
+                || end - start > (128ul << 20))
                 continue;
-            // Chunks that overlap by a pattern's length, so nothing is missed at their seams.
-            for (unsigned long at = start; at < end;) {
-                const size_t want = std::min<unsigned long>(bufferSize, end - at);
-                const ssize_t got = ::pread(mem, m_buffer, want, off_t(at));
-                if (got <= 0)
-                    break;
-                for (size_t n = 0; n < patterns.size(); ++n) {
-                    const std::span<const char> p = patterns[n];
-                    const char* from = m_buffer;
-                    const char* last = m_buffer + got;
-                    while ((from = std::search(from, last, p.begin(), p.end())) != last) {
-                        char where[64];
-                        std::snprintf(where, sizeof where, "pattern %zu in %s+0x%lx", n, name.empty() ? "anon" : "heap",
-                            at + (from - m_buffer) - start);
-                        hits.push_back(where);
-                        ++from;
-                    }
-                }
-                if (size_t(got) < want || at + size_t(got) >= end)
-                    break;
-                at += size_t(got) - (longest - 1);
-            }
+            // The kernel may have merged the buffer into a neighbouring mapping: its range is skipped.
+            const auto buffer = reinterpret_cast<unsigned long>(m_buffer);
+            const Mapping mapping {mem, start, name.empty() ? "anon" : "heap"};
+            mapping.scan(start, std::clamp(buffer, start, end), m_buffer, patterns, hits);
+            mapping.scan(std::clamp(buffer + bufferSize, start, end), end, m_buffer, patterns, hits);
         }
         ::close(mem);
         std::fclose(maps);
@@ -98,6 +79,43 @@ public:
 
 private:
     static constexpr size_t bufferSize = 4 << 20;
+
+    struct Mapping {
+        int mem;
+        unsigned long start;
+        const char* kind;
+
+        // Reads [from, to) in chunks that overlap by a pattern's length, so nothing is missed at their seams.
+        void scan(unsigned long from, unsigned long to, char* buffer,
+            const std::vector<std::span<const char>>& patterns, std::vector<std::string>& hits) const
+        {
+            size_t longest = 0;
+            for (const auto& p : patterns)
+                longest = std::max(longest, p.size());
+            for (unsigned long at = from; at < to;) {
+                const size_t want = std::min<unsigned long>(bufferSize, to - at);
+                const ssize_t got = ::pread(mem, buffer, want, off_t(at));
+                if (got <= 0)
+                    return;
+                for (size_t n = 0; n < patterns.size(); ++n) {
+                    const char* found = buffer;
+                    const char* last = buffer + got;
+                    while ((found = static_cast<const char*>(memmem(
+                                found, size_t(last - found), patterns[n].data(), patterns[n].size())))) {
+                        char where[64];
+                        std::snprintf(where, sizeof where, "pattern %zu in %s+0x%lx", n, kind,
+                            at + (found - buffer) - start);
+                        hits.push_back(where);
+                        ++found;
+                    }
+                }
+                if (size_t(got) < want || at + size_t(got) >= to)
+                    return;
+                at += size_t(got) - (longest - 1);
+            }
+        }
+    };
+
     char* m_buffer;
 };
 
@@ -140,11 +158,14 @@ protected:
         mac.user = "tester";
         mac.screen.port = xvnc.port();
         RecordingSystemLog log;
-        const auto open = [&] { return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log}); };
+        const auto open = [&] {
+            return std::make_unique<ViewerContent>(mac, 0, ViewerDependencies {&secrets, &log});
+        };
 
         auto first = open();
         first->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return first->session()->phase() == Phase::needsPassword(false); }, 20000));
         auto* field = first->findChild<QLineEdit*>("signInPassword");
         ASSERT_NE(field, nullptr);
         for (int i = 0; i < length; ++i) {
