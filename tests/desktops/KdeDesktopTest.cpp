@@ -181,7 +181,7 @@ struct KwinSession {
                         "DISPLAY=" + display}))
             return false;
         // Tidewell looks for a tray once: Plasma's has to be up, with its host known to the watcher.
-        if (!QTest::qWaitFor([&] { return trayPlace(true).isValid() && hostRegistered(); }, 60000))
+        if (!QTest::qWaitFor([&] { return trayPlace(true).isValid() && statusNotifierHostRegistered(bus.connection()); }, 60000))
             return false;
         // Plasma's menus announce themselves to the item: "opened" and "closed" events of its dbusmenu.
         return menuEvents.start("dbus-monitor",
@@ -189,14 +189,6 @@ struct KwinSession {
                 "type='method_call',interface='com.canonical.dbusmenu',member='Event'"});
     }
 
-    bool hostRegistered() const
-    {
-        QDBusMessage get = QDBusMessage::createMethodCall("org.kde.StatusNotifierWatcher",
-            "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get");
-        get << QString("org.kde.StatusNotifierWatcher") << QString("IsStatusNotifierHostRegistered");
-        const QDBusReply<QDBusVariant> reply = bus.connection().call(get, QDBus::Block, 5000);
-        return reply.isValid() && reply.value().variant().toBool();
-    }
     QRect trayPlace(bool empty) const
     {
         QDBusMessage call = QDBusMessage::createMethodCall(

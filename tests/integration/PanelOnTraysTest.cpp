@@ -65,7 +65,10 @@ protected:
             QString error;
             ASSERT_TRUE(m_xfce.prepare(edge, &error)) << error.toStdString();
             ASSERT_TRUE(m_xfce.start());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return m_xfce.geometry().has_value(); }, 20000)) << m_xfce.output().toStdString();
+            // The program looks for a tray once, as it starts (without one it opens its own window):
+            // the panel's window is mapped before its status tray has registered.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return m_xfce.geometry().has_value() && m_xfce.hostRegistered(); }, 20000))
+                << m_xfce.output().toStdString();
             ASSERT_TRUE(startTidewell(m_app, display(), m_home, {}, m_xfce.sessionEnv()));
             m_tray = *m_xfce.geometry();
             m_icon = *m_xfce.firstIcon();
@@ -82,10 +85,14 @@ protected:
 
     std::optional<QRect> xembedIcon() const { return dockedIcon(display()); }
 
+    // The panel, a utility window; not the program's own normal window, also titled "Tidewell", that it
+    // opens when it finds no tray.
     std::optional<QRect> panel() const
     {
         for (const WindowGeometry& w : visibleWindows(display(), "Tidewell")) {
-            if (w.rect.width() > 100)
+            QByteArray type;
+            runCommand("xprop", {"-id", QString::number(w.id), "_NET_WM_WINDOW_TYPE"}, &type, 5000, {"DISPLAY=" + display()});
+            if (w.rect.width() > 100 && type.contains("_NET_WM_WINDOW_TYPE_UTILITY"))
                 return w.rect;
         }
         return std::nullopt;

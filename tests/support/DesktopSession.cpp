@@ -99,15 +99,27 @@ const MenuEntry* MenuEntry::shownChild(const QString& prefix) const
     return nullptr;
 }
 
-QStringList registeredStatusNotifierItems(const QDBusConnection& bus)
+namespace {
+QVariant watcherProperty(const QDBusConnection& bus, const QString& name)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", "org.freedesktop.DBus.Properties", "Get");
-    call << QString("org.kde.StatusNotifierWatcher") << QString("RegisteredStatusNotifierItems");
+    call << QString("org.kde.StatusNotifierWatcher") << name;
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
-    return reply.arguments().first().value<QDBusVariant>().variant().toStringList();
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+} // namespace
+
+QStringList registeredStatusNotifierItems(const QDBusConnection& bus)
+{
+    return watcherProperty(bus, "RegisteredStatusNotifierItems").toStringList();
+}
+
+bool statusNotifierHostRegistered(const QDBusConnection& bus)
+{
+    return watcherProperty(bus, "IsStatusNotifierHostRegistered").toBool();
 }
 
 namespace {

@@ -60,6 +60,8 @@ struct MenuEntry {
 
 // The items registered with the bus's StatusNotifierWatcher ("service/path").
 QStringList registeredStatusNotifierItems(const QDBusConnection& bus);
+// Whether a tray has registered its host with the bus's StatusNotifierWatcher: what items wait for.
+bool statusNotifierHostRegistered(const QDBusConnection& bus);
 // Calls a method of the item ("Activate", "SecondaryActivate", "ContextMenu") with a position.
 bool callStatusNotifierItem(const QDBusConnection& bus, const QString& item, const QString& method, int x, int y);
 // The item's menu (its Menu property, then GetLayout of the whole tree), or an entry with id -1.

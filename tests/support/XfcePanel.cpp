@@ -67,6 +67,11 @@ QStringList XfcePanel::sessionEnv() const
     return m_bus.environment() + QStringList {"NO_AT_BRIDGE=1"};
 }
 
+bool XfcePanel::hostRegistered() const
+{
+    return statusNotifierHostRegistered(m_bus.connection());
+}
+
 std::optional<QRect> XfcePanel::geometry() const
 {
     for (const WindowGeometry& w : visibleWindows(m_display, "xfce4-panel")) {

@@ -31,6 +31,9 @@ public:
     // DBUS_SESSION_BUS_ADDRESS for the programs that use this panel.
     QStringList sessionEnv() const;
     QString output() const { return m_panel.output(); }
+    // Whether its status tray has registered as a host: before that, a program looking for a tray
+    // finds none.
+    bool hostRegistered() const;
     // The panel's window, once mapped.
     std::optional<QRect> geometry() const;
     // With its one plugin the tray's first icon sits at the panel's leading end.
