@@ -1,5 +1,7 @@
 #include "viewer/MonitorScaler.h"
 
+#include <QRegion>
+
 #include <cmath>
 #include <memory>
 #include <pixman.h>
@@ -18,6 +20,17 @@ std::pair<int, int> reachedSpan(int from, int to, int source, int result)
     const double step = double(source) / result;
     const int first = int(std::floor((from - 0.5) / step - 0.5)) - 1;
     const int last = int(std::ceil((to + 0.5) / step - 0.5)) + 1;
+    return {std::max(first, 0), std::min(last, result)};
+}
+
+// The result pixels [first, last) whose samples all lie within source pixels [from, to): the pixels
+// that a rectangle of one colour there gives that very colour. Past the ends the edge pixels repeat, so
+// a span reaching an end holds the samples beyond it too. One pixel of margin each way again.
+std::pair<int, int> coveredSpan(int from, int to, int source, int result)
+{
+    const double step = double(source) / result;
+    const int first = from <= 0 ? 0 : int(std::ceil((from + 1.5) / step - 0.5));
+    const int last = to >= source ? result : int(std::floor((to - 1.5) / step - 0.5)) + 1;
     return {std::max(first, 0), std::min(last, result)};
 }
 } // namespace
@@ -47,8 +60,34 @@ QRect MonitorScaler::reachedBy(const QRect& changed, const QRect& crop, const QS
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
 
+QRect MonitorScaler::coveredBy(const QRect& solid, const QRect& crop, const QSize& size)
+{
+    const QRect local = (solid & crop).translated(-crop.topLeft());
+    if (local.isEmpty() || size.isEmpty())
+        return {};
+    const auto [left, right] = coveredSpan(local.left(), local.right() + 1, crop.width(), size.width());
+    const auto [top, bottom] = coveredSpan(local.top(), local.bottom() + 1, crop.height(), size.height());
+    if (left >= right || top >= bottom)
+        return {};
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
 {
+    // What the picture knows to be one colour is filled: the filter would only give that colour back,
+    // reading the source and weighing four samples for every pixel.
+    QRegion filtered(part);
+    for (const rfb::SolidRect& solid : picture.solids) {
+        const rfb::Rect& r = solid.rect;
+        const QRect inside = coveredBy(QRect(r.x, r.y, r.w, r.h), crop, m_image.size()) & part;
+        if (inside.isEmpty())
+            continue;
+        pixman_fill(reinterpret_cast<uint32_t*>(m_image.bits()), int(m_image.bytesPerLine() / 4), 32, inside.x(),
+            inside.y(), inside.width(), inside.height(), solid.pixel);
+        filtered -= inside;
+    }
+    if (filtered.isEmpty())
+        return;
     // pixman only reads the source; it takes a non-const pointer because images may also be targets.
     auto* first
         = const_cast<uint32_t*>(picture.pixels.data()) + qsizetype(crop.y()) * picture.width + crop.x();
@@ -68,6 +107,7 @@ void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, co
     pixman_image_set_repeat(source.get(), PIXMAN_REPEAT_PAD);
     // The source position of a result pixel is the transform of its own position, so a part lines up
     // with the whole.
-    pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, target.get(), part.x(), part.y(), 0, 0,
-        part.x(), part.y(), part.width(), part.height());
+    for (const QRect& r : filtered)
+        pixman_image_composite32(PIXMAN_OP_SRC, source.get(), nullptr, target.get(), r.x(), r.y(), 0, 0, r.x(),
+            r.y(), r.width(), r.height());
 }

@@ -2,7 +2,8 @@
 // Scales the pinned monitor's part of a framebuffer picture to the device pixels it covers in the view,
 // bilinear, straight from the picture's memory. pixman's SIMD paths do this several times cheaper than
 // QPainter's smooth transform, which was most of what a frame cost. The result is kept: a later picture
-// rescales only the pixels its changes reach, and a steady stream of updates allocates nothing.
+// rescales only the pixels its changes reach, and a steady stream of updates allocates nothing. What the
+// picture knows to be one colour is filled rather than filtered.
 #include "rfb/Connection.h"
 
 #include <QImage>
@@ -20,6 +21,9 @@ public:
     // The pixels of a result of `size` that sample `changed` (picture pixels) through the filter,
     // clipped to the result; empty when none do.
     static QRect reachedBy(const QRect& changed, const QRect& crop, const QSize& size);
+    // The pixels of a result of `size` that sample nothing but `solid` (picture pixels), clipped to the
+    // result; empty when none do.
+    static QRect coveredBy(const QRect& solid, const QRect& crop, const QSize& size);
     // The last result (null before the first).
     const QImage& image() const { return m_image; }
 

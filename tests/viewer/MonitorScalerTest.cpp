@@ -97,6 +97,35 @@ TEST(MonitorScaler, RescalingWhatAChangeReachesGivesWhatScalingTheWholePictureGi
     }
 }
 
+TEST(MonitorScaler, FillingWhatThePictureKnowsIsOneColourGivesWhatFilteringGives)
+{
+    // A patterned monitor with one-colour rectangles in it, inside, at its edges, across its border
+    // and covering it; scaled once knowing them and once not, the pixels are the same. A fill that
+    // reached a pixel whose samples fall partly outside its rectangle would differ there.
+    const QRect monitor(5, 3, 96, 60);
+    const uint32_t orange = 0xFFFF8000u;
+    const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8; };
+    for (const QSize size : {QSize(64, 40), QSize(96, 60), QSize(150, 97), QSize(37, 23), QSize(3, 2)}) {
+        for (const rfb::Rect solid : {rfb::Rect {20, 10, 30, 20}, rfb::Rect {5, 3, 10, 60},
+                 rfb::Rect {90, 50, 20, 20}, rfb::Rect {0, 0, 110, 70}, rfb::Rect {40, 20, 9, 8}}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " solid at " << solid.x
+                                              << "," << solid.y << " " << solid.w << "x" << solid.h);
+            rfb::Picture picture = pictureWith(110, 70, monitor, pattern);
+            for (int y = solid.y; y < solid.y + solid.h; ++y)
+                for (int x = solid.x; x < solid.x + solid.w; ++x)
+                    picture.pixels[size_t(y) * 110 + size_t(x)] = orange;
+            MonitorScaler filtered;
+            filtered.scale(picture, monitor, size);
+            picture.solids = {{solid, orange}};
+            MonitorScaler filled;
+            filled.scale(picture, monitor, size);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(filled.image().pixel(x, y), filtered.image().pixel(x, y)) << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST(MonitorScaler, AChangeOutsideTheMonitorReachesNothing)
 {
     EXPECT_TRUE(MonitorScaler::reachedBy(QRect(0, 0, 5, 5), QRect(10, 10, 20, 20), QSize(10, 10)).isEmpty());
