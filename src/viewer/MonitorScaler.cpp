@@ -12,6 +12,8 @@ struct PixmanImageDeleter {
 };
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
 
+constexpr size_t maxSolidParts = 128;
+
 // The result pixels [first, last) whose bilinear samples touch source pixels [from, to) of a side of
 // `source` pixels scaled to `result`: result pixel i samples around (i + 0.5) × source / result − 0.5
 // and its next neighbour. One more pixel each way covers pixman's fixed-point rounding.
@@ -35,12 +37,26 @@ std::pair<int, int> coveredSpan(int from, int to, int source, int result)
 }
 } // namespace
 
-const QImage& MonitorScaler::scale(const rfb::Picture& picture, const QRect& crop, const QSize& size)
+void MonitorScaler::scale(const rfb::Picture& picture, const QRect& crop, const QSize& size)
 {
     if (m_image.size() != size)
         m_image = QImage(size, QImage::Format_RGB32);
+    m_solidParts.clear();
     scalePart(picture, crop, QRect(QPoint(0, 0), size));
+}
+
+const QImage& MonitorScaler::image()
+{
+    for (const SolidPart& part : m_solidParts)
+        fillIn(part);
+    m_solidParts.clear();
     return m_image;
+}
+
+void MonitorScaler::fillIn(const SolidPart& part)
+{
+    pixman_fill(reinterpret_cast<uint32_t*>(m_image.bits()), int(m_image.bytesPerLine() / 4), 32, part.rect.x(),
+        part.rect.y(), part.rect.width(), part.rect.height(), part.colour);
 }
 
 void MonitorScaler::rescale(const rfb::Picture& picture, const QRect& crop, const QRect& part)
@@ -74,18 +90,28 @@ QRect MonitorScaler::coveredBy(const QRect& solid, const QRect& crop, const QSiz
 
 void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
 {
-    // What the picture knows to be one colour is filled: the filter would only give that colour back,
-    // reading the source and weighing four samples for every pixel.
+    // Solid parts this one redraws are forgotten; those it redraws in part are filled in first.
+    std::erase_if(m_solidParts, [&](const SolidPart& solid) {
+        if (!solid.rect.intersects(part))
+            return false;
+        if (!part.contains(solid.rect))
+            fillIn(solid);
+        return true;
+    });
+    // What the picture knows to be one colour is kept as such: the filter would only give that colour
+    // back, reading the source and weighing four samples for every pixel.
     QRegion filtered(part);
     for (const rfb::SolidRect& solid : picture.solids) {
         const rfb::Rect& r = solid.rect;
         const QRect inside = coveredBy(QRect(r.x, r.y, r.w, r.h), crop, m_image.size()) & part;
         if (inside.isEmpty())
             continue;
-        pixman_fill(reinterpret_cast<uint32_t*>(m_image.bits()), int(m_image.bytesPerLine() / 4), 32, inside.x(),
-            inside.y(), inside.width(), inside.height(), solid.pixel);
+        m_solidParts.push_back({inside, solid.pixel});
         filtered -= inside;
     }
+    // Many small parts would cost the view more to draw one by one than to copy.
+    if (m_solidParts.size() > maxSolidParts)
+        image();
     if (filtered.isEmpty())
         return;
     // pixman only reads the source; it takes a non-const pointer because images may also be targets.

@@ -26,7 +26,8 @@ TEST(MonitorScaler, ReadsOnlyTheMonitorAndKeepsItsEdgesAtAnyScale)
     for (const QSize size :
         {QSize(30, 20), QSize(20, 13), QSize(7, 5), QSize(45, 30), QSize(97, 61), QSize(1, 1)}) {
         MonitorScaler scaler;
-        const QImage& image = scaler.scale(picture, monitor, size);
+        scaler.scale(picture, monitor, size);
+        const QImage& image = scaler.image();
         ASSERT_EQ(image.size(), size);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
@@ -42,7 +43,8 @@ TEST(MonitorScaler, AtTheMonitorsOwnSizeCopiesItExactly)
         = [](int x, int y) { return 0xFF000000u | uint32_t(x * 15) << 16 | uint32_t(y * 27) << 8 | 0x40u; };
     const rfb::Picture picture = pictureWith(24, 12, monitor, pattern);
     MonitorScaler scaler;
-    const QImage& image = scaler.scale(picture, monitor, monitor.size());
+    scaler.scale(picture, monitor, monitor.size());
+    const QImage& image = scaler.image();
     for (int y = 0; y < monitor.height(); ++y)
         for (int x = 0; x < monitor.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), pattern(x, y)) << x << "," << y;
@@ -55,7 +57,8 @@ TEST(MonitorScaler, HalvingAveragesNeighbouringColumns)
     const rfb::Picture picture
         = pictureWith(8, 2, monitor, [](int x, int) { return x % 2 ? 0xFF000000u : 0xFFFFFFFFu; });
     MonitorScaler scaler;
-    const QImage& image = scaler.scale(picture, monitor, QSize(4, 1));
+    scaler.scale(picture, monitor, QSize(4, 1));
+    const QImage& image = scaler.image();
     for (int x = 0; x < 4; ++x)
         EXPECT_NEAR(qRed(image.pixel(x, 0)), 128, 1) << x;
 }
@@ -119,6 +122,9 @@ TEST(MonitorScaler, FillingWhatThePictureKnowsIsOneColourGivesWhatFilteringGives
             picture.solids = {{solid, orange}};
             MonitorScaler filled;
             filled.scale(picture, monitor, size);
+            // Filtering a part across what was kept as one colour again keeps the rest of it.
+            picture.solids.clear();
+            filled.rescale(picture, monitor, QRect(size.width() / 3, size.height() / 3, 1 + size.width() / 3, 1));
             for (int y = 0; y < size.height(); ++y)
                 for (int x = 0; x < size.width(); ++x)
                     ASSERT_EQ(filled.image().pixel(x, y), filtered.image().pixel(x, y)) << "at " << x << "," << y;
