@@ -43,7 +43,6 @@ inline Rect intersected(const Rect& a, const Rect& b)
 struct SolidRect {
     Rect rect;
     uint32_t pixel = 0;
-    bool operator==(const SolidRect&) const = default;
 };
 
 } // namespace rfb

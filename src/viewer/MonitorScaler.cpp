@@ -66,38 +66,39 @@ void MonitorScaler::rescale(const rfb::Picture& picture, const QRect& crop, cons
         scalePart(picture, crop, inside);
 }
 
-QRect MonitorScaler::reachedBy(const QRect& changed, const QRect& crop, const QSize& size)
+namespace {
+// The result pixels of `size` that `span` gives for the picture pixels `area`, or an empty rectangle.
+QRect resultPixels(const QRect& area, const QRect& crop, const QSize& size,
+    std::pair<int, int> (*span)(int from, int to, int source, int result))
 {
-    const QRect local = (changed & crop).translated(-crop.topLeft());
+    const QRect local = (area & crop).translated(-crop.topLeft());
     if (local.isEmpty() || size.isEmpty())
         return {};
-    const auto [left, right] = reachedSpan(local.left(), local.right() + 1, crop.width(), size.width());
-    const auto [top, bottom] = reachedSpan(local.top(), local.bottom() + 1, crop.height(), size.height());
+    const auto [left, right] = span(local.left(), local.right() + 1, crop.width(), size.width());
+    const auto [top, bottom] = span(local.top(), local.bottom() + 1, crop.height(), size.height());
+    if (left >= right || top >= bottom)
+        return {};
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+} // namespace
+
+QRect MonitorScaler::reachedBy(const QRect& changed, const QRect& crop, const QSize& size)
+{
+    return resultPixels(changed, crop, size, reachedSpan);
 }
 
 QRect MonitorScaler::coveredBy(const QRect& solid, const QRect& crop, const QSize& size)
 {
-    const QRect local = (solid & crop).translated(-crop.topLeft());
-    if (local.isEmpty() || size.isEmpty())
-        return {};
-    const auto [left, right] = coveredSpan(local.left(), local.right() + 1, crop.width(), size.width());
-    const auto [top, bottom] = coveredSpan(local.top(), local.bottom() + 1, crop.height(), size.height());
-    if (left >= right || top >= bottom)
-        return {};
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    return resultPixels(solid, crop, size, coveredSpan);
 }
 
 void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
 {
     // Solid parts this one redraws are forgotten; those it redraws in part are filled in first.
-    std::erase_if(m_solidParts, [&](const SolidPart& solid) {
-        if (!solid.rect.intersects(part))
-            return false;
-        if (!part.contains(solid.rect))
+    for (const SolidPart& solid : m_solidParts)
+        if (solid.rect.intersects(part) && !part.contains(solid.rect))
             fillIn(solid);
-        return true;
-    });
+    std::erase_if(m_solidParts, [&](const SolidPart& solid) { return solid.rect.intersects(part); });
     // What the picture knows to be one colour is kept as such: the filter would only give that colour
     // back, reading the source and weighing four samples for every pixel.
     QRegion filtered(part);
