@@ -340,6 +340,13 @@
     </message>
 </context>
 <context>
+    <name>ListFileNotice</name>
+    <message>
+        <source>Dismiss</source>
+        <translation>Ausblenden</translation>
+    </message>
+</context>
+<context>
     <name>MacEditor</name>
     <message>
         <source>Mac</source>
@@ -625,6 +632,30 @@
     <message>
         <source>Your list of Macs that couldn&apos;t be read was moved to %1.</source>
         <translation>Ihre Liste der Macs, die nicht gelesen werden konnte, wurde nach %1 verschoben.</translation>
+    </message>
+    <message>
+        <source>it is not a list of Macs</source>
+        <translation>sie ist keine Liste von Macs</translation>
+    </message>
+    <message>
+        <source>Your list of Macs couldn&apos;t be read, so Tidewell starts with an empty list. The file was moved to %1.</source>
+        <translation>Ihre Liste der Macs konnte nicht gelesen werden, darum beginnt Tidewell mit einer leeren Liste. Die Datei wurde nach %1 verschoben.</translation>
+    </message>
+    <message>
+        <source>another program changed the file, and keeping its version as %1 failed: %2</source>
+        <translation>ein anderes Programm hat die Datei geändert, und seine Fassung als %1 aufzubewahren ist fehlgeschlagen: %2</translation>
+    </message>
+    <message>
+        <source>Another program changed your list of Macs while you were editing it. Your list is saved; the other version was moved to %1.</source>
+        <translation>Ein anderes Programm hat Ihre Liste der Macs geändert, während Sie sie bearbeitet haben. Ihre Liste ist gesichert; die andere Fassung wurde nach %1 verschoben.</translation>
+    </message>
+    <message>
+        <source>Another program left your list of Macs unreadable. It was moved to %1, and your list was saved again.</source>
+        <translation>Ein anderes Programm hat Ihre Liste der Macs unlesbar hinterlassen. Sie wurde nach %1 verschoben, und Ihre Liste wurde erneut gesichert.</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB, more than a list of Macs can be</source>
+        <translation>sie ist größer als %1 MB, mehr als eine Liste von Macs sein kann</translation>
     </message>
 </context>
 <context>

@@ -340,6 +340,13 @@
     </message>
 </context>
 <context>
+    <name>ListFileNotice</name>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>MacEditor</name>
     <message>
         <source>Mac</source>
@@ -624,6 +631,30 @@
     </message>
     <message>
         <source>Your list of Macs that couldn&apos;t be read was moved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is not a list of Macs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your list of Macs couldn&apos;t be read, so Tidewell starts with an empty list. The file was moved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>another program changed the file, and keeping its version as %1 failed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program changed your list of Macs while you were editing it. Your list is saved; the other version was moved to %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another program left your list of Macs unreadable. It was moved to %1, and your list was saved again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB, more than a list of Macs can be</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,7 +1,10 @@
-// One availability pass over 1,000 set-up Macs x 3 services, each Mac on its own loopback address: its
-// screen port listens, its ssh port refuses, its files port drops SYNs (a full accept queue). Prints
-// wall time, CPU time, peak thread count and the longest main-thread stall of the pass, then times
-// `nmap -sT -n -Pn` over the same 3,000 targets. Only 127.20.0.0/16 is ever contacted.
+// Availability passes over 1,000 set-up Macs x 3 services, each Mac on its own loopback address: its
+// screen port listens, its ssh port refuses, its files port drops SYNs (a full accept queue), taking
+// turns with `nmap -sT -n -Pn` over the same 3,000 targets for a few rounds, so a machine that gets
+// busier meanwhile weighs on both. Prints the median wall and CPU time (user and system) of each and
+// their ratios, then the peak thread count and the longest main-thread stall of one more pass, watched
+// apart so the watching costs the measured passes nothing. Only 127.20.0.0/16 is ever contacted.
+// Usage: reachability_bench [rounds]
 #include "model/ListFile.h"
 #include "net/OpenFileLimit.h"
 #include "store/MacStore.h"
@@ -15,7 +18,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <sys/resource.h>
@@ -58,12 +63,42 @@ bool makeTargets(Targets& targets)
     return false;
 }
 
-double cpuSeconds(int who)
+struct Cpu {
+    double user = 0, system = 0;
+
+    double total() const { return user + system; }
+    Cpu operator-(const Cpu& before) const { return {user - before.user, system - before.system}; }
+};
+
+Cpu cpuTime(int who)
 {
     rusage usage {};
     getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec
-        + usage.ru_stime.tv_usec / 1e6;
+    return {usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6,
+        usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
+}
+
+// What one run of a scanner cost.
+struct Run {
+    double wall = 0;
+    Cpu cpu;
+};
+
+template <typename Field> double median(std::vector<Run> runs, Field field)
+{
+    std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) { return field(a) < field(b); });
+    const size_t middle = runs.size() / 2;
+    return runs.size() % 2 ? field(runs[middle]) : (field(runs[middle - 1]) + field(runs[middle])) / 2;
+}
+
+void printMedians(const char* title, const std::vector<Run>& runs)
+{
+    std::printf("%s, median of %zu runs\n", title, runs.size());
+    std::printf("  wall time            %.3f s\n", median(runs, [](const Run& r) { return r.wall; }));
+    std::printf("  CPU time             %.3f s (user %.3f s, system %.3f s)\n",
+        median(runs, [](const Run& r) { return r.cpu.total(); }),
+        median(runs, [](const Run& r) { return r.cpu.user; }),
+        median(runs, [](const Run& r) { return r.cpu.system; }));
 }
 
 int threadCount()
@@ -78,15 +113,64 @@ int threadCount()
     return 0;
 }
 
-struct PassFigures {
-    double wall = 0, cpu = 0, longestStallMs = 0;
-    int peakThreads = 0, online = 0, exact = 0;
+// Work a pass sets off may outlast it (answers posted to the main thread, lookups it starts): its
+// CPU time counts until this long after the pass.
+constexpr std::chrono::seconds settleTime {1};
+
+void processEventsFor(std::chrono::milliseconds duration)
+{
+    bool over = false;
+    QTimer::singleShot(duration, [&] { over = true; });
+    while (!over)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void runPass(MacStore& store)
+{
+    bool done = false;
+    store.refreshAvailability([&] { done = true; });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+Run timedPass(MacStore& store)
+{
+    Run run;
+    const Cpu before = cpuTime(RUSAGE_SELF);
+    QElapsedTimer wall;
+    wall.start();
+    runPass(store);
+    run.wall = wall.nsecsElapsed() / 1e9;
+    processEventsFor(settleTime);
+    run.cpu = cpuTime(RUSAGE_SELF) - before;
+    return run;
+}
+
+Run nmapRun(const QString& nmap, const QStringList& arguments, qsizetype* openPorts)
+{
+    QProcess scan;
+    scan.setProcessChannelMode(QProcess::MergedChannels);
+    Run run;
+    const Cpu before = cpuTime(RUSAGE_CHILDREN);
+    QElapsedTimer wall;
+    wall.start();
+    scan.start(nmap, arguments);
+    scan.waitForFinished(-1);
+    run.wall = wall.nsecsElapsed() / 1e9;
+    run.cpu = cpuTime(RUSAGE_CHILDREN) - before;
+    *openPorts = scan.readAll().count("/open/");
+    return run;
+}
+
+struct Watched {
+    double longestStallMs = 0;
+    int peakThreads = 0;
 };
 
-// Runs one pass and watches the main thread with a 1 ms timer: any gap beyond its interval is a stall.
-PassFigures measurePass(MacStore& store)
+// One more pass, its main thread watched with a 1 ms timer: any gap beyond its interval is a stall.
+Watched watchedPass(MacStore& store)
 {
-    PassFigures figures;
+    Watched figures;
     QElapsedTimer sinceTick;
     QTimer watch;
     watch.setTimerType(Qt::PreciseTimer);
@@ -96,22 +180,10 @@ PassFigures measurePass(MacStore& store)
         figures.peakThreads = std::max(figures.peakThreads, threadCount());
         sinceTick.restart();
     });
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
-    QElapsedTimer wall;
-    wall.start();
     sinceTick.start();
     watch.start();
-    bool done = false;
-    store.refreshAvailability([&] { done = true; });
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    figures.wall = wall.nsecsElapsed() / 1e9;
-    figures.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    runPass(store);
     watch.stop();
-    for (const Availability& availability : store.availability()) {
-        figures.online += !availability.open.isEmpty();
-        figures.exact += availability.open == QSet<Service> {Service::screen};
-    }
     return figures;
 }
 
@@ -120,6 +192,7 @@ PassFigures measurePass(MacStore& store)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::printf("open-file limit: %zu\n", raiseOpenFileLimit(16384));
     Targets targets;
     if (!makeTargets(targets)) {
@@ -152,21 +225,7 @@ int main(int argc, char** argv)
     while (store.isRefreshing())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    const PassFigures pass = measurePass(store);
-    std::printf("Tidewell pass: %d Macs x 3 services (1/3 listening, 1/3 refused, 1/3 dropped)\n", macCount);
-    std::printf("  wall time            %.3f s\n", pass.wall);
-    std::printf("  CPU time             %.3f s\n", pass.cpu);
-    std::printf("  threads              %d before the store, peak %d during the pass\n", threadsBefore,
-        pass.peakThreads);
-    std::printf("  longest main stall   %.1f ms\n", pass.longestStallMs);
-    std::printf(
-        "  results              %d online, %d with exactly Screen Sharing open\n", pass.online, pass.exact);
-
     const QString nmap = QStandardPaths::findExecutable(QStringLiteral("nmap"));
-    if (nmap.isEmpty()) {
-        std::printf("nmap: not installed\n");
-        return 0;
-    }
     QFile hosts(dir.filePath(QStringLiteral("hosts.txt")));
     hosts.open(QIODevice::WriteOnly);
     hosts.write(hostList);
@@ -175,19 +234,42 @@ int main(int argc, char** argv)
                               .arg(targets.listeningPort)
                               .arg(targets.refusingPort)
                               .arg(targets.droppingPort);
-    QProcess scan;
-    scan.setProcessChannelMode(QProcess::MergedChannels);
-    const double childCpuBefore = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer wall;
-    wall.start();
-    scan.start(nmap, {"-sT", "-n", "-Pn", "-p", ports, "-iL", hosts.fileName(), "-oG", "-"});
-    scan.waitForFinished(-1);
-    const double nmapWall = wall.nsecsElapsed() / 1e9;
-    const QByteArray output = scan.readAll();
-    std::printf("nmap -sT -n -Pn over the same %d targets\n", macCount * 3);
-    std::printf("  wall time            %.3f s\n", nmapWall);
-    std::printf("  CPU time             %.3f s\n", cpuSeconds(RUSAGE_CHILDREN) - childCpuBefore);
-    std::printf("  open ports found     %lld\n", static_cast<long long>(output.count("/open/")));
-    std::printf("Tidewell / nmap wall time: %.2f\n", pass.wall / nmapWall);
+    const QStringList nmapArguments {"-sT", "-n", "-Pn", "-p", ports, "-iL", hosts.fileName(), "-oG", "-"};
+
+    std::vector<Run> ours, theirs;
+    qsizetype openPorts = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ours.push_back(timedPass(store));
+        std::printf("round %d: Tidewell %.3f s wall, %.3f s CPU", round + 1, ours.back().wall,
+            ours.back().cpu.total());
+        if (!nmap.isEmpty()) {
+            theirs.push_back(nmapRun(nmap, nmapArguments, &openPorts));
+            std::printf("; nmap %.3f s wall, %.3f s CPU", theirs.back().wall, theirs.back().cpu.total());
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    int online = 0, exact = 0;
+    for (const Availability& availability : store.availability()) {
+        online += !availability.open.isEmpty();
+        exact += availability.open == QSet<Service> {Service::screen};
+    }
+    std::printf("Tidewell pass: %d Macs x 3 services (1/3 listening, 1/3 refused, 1/3 dropped)\n", macCount);
+    printMedians("Tidewell", ours);
+    std::printf("  results              %d online, %d with exactly Screen Sharing open\n", online, exact);
+    if (nmap.isEmpty()) {
+        std::printf("nmap: not installed\n");
+    } else {
+        printMedians("nmap -sT -n -Pn over the same targets", theirs);
+        std::printf("  open ports found     %lld\n", static_cast<long long>(openPorts));
+        const auto ratio = [&](auto field) { return median(ours, field) / median(theirs, field); };
+        std::printf("Tidewell / nmap        wall time %.2f, CPU time %.2f\n",
+            ratio([](const Run& r) { return r.wall; }), ratio([](const Run& r) { return r.cpu.total(); }));
+    }
+    const Watched watched = watchedPass(store);
+    std::printf("A watched pass\n");
+    std::printf("  threads              %d before the store, peak %d during the pass\n", threadsBefore,
+        watched.peakThreads);
+    std::printf("  longest main stall   %.1f ms\n", watched.longestStallMs);
     return 0;
 }

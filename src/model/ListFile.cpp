@@ -35,7 +35,12 @@ std::optional<QUuid> readUuid(const QJsonValue& value)
 
 QString readString(const QJsonValue& value, const QString& fallback = {})
 {
-    return value.isString() ? value.toString() : fallback;
+    if (!value.isString())
+        return fallback;
+    QString text = value.toString();
+    if (text.size() > maxListTextLength)
+        text.truncate(text[maxListTextLength - 1].isHighSurrogate() ? maxListTextLength - 1 : maxListTextLength);
+    return text;
 }
 
 // A whole number within qint64 (2.0 and 2e0 count; 2.5, "2" and 1e30 do not).

@@ -1,5 +1,6 @@
 #include "net/WakeOnLan.h"
 
+#include "net/NeighbourTable.h"
 #include "sys/FileDescriptor.h"
 
 #include <arpa/inet.h>
@@ -7,20 +8,17 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 namespace WakeOnLan {
 
 namespace {
 
 constexpr std::uint16_t discardPort = 9;
-
-// Entries of /proc/net/arp whose flags lack this bit are incomplete (still being resolved).
-constexpr unsigned completeFlag = 0x2;
 
 } // namespace
 
@@ -33,80 +31,46 @@ MagicPacket magicPacket(const HardwareAddress& address)
     return packet;
 }
 
-namespace {
-
-// Calls `each(own address, netmask, subnet)` for every IPv4 interface that is up and reaches other
-// hosts at the link layer (not loopback, not point-to-point such as VPN tunnels).
-template <typename Each> void forEachSubnet(Each each)
+std::vector<Subnet> localSubnets()
 {
+    std::vector<Subnet> subnets;
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
-        return;
+        return subnets;
     for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
         if (!entry->ifa_addr || !entry->ifa_netmask || entry->ifa_addr->sa_family != AF_INET
             || !(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)))
             continue;
-        const in_addr own = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
-        const in_addr mask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr;
         Subnet subnet;
-        subnet.broadcast.s_addr = own.s_addr | ~mask.s_addr;
+        subnet.own = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        subnet.netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr;
+        subnet.broadcast.s_addr = subnet.own.s_addr | ~subnet.netmask.s_addr;
         subnet.interface = entry->ifa_name;
-        if (!each(own, mask, subnet))
-            break;
+        subnets.push_back(std::move(subnet));
     }
     freeifaddrs(interfaces);
+    return subnets;
 }
-
-} // namespace
 
 std::optional<Subnet> localSubnetOf(in_addr address)
 {
-    std::optional<Subnet> found;
-    forEachSubnet([&](in_addr own, in_addr mask, const Subnet& subnet) {
-        if ((own.s_addr & mask.s_addr) == (address.s_addr & mask.s_addr) && own.s_addr != address.s_addr)
-            found = subnet;
-        return !found;
-    });
-    return found;
-}
-
-std::vector<Subnet> localSubnets()
-{
-    std::vector<Subnet> subnets;
-    forEachSubnet([&](in_addr, in_addr, const Subnet& subnet) {
-        subnets.push_back(subnet);
-        return true;
-    });
-    return subnets;
+    for (Subnet& subnet : localSubnets())
+        if (subnet.holds(address))
+            return std::move(subnet);
+    return std::nullopt;
 }
 
 std::optional<HardwareAddress> neighbourAddress(in_addr address)
 {
-    // "IP address  HW type  Flags  HW address  Mask  Device", one line per entry after a header.
-    std::ifstream table("/proc/net/arp");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string ip, type, flags, hardware;
-        if (!(fields >> ip >> type >> flags >> hardware))
-            continue;
-        in_addr entry {};
-        if (inet_pton(AF_INET, ip.c_str(), &entry) != 1 || entry.s_addr != address.s_addr)
-            continue;
-        if (!(std::strtoul(flags.c_str(), nullptr, 16) & completeFlag))
-            return std::nullopt;
-        const std::optional<HardwareAddress> parsed = parseWakeAddress(QString::fromStdString(hardware));
-        if (!parsed || *parsed == HardwareAddress {})
-            return std::nullopt;
-        return parsed;
-    }
-    return std::nullopt;
+    std::ifstream file("/proc/net/arp");
+    const std::string table {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return neighbourEntry(table, address);
 }
 
-std::optional<HardwareAddress> learn(in_addr address)
+std::optional<HardwareAddress> learn(in_addr address, const std::vector<Subnet>& subnets)
 {
-    if (!localSubnetOf(address))
+    if (std::none_of(
+            subnets.begin(), subnets.end(), [&](const Subnet& subnet) { return subnet.holds(address); }))
         return std::nullopt;
     return neighbourAddress(address);
 }

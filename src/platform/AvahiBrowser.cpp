@@ -1,11 +1,11 @@
 #include "platform/AvahiBrowser.h"
 
+#include "platform/AvahiRecord.h"
 #include "platform/MainThreadPoster.h"
 
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
 #include <avahi-common/error.h>
-#include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
 
 #include <QByteArray>
@@ -62,25 +62,6 @@ std::string advertisementKey(AvahiIfIndex interface, AvahiProtocol protocol, con
         + name;
 }
 
-QString txtValue(AvahiStringList* txt, const char* key)
-{
-    AvahiStringList* entry = avahi_string_list_find(txt, key);
-    char* value = nullptr;
-    if (!entry || avahi_string_list_get_pair(entry, nullptr, &value, nullptr) < 0 || !value)
-        return {};
-    const QString text = QString::fromUtf8(value);
-    avahi_free(value);
-    return text;
-}
-
-QString withoutTrailingDot(const char* name)
-{
-    QString text = QString::fromUtf8(name);
-    if (text.endsWith('.'))
-        text.chop(1);
-    return text;
-}
-
 void resolved(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProtocol protocol,
     AvahiResolverEvent event, const char* name, const char* type, const char* domain, const char* hostName,
     const AvahiAddress*, uint16_t port, AvahiStringList* txt, AvahiLookupResultFlags, void* userdata)
@@ -89,8 +70,8 @@ void resolved(AvahiServiceResolver* resolver, AvahiIfIndex interface, AvahiProto
     const std::string key = advertisementKey(interface, protocol, name, type, domain);
     // A service removed while it was being resolved stays removed.
     if (event == AVAHI_RESOLVER_FOUND && session->live.count(key)) {
-        AdvertisedService service {QString::fromStdString(key), QString::fromUtf8(type),
-            QString::fromUtf8(name), withoutTrailingDot(hostName), port, txtValue(txt, "model")};
+        const AdvertisedService service
+            = advertisedService(QString::fromStdString(key), type, name, hostName, port, txt);
         session->toOwner([service](AvahiBrowser& browser) { emit browser.serviceFound(service); });
     }
     avahi_service_resolver_free(resolver);

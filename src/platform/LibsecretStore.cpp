@@ -1,6 +1,7 @@
 #include "platform/LibsecretStore.h"
 
 #include "platform/MainThreadPoster.h"
+#include "platform/SecretText.h"
 
 #include <QByteArray>
 
@@ -177,15 +178,20 @@ void LibsecretStore::load(const QString& service, const QString& account, Loaded
         gpointer call = w->call([w, done](GAsyncResult* result) {
             GError* error = nullptr;
             gchar* secret = secret_password_lookup_finish(result, &error);
-            std::optional<QString> password;
+            std::optional<sys::SecretString> password;
             // Bytes that are not UTF-8 are no usable password.
             if (!failed(error) && secret && g_utf8_validate(secret, -1, nullptr))
-                password = QString::fromUtf8(secret);
+                password.emplace(secret);
             if (secret)
-                secret_password_free(secret);
-            w->poster.post([done, password] {
+                secret_password_free(secret); // libsecret overwrites its own copy
+            w->poster.post([done, password = std::move(password)] {
+                std::optional<QString> text;
+                if (password)
+                    text = QString::fromUtf8(password->view().data(), qsizetype(password->size()));
                 if (done)
-                    done(password);
+                    done(text);
+                if (text)
+                    releaseSecret(*text); // unless `done` kept it
             });
         });
         secret_password_lookup(schema(), w->cancellable, &Worker::finished, call, "service", s.constData(),
@@ -196,7 +202,7 @@ void LibsecretStore::load(const QString& service, const QString& account, Loaded
 void LibsecretStore::save(const QString& service, const QString& account, const QString& password, Saved done)
 {
     Worker* w = m_worker.get();
-    w->submit([w, s = service.toUtf8(), a = account.toUtf8(), p = password.toUtf8(), done = std::move(done)] {
+    w->submit([w, s = service.toUtf8(), a = account.toUtf8(), p = secretUtf8(password), done = std::move(done)] {
         gpointer call = w->call([w, done](GAsyncResult* result) {
             GError* error = nullptr;
             const bool stored = secret_password_store_finish(result, &error);
@@ -208,7 +214,8 @@ void LibsecretStore::save(const QString& service, const QString& account, const 
         });
         const QByteArray label = s + ' ' + a;
         // libsecret replaces an item whose attributes match.
-        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.constData(),
+        // libsecret keeps the password in memory of its own, which it overwrites when done.
+        secret_password_store(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), p.c_str(),
             w->cancellable, &Worker::finished, call, "service", s.constData(), "account", a.constData(), nullptr);
     });
 }

@@ -104,6 +104,7 @@ std::vector<uint8_t> appleDiffieHellmanResponse(const AppleDiffieHellmanParamete
     md5_update(&md5, sharedBytes.size(), sharedBytes.data());
     md5_digest(&md5, sizeof key, key);
     explicit_bzero(sharedBytes.data(), sharedBytes.size());
+    explicit_bzero(&md5, sizeof md5); // its block buffer keeps the tail of the shared secret
 
     constexpr size_t field = limits::appleCredentialFieldBytes;
     uint8_t plain[2 * field];

@@ -236,7 +236,7 @@ void ClientProtocol::readVncChallenge(ByteReader& in)
     const auto raw = in.bytes(challenge.size());
     std::copy(raw.begin(), raw.end(), challenge.begin());
     // A view, not a copy: a temporary string would leave the password behind unwiped.
-    const std::string_view password = m_credential ? std::string_view(m_credential->password) : std::string_view();
+    const std::string_view password = m_credential ? m_credential->password.view() : std::string_view();
     const auto response = vncAuthResponse(challenge, password);
     m_out.insert(m_out.end(), response.begin(), response.end());
     forgetCredential();
@@ -256,7 +256,7 @@ void ClientProtocol::readAppleDiffieHellman(ByteReader& in)
     parameters.prime.assign(prime.begin(), prime.end());
     parameters.serverPublic.assign(serverPublic.begin(), serverPublic.end());
     const auto answer = appleDiffieHellmanResponse(parameters, m_credential->username.value_or(""),
-                                                   m_credential->password, m_options.random);
+                                                   m_credential->password.view(), m_options.random);
     m_out.insert(m_out.end(), answer.begin(), answer.end());
     forgetCredential();
     m_stage = Stage::securityResult;
@@ -637,10 +637,9 @@ void ClientProtocol::forgetCredential()
 {
     if (!m_credential)
         return;
-    wipe(m_credential->password);
     if (m_credential->username)
         wipe(*m_credential->username);
-    m_credential.reset();
+    m_credential.reset(); // the password overwrites itself
 }
 
 } // namespace rfb

@@ -2,6 +2,7 @@
 // The RFB client's public API: one Connection per viewer, running its socket on a thread of its own.
 // The delegate is called on that thread; input operations may be called from any thread.
 #include "rfb/Rect.h"
+#include "sys/SecretString.h"
 
 #include <array>
 #include <cstdint>
@@ -98,10 +99,10 @@ bool requiresPassword(AuthenticationType type);
 
 struct Credential {
     std::optional<std::string> username; // UTF-8
-    std::string password;                // UTF-8
+    sys::SecretString password;          // UTF-8, overwritten wherever a copy of it goes
 
-    static Credential passwordOnly(std::string password) { return { std::nullopt, std::move(password) }; }
-    static Credential usernameAndPassword(std::string username, std::string password)
+    static Credential passwordOnly(sys::SecretString password) { return { std::nullopt, std::move(password) }; }
+    static Credential usernameAndPassword(std::string username, sys::SecretString password)
     {
         return { std::move(username), std::move(password) };
     }

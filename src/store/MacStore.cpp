@@ -1,10 +1,9 @@
 #include "store/MacStore.h"
 
-#include "model/ListFile.h"
 #include "platform/WakeUpTimer.h"
+#include "store/ListFileWatcher.h"
 #include "store/ProbeMac.h"
 #include "sys/AtomicFile.h"
-#include "sys/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,15 +12,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
-std::string localPath(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+// A write that was cut off by a kill is long over by then; one in progress takes a moment.
+constexpr std::chrono::seconds staleTemporaryAge {60};
 
 } // namespace
 
@@ -30,7 +25,10 @@ MacStore::MacStore(MacStoreOptions options, QObject* parent)
     , m_options(std::move(options))
     , m_listFilePath(m_options.listFile ? *m_options.listFile : defaultListFilePath())
 {
+    sys::removeStaleTemporaryFiles(QFile::encodeName(m_listFilePath).toStdString(), staleTemporaryAge);
     m_macs = loadList();
+    m_watcher = new ListFileWatcher(m_listFilePath, m_options.reloadDelay, this);
+    connect(m_watcher, &ListFileWatcher::mayHaveChanged, this, &MacStore::followListFile);
     m_saveTimer.setSingleShot(true);
     m_saveTimer.setInterval(m_options.saveDelay);
     connect(&m_saveTimer, &QTimer::timeout, this, &MacStore::saveNow);
@@ -45,8 +43,10 @@ MacStore::MacStore(MacStoreOptions options, QObject* parent)
             [this] {
                 if (QThread::currentThread() != thread())
                     qFatal("MacStore: the store must live on the main thread");
+                // Nothing changed, nothing written: a list another program wrote meanwhile stays.
                 m_saveTimer.stop();
-                saveNow();
+                if (m_unsaved)
+                    saveNow();
             },
             Qt::DirectConnection);
     }
@@ -56,7 +56,7 @@ MacStore::~MacStore()
 {
     // A store that goes away before the quit (a test, a second store on another file) keeps its last
     // change rather than dropping a pending save.
-    if (m_saveTimer.isActive())
+    if (m_unsaved)
         saveNow();
     // A timer shared with the caller must not wake a store that is gone.
     if (m_pollTimer)
@@ -71,52 +71,10 @@ QString MacStore::defaultListFilePath()
     return folder + QStringLiteral("/macs.json");
 }
 
-QList<Mac> MacStore::loadList()
-{
-    using Status = sys::RegularFileContents::Status;
-    const sys::RegularFileContents contents = sys::readRegularFile(localPath(m_listFilePath));
-    switch (contents.status) {
-    case Status::missing:
-        return {};
-    case Status::notRegular:
-        keepUnreadableFile(tr("it is not a regular file"));
-        return {};
-    case Status::failed:
-        keepUnreadableFile(qt_error_string(contents.error));
-        return {};
-    case Status::read:
-        break;
-    }
-    const QByteArray bytes = QByteArray::fromStdString(contents.bytes);
-    if (std::optional<QList<Mac>> macs = readMacList(bytes))
-        return *macs;
-    // Not a list at all: keep the user's bytes aside, unchanged, and start empty.
-    if (const int error = moveUnreadableFileAside())
-        keepUnreadableFile(tr("it is not a list of Macs, and moving it to %1 failed: %2")
-                               .arg(backupFilePath(), qt_error_string(error)));
-    return {};
-}
-
-void MacStore::keepUnreadableFile(const QString& reason)
-{
-    m_keepingUnreadableFile = true;
-    setHint(tr("Couldn't read your list of Macs at %1: %2. The file is left as it is; when you change "
-               "the list, it is moved to %3 first.")
-                .arg(m_listFilePath, reason, backupFilePath()));
-}
-
-// rename() replaces an older backup in one step; a folder of that name makes it fail. Returns errno or 0.
-int MacStore::moveUnreadableFileAside()
-{
-    if (std::rename(localPath(m_listFilePath).c_str(), localPath(backupFilePath()).c_str()) != 0)
-        return errno;
-    return 0;
-}
-
 void MacStore::setMacs(const QList<Mac>& macs)
 {
     m_macs = macs;
-    m_changedSinceLoad = true;
+    m_unsaved = true;
     emit macsChanged();
     scheduleSave();
 }
@@ -228,30 +186,4 @@ void MacStore::updateMac(const Mac& mac)
 void MacStore::scheduleSave()
 {
     m_saveTimer.start();
-}
-
-void MacStore::saveNow()
-{
-    m_saveTimer.stop();
-    const QString failure = tr("Couldn't save your list of Macs: ");
-    if (m_keepingUnreadableFile) {
-        if (!m_changedSinceLoad)
-            return;
-        if (const int error = moveUnreadableFileAside()) {
-            setHint(failure
-                + tr("the file that couldn't be read can't be moved to %1 (%2), so it is left as it is.")
-                      .arg(backupFilePath(), qt_error_string(error)));
-            return;
-        }
-        m_keepingUnreadableFile = false;
-        setHint(tr("Your list of Macs that couldn't be read was moved to %1.").arg(backupFilePath()));
-    }
-    if (const std::error_code error
-        = sys::writeFileAtomically(localPath(m_listFilePath), writeMacList(m_macs).toStdString())) {
-        setHint(failure + qt_error_string(error.value()));
-        return;
-    }
-    // Once a save works again, an earlier save failure no longer holds; other hints stay.
-    if (m_hint && m_hint->startsWith(failure))
-        setHint(std::nullopt);
 }

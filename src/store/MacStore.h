@@ -23,10 +23,14 @@
 #include <optional>
 
 class AppFinder;
+class ListFileWatcher;
 class LoginItems;
 class UrlOpener;
 class WakeUpTimer;
 struct OpenOutcome;
+namespace sys {
+struct RegularFileContents;
+}
 
 using AvailabilityMap = QHash<QUuid, Availability>;
 
@@ -38,6 +42,8 @@ struct MacStoreOptions {
     AppFinder* appFinder = nullptr;   // not owned; required by vpnAppLocation
     std::optional<QString> listFile;  // default: $XDG_DATA_HOME/Tidewell/macs.json
     std::chrono::milliseconds saveDelay { 300 };
+    // How long the list file's folder must be quiet after a change before the file is read again.
+    std::chrono::milliseconds reloadDelay { 200 };
     std::chrono::milliseconds pollInterval { 30000 };
     std::chrono::milliseconds fastPollInterval { 5000 };
     std::shared_ptr<WakeUpTimer> pollTimer; // the poll loop's sleep between passes; default: a QTimer
@@ -51,6 +57,7 @@ class MacStore : public QObject {
     Q_PROPERTY(AvailabilityMap availability READ availability NOTIFY availabilityChanged)
     Q_PROPERTY(std::optional<QString> hint READ hint WRITE setHint NOTIFY hintChanged)
     Q_PROPERTY(std::optional<QString> loginItemMessage READ loginItemMessage NOTIFY loginItemMessageChanged)
+    Q_PROPERTY(std::optional<QString> listFileMessage READ listFileMessage NOTIFY listFileMessageChanged)
     Q_PROPERTY(std::optional<SettingsItem> settingsSelection READ settingsSelection WRITE
                    setSettingsSelection NOTIFY settingsSelectionChanged)
 
@@ -65,11 +72,18 @@ public:
     const std::optional<QString>& hint() const { return m_hint; }
     void setHint(const std::optional<QString>& hint);
     const std::optional<QString>& loginItemMessage() const { return m_loginItemMessage; }
+    // What happened to the list file that the user should know where the list is edited: a failed
+    // save, a file moved aside, another program's version kept. The panel's hint says it too, but that
+    // goes when the panel closes; this stays until a save succeeds (for a failure) or it is dismissed.
+    const std::optional<QString>& listFileMessage() const { return m_listFileMessage; }
+    void dismissListFileMessage();
     const std::optional<SettingsItem>& settingsSelection() const { return m_settingsSelection; }
     void setSettingsSelection(const std::optional<SettingsItem>& selection);
 
     QString listFilePath() const { return m_listFilePath; }
-    QString backupFilePath() const { return m_listFilePath + QStringLiteral(".bak"); }
+    // Backups never replace each other: "macs.json.bak" first, then "macs.json.1.bak", "macs.json.2.bak"…
+    QString backupFilePath(int number = 0) const;
+    QString nextBackupFilePath() const; // the first of them that is free
     static QString defaultListFilePath(); // creates the Tidewell folder (failure ignored)
 
     // --- list operations and persistence ---
@@ -82,6 +96,7 @@ public:
     void updateMac(const Mac& mac);
     void scheduleSave();
     void saveNow();
+    bool hasUnsavedChanges() const { return m_unsaved; }
 
     // --- availability polling ---
     void startPolling();
@@ -131,6 +146,7 @@ signals:
     void availabilityChanged();
     void hintChanged();
     void loginItemMessageChanged();
+    void listFileMessageChanged();
     void settingsSelectionChanged();
     // A change that is not one of the properties (the login item's system state): redraw from scratch.
     void changed();
@@ -144,14 +160,24 @@ private:
     void setLoginItemMessage(const std::optional<QString>& message);
     QList<Mac> loadList();
     void keepUnreadableFile(const QString& reason);
-    int moveUnreadableFileAside();
+    void stopKeepingUnreadableFile();
+    QString unreadableReason(const sys::RegularFileContents& contents) const;
+    int moveListFileAside(QString& movedTo);
+    bool changedOnDisk(const sys::RegularFileContents& contents) const;
+    bool keepTheirVersion(); // before a save over a file that another program changed
+    void followListFile();
+    void reloadList(QList<Mac> macs);
+    void setListFileMessage(const std::optional<QString>& message);
+    void tellAboutListFile(const QString& message);
+    void reportSaveFailure(const QString& reason);
     void runPollPass();
     void restartPolling(); // a pass at once (or an answer from the running one), then the chosen sleep
     void showOpenOutcome(const OpenOutcome& outcome, Service service, const Mac& mac);
     void probeAgain(const Mac& mac);
     void forgetAvailability(const QUuid& id);
     void afterAvailabilityChanged(); // ends waking for Macs that answer, learns their wake addresses
-    void learnWakeAddress(const Mac& mac);
+    void learnWakeAddresses(const QList<Mac>& macs);
+    void keepWakeAddress(const QUuid& id, const QString& address, const QString& learnt);
     void startWaking(const QUuid& id);
     void stopWaking(const QUuid& id);
     bool pollsFast() const;
@@ -159,13 +185,18 @@ private:
     MacStoreOptions m_options;
     QString m_listFilePath;
     // A list file that could not be read is never written over: the store starts empty and leaves it
-    // alone until the list changes, and that change first moves it to the backup path.
+    // alone until the list changes, and that change first moves it to a backup path.
     bool m_keepingUnreadableFile = false;
-    bool m_changedSinceLoad = false;
+    bool m_unsaved = false; // the list changed since it was last read or written
+    // The bytes the file held when the store last read or wrote it (none: there was no file), so that a
+    // change by another program is told from the store's own writes.
+    std::optional<QByteArray> m_diskBytes;
+    ListFileWatcher* m_watcher = nullptr;
     QList<Mac> m_macs;
     AvailabilityMap m_availability;
     std::optional<QString> m_hint;
     std::optional<QString> m_loginItemMessage;
+    std::optional<QString> m_listFileMessage;
     std::optional<SettingsItem> m_settingsSelection = SettingsItem::general();
 
     QTimer m_saveTimer;          // the pending debounced save (single shot)

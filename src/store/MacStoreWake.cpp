@@ -119,38 +119,67 @@ bool MacStore::pollsFast() const
 
 void MacStore::afterAvailabilityChanged()
 {
+    QList<Mac> unlearnt;
     for (const Mac& mac : m_macs) {
         const auto entry = m_availability.constFind(mac.id);
         if (entry == m_availability.constEnd() || entry->open.isEmpty())
             continue;
         stopWaking(mac.id);
         if (mac.wakeAddress.isEmpty() && !m_learning.contains(mac.id))
-            learnWakeAddress(mac);
+            unlearnt.append(mac);
     }
+    if (!unlearnt.isEmpty())
+        learnWakeAddresses(unlearnt);
 }
 
-void MacStore::learnWakeAddress(const Mac& mac)
+// One thread and one look at the interfaces for all the Macs a pass found: a pass over a long list
+// would otherwise start a thread per Mac, again after every pass for Macs on no local subnet. A name
+// whose lookup hangs delays the others' learning until it ends, which costs nothing but time.
+void MacStore::learnWakeAddresses(const QList<Mac>& macs)
 {
-    m_learning.insert(mac.id);
+    struct Lookup {
+        QUuid id;
+        QString address; // as the record had it when the lookup began
+        QString host;
+    };
+    std::vector<Lookup> lookups;
+    for (const Mac& mac : macs) {
+        m_learning.insert(mac.id);
+        lookups.push_back({mac.id, mac.address, hostName(mac.address)});
+    }
     offMainThread(
         m_alive,
-        [host = hostName(mac.address)] {
-            for (const in_addr address : ipv4Addresses(host))
-                if (const auto learnt = WakeOnLan::learn(address))
-                    return wakeAddressText(*learnt);
-            return QString();
+        [lookups] {
+            std::vector<QString> learnt(lookups.size());
+            const std::vector<WakeOnLan::Subnet> subnets = WakeOnLan::localSubnets();
+            for (size_t i = 0; i < lookups.size() && !subnets.empty(); ++i) {
+                for (const in_addr address : ipv4Addresses(lookups[i].host)) {
+                    if (const auto hardware = WakeOnLan::learn(address, subnets)) {
+                        learnt[i] = wakeAddressText(*hardware);
+                        break;
+                    }
+                }
+            }
+            return learnt;
         },
-        [this, id = mac.id, address = mac.address](const QString& learnt) {
-            m_learning.remove(id);
-            for (const Mac& current : m_macs) {
-                // Kept only for the record as it was looked up, and never over one the list has meanwhile.
-                if (current.id != id || learnt.isEmpty() || current.address != address
-                    || !current.wakeAddress.isEmpty())
-                    continue;
-                Mac updated = current;
-                updated.wakeAddress = learnt;
-                updateMac(updated);
-                return;
+        [this, lookups](const std::vector<QString>& learnt) {
+            for (size_t i = 0; i < lookups.size(); ++i) {
+                m_learning.remove(lookups[i].id);
+                if (!learnt[i].isEmpty())
+                    keepWakeAddress(lookups[i].id, lookups[i].address, learnt[i]);
             }
         });
+}
+
+// Kept only for the record as it was looked up, and never over one the list has meanwhile.
+void MacStore::keepWakeAddress(const QUuid& id, const QString& address, const QString& learnt)
+{
+    for (const Mac& current : m_macs) {
+        if (current.id != id || current.address != address || !current.wakeAddress.isEmpty())
+            continue;
+        Mac updated = current;
+        updated.wakeAddress = learnt;
+        updateMac(updated);
+        return;
+    }
 }

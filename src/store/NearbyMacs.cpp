@@ -53,7 +53,9 @@ QList<NearbyMac> NearbyMacs::macs() const
     QMap<QString, NearbyMac> hosts;
     for (const AdvertisedService& advertised : m_services) {
         const std::optional<Service> service = serviceOfType(advertised.type);
-        if (!service || advertised.hostName.isEmpty())
+        // A host that the address rules read as another ("root@other.local" as "other.local") would
+        // make a record for a host other than the one that announced itself.
+        if (!service || advertised.hostName.isEmpty() || hostName(advertised.hostName) != advertised.hostName)
             continue;
         NearbyMac& mac = hosts[hostKey(advertised.hostName)];
         // Names and letter case are taken from the first service in the order screen, ssh, files:

@@ -121,7 +121,7 @@ void probeMac(const Mac& mac, QObject* context, std::function<void(Availability)
     const QString host = hostName(mac.address);
     for (const auto& [slot, port] : probes) {
         Reachability::probe(host, port, timeoutSeconds,
-            [gathering, slot](ProbeResult result) {
+            [gathering, slot = slot](ProbeResult result) {
                 gathering->results[slot] = result;
                 if (gathering->remaining.fetch_sub(1, std::memory_order_acq_rel) != 1)
                     return;

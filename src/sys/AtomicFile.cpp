@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,13 +40,34 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr std::string_view temporaryInfix = ".tmp-";
+
+std::string baseName(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "<target>.tmp-" and decimal digits only: the names createTemporaryBeside makes.
+bool isTemporaryName(std::string_view entry, std::string_view target)
+{
+    if (entry.size() <= target.size() + temporaryInfix.size() || entry.substr(0, target.size()) != target
+        || entry.substr(target.size(), temporaryInfix.size()) != temporaryInfix)
+        return false;
+    for (const char c : entry.substr(target.size() + temporaryInfix.size())) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
 // A new file beside `target`, created exclusively so that nobody else's file is ever reused.
-FileDescriptor createTemporaryBeside(const std::string& target, std::string& name)
+FileDescriptor createTemporaryBeside(const std::string& target, mode_t permissions, std::string& name)
 {
     static thread_local std::mt19937_64 random {std::random_device {}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp-" + std::to_string(random() & 0xffffffffu);
-        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        name = target + std::string(temporaryInfix) + std::to_string(random() & 0xffffffffu);
+        FileDescriptor fd(::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, permissions & 0666));
         if (fd || errno != EEXIST)
             return fd;
     }
@@ -68,17 +91,17 @@ std::error_code writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
-std::error_code writeFileAtomically(const std::string& path, std::string_view bytes)
+std::error_code writeFileAtomically(const std::string& path, std::string_view bytes, mode_t permissions)
 {
     const std::string target = replacedFile(path);
     std::string temporary;
-    FileDescriptor fd = createTemporaryBeside(target, temporary);
+    FileDescriptor fd = createTemporaryBeside(target, permissions, temporary);
     if (!fd)
         return lastError();
 
     std::error_code error = writeAll(fd.get(), bytes);
     struct stat existing { };
-    if (!error && ::stat(target.c_str(), &existing) == 0 && ::fchmod(fd.get(), existing.st_mode & 07777) != 0)
+    if (!error && ::stat(target.c_str(), &existing) == 0 && ::fchmod(fd.get(), existing.st_mode & permissions & 07777) != 0)
         error = lastError();
     if (!error && ::fsync(fd.get()) != 0)
         error = lastError();
@@ -94,6 +117,26 @@ std::error_code writeFileAtomically(const std::string& path, std::string_view by
     if (FileDescriptor folder(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder)
         ::fsync(folder.get());
     return {};
+}
+
+void removeStaleTemporaryFiles(const std::string& path, std::chrono::seconds age)
+{
+    const std::string target = replacedFile(path);
+    const std::string folder = folderOf(target);
+    const std::string name = baseName(target);
+    DIR* entries = ::opendir(folder.c_str());
+    if (!entries)
+        return;
+    const std::time_t before = std::time(nullptr) - std::time_t(age.count());
+    while (const dirent* entry = ::readdir(entries)) {
+        if (!isTemporaryName(entry->d_name, name))
+            continue;
+        struct stat info { };
+        if (::fstatat(::dirfd(entries), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && info.st_mtime < before)
+            ::unlinkat(::dirfd(entries), entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 } // namespace sys

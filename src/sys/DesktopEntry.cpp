@@ -31,7 +31,9 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
     bool inMainGroup = false;
     while (!text.empty()) {
         const auto end = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, end));
+        // A line ends at a NUL, as GLib reads it (GNOME's session, gio).
+        const std::string_view whole = text.substr(0, end);
+        const std::string_view line = trimmed(whole.substr(0, whole.find('\0')));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#')
             continue;
@@ -43,8 +45,9 @@ DesktopEntry DesktopEntry::parse(std::string_view text)
         if (!inMainGroup || equals == std::string_view::npos)
             continue;
         const std::string_view key = trimmed(line.substr(0, equals));
+        // Of a key given twice (a group may also appear twice), the last counts, as desktops read it.
         if (!key.empty())
-            entry.m_values.try_emplace(std::string(key), trimmed(line.substr(equals + 1)));
+            entry.m_values.insert_or_assign(std::string(key), std::string(trimmed(line.substr(equals + 1))));
     }
     return entry;
 }

@@ -22,7 +22,7 @@ RegularFileContents failure(int error)
 
 } // namespace
 
-RegularFileContents readRegularFile(const std::string& path)
+RegularFileContents readRegularFile(const std::string& path, std::uint64_t maxBytes)
 {
     using Status = RegularFileContents::Status;
     struct stat info { };
@@ -38,13 +38,19 @@ RegularFileContents readRegularFile(const std::string& path)
         return failure(errno);
     if (!S_ISREG(info.st_mode))
         return {Status::notRegular, 0, {}};
+    if (std::uint64_t(info.st_size) > maxBytes)
+        return {Status::tooLarge, 0, {}, std::uint64_t(info.st_size)};
 
     RegularFileContents contents {Status::read, 0, {}};
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-        if (n == 0)
+        if (n > 0 && contents.bytes.size() + std::size_t(n) > maxBytes)
+            return {Status::tooLarge, 0, {}, contents.bytes.size() + std::size_t(n)};
+        if (n == 0) {
+            contents.size = contents.bytes.size();
             return contents;
+        }
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -15,14 +15,39 @@ ClipboardBridge::ClipboardBridge(ViewerSession* session, QWidget* window)
     QClipboard* clipboard = QGuiApplication::clipboard();
     connect(session, &ViewerSession::remoteClipboardChanged, this, &ClipboardBridge::takeRemote);
     connect(session, &ViewerSession::phaseChanged, this, &ClipboardBridge::followPhase);
-    connect(clipboard, &QClipboard::dataChanged, this, &ClipboardBridge::offerLocal);
-    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ClipboardBridge::offerLocal);
+    connect(clipboard, &QClipboard::dataChanged, this, &ClipboardBridge::followLocal);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ClipboardBridge::followActivation);
 }
 
 void ClipboardBridge::takeRemote(const QString& text)
 {
+    if (m_window->isActiveWindow())
+        applyRemote(text);
+    else
+        m_waiting = text;
+}
+
+void ClipboardBridge::applyRemote(const QString& text)
+{
+    m_waiting.reset();
     m_shared = text;
     QGuiApplication::clipboard()->setText(text);
+}
+
+void ClipboardBridge::followLocal()
+{
+    // Copied here (or by another viewer) while this window is in the background: newer than what the
+    // server sent before, so that text no longer waits.
+    if (!m_window->isActiveWindow())
+        m_waiting.reset();
+    offerLocal();
+}
+
+void ClipboardBridge::followActivation()
+{
+    if (m_waiting && m_window->isActiveWindow())
+        applyRemote(*m_waiting);
+    offerLocal();
 }
 
 void ClipboardBridge::offerLocal()

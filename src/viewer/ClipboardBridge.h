@@ -1,8 +1,10 @@
 #pragma once
 // Carries clipboard text between this desktop and the remote Mac for one viewer window. The server's
-// text becomes the local clipboard. Local text goes to the server when it changes while the window is
-// active, when the window becomes active after it changed elsewhere, and when a connection is up;
-// text that came from the server is not sent back.
+// text becomes the local clipboard only while the window is active: what comes meanwhile waits (the
+// latest of it) until the window becomes active again, unless something newer was copied here in
+// between, so a server cannot overwrite what the user copied in another window. Local text goes to
+// the server when it changes while the window is active, when the window becomes active after it
+// changed elsewhere, and when a connection is up; text that came from the server is not sent back.
 #include <QObject>
 #include <QString>
 
@@ -20,10 +22,14 @@ public:
 
 private:
     void takeRemote(const QString& text);
+    void applyRemote(const QString& text);
+    void followLocal();
+    void followActivation();
     void offerLocal();
     void followPhase();
 
     ViewerSession* m_session;
     QWidget* m_window;
-    std::optional<QString> m_shared; // the text both sides have now, as far as this bridge knows
+    std::optional<QString> m_shared;  // the text both sides have now, as far as this bridge knows
+    std::optional<QString> m_waiting; // the server's latest text, come while the window was not active
 };

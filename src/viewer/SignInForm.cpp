@@ -1,5 +1,6 @@
 #include "viewer/SignInForm.h"
 
+#include "platform/SecretText.h"
 #include "ui/common/TextStyle.h"
 
 #include <QAction>
@@ -102,9 +103,24 @@ void SignInForm::updateConnectButton()
     m_connect->setEnabled(!m_user->text().isEmpty() && !m_password->text().isEmpty());
 }
 
+SignInForm::~SignInForm()
+{
+    QString typed = dropTypedPassword();
+    releaseSecret(typed);
+}
+
+QString SignInForm::dropTypedPassword()
+{
+    QString typed = m_password->text();
+    // setText, unlike clear(), also drops the field's undo history, which holds the characters one by
+    // one; the field's own buffer is left to `typed` alone, which the caller releases.
+    m_password->setText(QString());
+    return typed;
+}
+
 void SignInForm::submit()
 {
-    const QString password = m_password->text();
-    m_password->clear();
-    emit submitted(m_user->text(), password, m_remember->isChecked());
+    QString password = dropTypedPassword();
+    emit submitted(m_user->text(), password, m_remember->isChecked()); // receivers keep copies of their own
+    releaseSecret(password);
 }

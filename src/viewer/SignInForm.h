@@ -1,7 +1,8 @@
 #pragma once
 // The sign-in form over the picture: user name, password, "Remember password", Cancel and Connect.
 // Connect is enabled only with both fields filled; Return in the password field submits regardless.
-// The password field is emptied after every submit. Escape cancels.
+// The password field is emptied after every submit, and the password overwritten once handed on.
+// Escape cancels.
 #include "viewer/RoundedPanel.h"
 
 class QCheckBox;
@@ -14,6 +15,7 @@ class SignInForm final : public RoundedPanel {
 
 public:
     SignInForm(const QString& macName, const QString& user, QWidget* parent = nullptr);
+    ~SignInForm() override; // overwrites a password typed but not submitted
 
     // Shows the rejection line: `reason`, or the plain "not accepted" text when there is none.
     void setFailed(bool failed, const std::optional<QString>& reason = std::nullopt);
@@ -25,6 +27,8 @@ signals:
 
 private:
     void submit();
+    // Empties the password field and hands over what it held, for the caller to release.
+    QString dropTypedPassword();
     void updateConnectButton();
 
     QLabel* m_rejected;

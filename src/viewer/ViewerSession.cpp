@@ -138,7 +138,7 @@ void ViewerSession::passwordLoaded(const std::optional<QString>& password)
         setPhase(Phase::needsPassword(false));
         return;
     }
-    m_password = password;
+    m_password.emplace(*password);
     setPhase(Phase::connecting());
     connectToMac();
 }
@@ -222,7 +222,7 @@ void ViewerSession::signIn(const QString& user, const QString& password, bool re
     releaseConnection();
     m_lookingUp = false;
     m_username = user;
-    m_password = password;
+    m_password.emplace(password);
     if (remember) {
         savePassword(*m_deps.secretStore, keychainAccount(m_username, m_mac), password,
             [guard = QPointer(this)](bool saved) {
@@ -314,9 +314,9 @@ std::optional<rfb::Credential> ViewerSession::credential(rfb::AuthenticationType
     if (!m_password)
         return std::nullopt;
     if (rfb::requiresUsername(type))
-        return rfb::Credential::usernameAndPassword(m_username.toStdString(), m_password->toStdString());
+        return rfb::Credential::usernameAndPassword(m_username.toStdString(), m_password->utf8());
     if (rfb::requiresPassword(type))
-        return rfb::Credential::passwordOnly(m_password->toStdString());
+        return rfb::Credential::passwordOnly(m_password->utf8());
     return std::nullopt;
 }
 

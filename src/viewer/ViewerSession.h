@@ -9,6 +9,7 @@
 // (state, `current`, updates) is handed to the main thread, so `current` is only ever touched there.
 #include "model/Mac.h"
 #include "platform/MainThreadPoster.h"
+#include "platform/SecretText.h"
 #include "viewer/Phase.h"
 #include "viewer/PinnedScreen.h"
 #include "viewer/SessionConnection.h"
@@ -116,7 +117,7 @@ private:
     ViewerDependencies m_deps;
     Phase m_phase;
     QString m_username;
-    std::optional<QString> m_password;
+    std::optional<SecretText> m_password; // overwritten when replaced, dropped, or the session goes
     bool m_lookingUp = false; // the stored password is still being read, and no sign-in came first
     PinnedScreen m_pinned;
     std::optional<ScreenRect> m_current;

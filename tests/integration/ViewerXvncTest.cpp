@@ -2,6 +2,7 @@
 // different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
 #include "store/MacStore.h"
 #include "support/PixelChecks.h"
+#include "support/QtPrinters.h"
 #include "support/RecordingVncServer.h"
 #include "support/TemporaryListFile.h"
 #include "support/XvfbDisplay.h"
@@ -116,17 +117,23 @@ protected:
         store->updateMac(mac);
         if (withStoredPassword)
             savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
-        topLevel = std::make_unique<QWidget>();
-        topLevel->resize(1280, 720);
-        topLevel->move(0, 0);
-        auto* layout = new QVBoxLayout(topLevel.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        window = new ViewerWindow(
-            *store, mac.id, slot, ViewerDependencies {&secrets, &log, std::move(connections)}, topLevel.get());
-        layout->addWidget(window);
-        topLevel->show();
-        topLevel->activateWindow();
+        topLevel = showViewer(mac, slot, std::move(connections), window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(topLevel.get()));
+    }
+    // A shown and activated top-level window holding a viewer (`viewer`) for `slot` of `mac`.
+    std::unique_ptr<QWidget> showViewer(const Mac& mac, int slot, ConnectionFactory connections, ViewerWindow*& viewer)
+    {
+        auto shown = std::make_unique<QWidget>();
+        shown->resize(1280, 720);
+        shown->move(0, 0);
+        auto* layout = new QVBoxLayout(shown.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        viewer = new ViewerWindow(
+            *store, mac.id, slot, ViewerDependencies {&secrets, &log, std::move(connections)}, shown.get());
+        layout->addWidget(viewer);
+        shown->show();
+        shown->activateWindow();
+        return shown;
     }
     ViewerSession* session() const { return window->content()->session(); }
     ViewerView* view() const { return topLevel->findChild<ViewerView*>("viewerPicture"); }
@@ -539,6 +546,106 @@ TEST_F(ViewerOnXvnc, TextOverTheServersClipboardLimitIsSaidOnceAndSmallerTextSti
     EXPECT_EQ(said.count(), 1);
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(server.receivedClipboard().filter(QRegularExpression("^[xy]")).size(), 0);
+}
+
+// Makes `window` the active window, as a click on it would.
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([&] { return window->isActiveWindow(); }, 5000);
+}
+
+// The texts this desktop's clipboard has held, in order, as its applications see them.
+struct ClipboardHistory {
+    ClipboardHistory()
+    {
+        QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &context,
+            [this] { texts << QGuiApplication::clipboard()->text(); });
+    }
+    QObject context;
+    QStringList texts;
+};
+
+TEST_F(ViewerOnXvnc, TheMacsTextWaitsWhileAnotherWindowIsActiveAndOnlyTheLatestLands)
+{
+    RecordingVncServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    const QString localDisplay = qEnvironmentVariable("DISPLAY");
+    QWidget elsewhere;
+    elsewhere.show();
+    ASSERT_TRUE(activate(&elsewhere));
+    QSignalSpy fromTheMac(session(), &ViewerSession::remoteClipboardChanged);
+    ClipboardHistory history;
+
+    Xclip copied(localDisplay, "copied here");
+    ASSERT_TRUE(copied.started());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.texts.contains("copied here"); }, 20000));
+    server.sendClipboard("first from the Mac");
+    server.sendClipboard("second from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 2; }, 20000));
+    EXPECT_EQ(Xclip::read(localDisplay), "copied here");
+
+    ASSERT_TRUE(activate(topLevel.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(localDisplay) == "second from the Mac"; }, 20000))
+        << Xclip::read(localDisplay).toStdString();
+    EXPECT_FALSE(history.texts.contains("first from the Mac")) << history.texts.join(" | ").toStdString();
+
+    // While the viewer is active the Mac's text lands at once.
+    server.sendClipboard("while active");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(localDisplay) == "while active"; }, 20000))
+        << Xclip::read(localDisplay).toStdString();
+
+    // Copied here after the Mac's text came, the newer copy is kept, and the Mac gets it.
+    ASSERT_TRUE(activate(&elsewhere));
+    server.sendClipboard("older from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 4; }, 20000));
+    Xclip newer(localDisplay, "newer here");
+    ASSERT_TRUE(newer.started());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return history.texts.contains("newer here"); }, 20000));
+    ASSERT_TRUE(activate(topLevel.get()));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.receivedClipboard().contains(QString("newer here") + QChar(0)); }, 20000))
+        << server.receivedClipboard().join(" | ").toStdString();
+    EXPECT_EQ(Xclip::read(localDisplay), "newer here");
+    EXPECT_FALSE(history.texts.contains("older from the Mac")) << history.texts.join(" | ").toStdString();
+}
+
+TEST_F(ViewerOnXvnc, OfTwoViewersOnlyTheActiveOnesTextLands)
+{
+    RecordingVncServer firstServer, secondServer;
+    ASSERT_TRUE(firstServer.ok() && secondServer.ok()) << (firstServer.error() + secondServer.error()).toStdString();
+    openViewer(0, true, rfbConnectionFactory(), firstServer.port());
+    Mac other = store->addMac();
+    other.name = "Other";
+    other.address = "127.0.0.1";
+    other.user = "tester";
+    other.screen.port = secondServer.port();
+    store->updateMac(other);
+    savePassword(secrets, keychainAccount(other.user, other), "unused", {});
+    ViewerWindow* otherViewer = nullptr;
+    const std::unique_ptr<QWidget> otherWindow = showViewer(other, 0, rfbConnectionFactory(), otherViewer);
+    ViewerSession* otherSession = otherViewer->content()->session();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session()->phase() == Phase::live() && otherSession->phase() == Phase::live(); }, 20000))
+        << log.messages().join("\n").toStdString();
+    const QString localDisplay = qEnvironmentVariable("DISPLAY");
+    QSignalSpy fromTheOtherMac(otherSession, &ViewerSession::remoteClipboardChanged);
+
+    ASSERT_TRUE(activate(topLevel.get()));
+    firstServer.sendClipboard("from the first Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Xclip::read(localDisplay) == "from the first Mac"; }, 20000));
+    secondServer.sendClipboard("from the other Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheOtherMac.count() == 1; }, 20000));
+    EXPECT_EQ(Xclip::read(localDisplay), "from the first Mac");
+
+    ASSERT_TRUE(activate(otherWindow.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Xclip::read(localDisplay) == "from the other Mac"; }, 20000))
+        << Xclip::read(localDisplay).toStdString();
+    // Neither Mac was sent the other's text back as if it had been copied here.
+    EXPECT_TRUE(firstServer.receivedClipboard().filter("other Mac").isEmpty());
+    EXPECT_TRUE(secondServer.receivedClipboard().filter("first Mac").isEmpty());
 }
 
 // Whether another X client on the display could take the keyboard now (it is given back at once).

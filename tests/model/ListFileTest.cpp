@@ -185,6 +185,33 @@ TEST(ListFileRead, aMissingIdIsDifferentOnEachReading)
     EXPECT_NE(first[1].id, second[1].id);
 }
 
+// Any text a user could type survives; a longer one is cut to the bound, never inside a character.
+TEST(ListFileRead, longTextsAreCutToTheBound)
+{
+    const QString pair = QStringLiteral("\U0001F5A5"); // two UTF-16 units
+    const struct {
+        const char* what;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"at the bound", QString(maxListTextLength, u'a'), QString(maxListTextLength, u'a')},
+        {"one past it", QString(maxListTextLength + 1, u'a'), QString(maxListTextLength, u'a')},
+        {"megabytes", QString(3'000'000, u'a'), QString(maxListTextLength, u'a')},
+        {"a character across the bound", QString(maxListTextLength - 1, u'a') + pair,
+            QString(maxListTextLength - 1, u'a')},
+        {"a character that ends at it", QString(maxListTextLength - 2, u'a') + pair,
+            QString(maxListTextLength - 2, u'a') + pair},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mac mac = record(idA);
+        mac.name = mac.address = mac.user = mac.symbol = c.text;
+        Mac expected = record(idA);
+        expected.name = expected.address = expected.user = expected.symbol = c.expected;
+        EXPECT_EQ(readMacList(writeMacList({mac})), QList<Mac> {expected});
+    }
+}
+
 TEST(ListFileWrite, writesCompactMembersInOrderWithUpperCaseIds)
 {
     EXPECT_EQ(writeMacList({}), "[]");

@@ -35,7 +35,7 @@ TEST(WakeOnLan, TheMagicPacketIsSixFFsAndSixteenCopies)
 TEST(WakeOnLan, LoopbackIsNoSubnetToWakeOn)
 {
     EXPECT_FALSE(WakeOnLan::localSubnetOf(ipv4("127.0.0.1")));
-    EXPECT_FALSE(WakeOnLan::learn(ipv4("127.0.0.1")));
+    EXPECT_FALSE(WakeOnLan::learn(ipv4("127.0.0.1"), WakeOnLan::localSubnets()));
 }
 
 TEST(WakeOnLan, LearnsTheFarHostsAddressAndItReceivesTheExactPacket)
@@ -83,7 +83,7 @@ TEST(WakeOnLan, LearnsTheFarHostsAddressAndItReceivesTheExactPacket)
     close(probe);
     ASSERT_TRUE(connected);
 
-    const std::optional<HardwareAddress> learnt = WakeOnLan::learn(farAddress);
+    const std::optional<HardwareAddress> learnt = WakeOnLan::learn(farAddress, WakeOnLan::localSubnets());
     ASSERT_TRUE(learnt);
     EXPECT_EQ(wakeAddressText(*learnt), QString(FarHost::farHardwareAddress).toUpper());
     const std::optional<WakeOnLan::Subnet> subnet = WakeOnLan::localSubnetOf(farAddress);

@@ -47,7 +47,8 @@ protected:
     TemporaryListFile file;
 };
 
-TEST_F(MacStoreTest, firstStartHasAnEmptyListAndWritesNothingUntilTheQuit)
+// Nothing changed, nothing written, not even at the quit.
+TEST_F(MacStoreTest, firstStartHasAnEmptyListAndWritesNothingAtAll)
 {
     MacStore store(file.options());
     EXPECT_TRUE(store.macs().isEmpty());
@@ -58,7 +59,7 @@ TEST_F(MacStoreTest, firstStartHasAnEmptyListAndWritesNothingUntilTheQuit)
     EXPECT_FALSE(file.exists());
 
     emitAboutToQuit();
-    EXPECT_EQ(file.read(), "[]");
+    EXPECT_FALSE(file.exists());
 }
 
 TEST_F(MacStoreTest, readsTheListWithoutSavingIt)
@@ -73,23 +74,39 @@ TEST_F(MacStoreTest, readsTheListWithoutSavingIt)
     EXPECT_EQ(file.inode(), before);
 }
 
-TEST_F(MacStoreTest, anUnreadableListIsMovedAsideUnchanged)
+// Each unreadable file goes to a backup of its own, named in the hint and in the settings' message; no
+// backup ever replaces an earlier one, whatever already holds the first names.
+TEST_F(MacStoreTest, anUnreadableListIsMovedAsideUnchangedBesideEarlierBackups)
 {
-    const QByteArray cases[] = {"macs", "\xff\xfe\x00garbage", "[{\"name\":\"Stu", "{\"macs\":[]}", ""};
+    const QByteArray cases[] = {"macs", "\xff\xfe\x00garbage", "[{\"name\":\"Stu", "{\"macs\":[]}", "",
+        "[\"\xc3\x28\"]", QByteArray(5000, '[') + QByteArray(5000, ']')};
     for (const QByteArray& bytes : cases) {
-        SCOPED_TRACE(bytes.toStdString());
-        TemporaryListFile::write(file.backupPath(), "an older backup");
-        file.write(bytes);
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        TemporaryListFile list;
+        TemporaryListFile::write(list.backupPath(), "an older backup");
+        QDir().mkpath(list.folder() + "/macs.json.1.bak"); // a folder takes a name as well
+        list.write(bytes);
 
-        MacStore store(file.options());
-        EXPECT_TRUE(store.macs().isEmpty());
-        EXPECT_FALSE(file.exists());
-        EXPECT_EQ(TemporaryListFile::read(file.backupPath()), bytes);
+        {
+            MacStore store(list.options());
+            EXPECT_TRUE(store.macs().isEmpty());
+            EXPECT_FALSE(list.exists());
+            const QString moved = list.folder() + "/macs.json.2.bak";
+            EXPECT_EQ(TemporaryListFile::read(moved), bytes);
+            EXPECT_TRUE(store.hint().value_or(QString()).contains(moved)) << store.hint()->toStdString();
+            EXPECT_EQ(store.listFileMessage(), store.hint());
 
-        store.addMac();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 5000));
-        EXPECT_EQ(TemporaryListFile::read(file.backupPath()), bytes);
-        QFile::remove(file.path());
+            store.addMac();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list.exists(); }, 5000));
+            EXPECT_EQ(TemporaryListFile::read(moved), bytes);
+        }
+
+        // A second bad file keeps the first one's backup.
+        list.write("second");
+        MacStore again(list.options());
+        EXPECT_EQ(TemporaryListFile::read(list.folder() + "/macs.json.3.bak"), "second");
+        EXPECT_EQ(TemporaryListFile::read(list.folder() + "/macs.json.2.bak"), bytes);
+        EXPECT_EQ(TemporaryListFile::read(list.backupPath()), "an older backup");
     }
 }
 
@@ -160,7 +177,7 @@ TEST_F(MacStoreTest, aListThatCannotBeReadIsKeptUntilAChangeMovesItAside)
     }
 }
 
-// With a folder where the backup should go, nothing can be moved aside: the user's bytes stay where
+// In a folder where nothing can be renamed, nothing can be moved aside: the user's bytes stay where
 // they are through changes and the quit, and the hint says why nothing is saved.
 TEST_F(MacStoreTest, anUnreadableListThatCannotBeMovedAsideIsNeverReplaced)
 {
@@ -170,7 +187,10 @@ TEST_F(MacStoreTest, anUnreadableListThatCannotBeMovedAsideIsNeverReplaced)
         SCOPED_TRACE(bytes.toStdString());
         TemporaryListFile list;
         list.write(bytes);
-        QDir().mkpath(list.backupPath() + "/older");
+        const auto writable = QFile::permissions(list.folder());
+        QFile::setPermissions(list.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const WithoutAccessOverride asUser;
+        ASSERT_TRUE(asUser.ok());
         MacStore store(list.options());
         EXPECT_TRUE(store.macs().isEmpty());
         const QString hint = store.hint().value_or(QString());
@@ -180,13 +200,14 @@ TEST_F(MacStoreTest, anUnreadableListThatCannotBeMovedAsideIsNeverReplaced)
         store.saveNow();
         const QString failure = store.hint().value_or(QString());
         EXPECT_TRUE(failure.startsWith("Couldn't save your list of Macs: ")) << failure.toStdString();
-        EXPECT_TRUE(failure.contains(qt_error_string(EISDIR))) << failure.toStdString();
+        EXPECT_TRUE(failure.contains(qt_error_string(EACCES))) << failure.toStdString();
+        EXPECT_EQ(store.listFileMessage(), failure) << "said in the settings too";
         emitAboutToQuit();
         EXPECT_EQ(list.read(), bytes);
-        EXPECT_TRUE(QFileInfo(list.backupPath() + "/older").isDir());
+        EXPECT_FALSE(QFileInfo::exists(list.backupPath()));
 
         // Once the way is clear, the next change moves the bytes aside and saves.
-        QDir(list.backupPath()).removeRecursively();
+        QFile::setPermissions(list.folder(), writable);
         store.addMac();
         store.saveNow();
         EXPECT_EQ(TemporaryListFile::read(list.backupPath()), bytes);
@@ -224,11 +245,11 @@ TEST_F(MacStoreTest, addMacAppendsADefaultRecordSelectsItAndSavesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000));
 }
 
-TEST_F(MacStoreTest, removeMacRemovesEveryRecordWithTheIdAndSelectsGeneral)
+TEST_F(MacStoreTest, removeMacRemovesTheRecordAndSelectsGeneral)
 {
     const Mac studio = named("Studio");
     const Mac mini = named("Mini");
-    file.write(writeMacList({studio, mini, studio}));
+    file.write(writeMacList({studio, mini}));
     MacStore store(file.options());
     store.setSettingsSelection(SettingsItem::guide());
     QSignalSpy macsChanged(&store, &MacStore::macsChanged);
@@ -244,6 +265,36 @@ TEST_F(MacStoreTest, removeMacRemovesEveryRecordWithTheIdAndSelectsGeneral)
     EXPECT_EQ(store.macs(), QList<Mac> {mini});
     EXPECT_EQ(macsChanged.count(), 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 5000));
+}
+
+// Records that share an id (copied by hand, merged by a sync client) all stay, in order, each with an
+// id of its own: the same one on every reading until a save writes it, so each is edited and removed
+// on its own.
+TEST_F(MacStoreTest, recordsThatShareAnIdStayApartAndAreEditedEachOnItsOwn)
+{
+    const Mac studio = named("Studio");
+    Mac copy = studio;
+    copy.name = "Studio copy";
+    Mac third = studio;
+    third.name = "Studio third";
+    file.write(writeMacList({studio, named("Mini"), copy, third}));
+
+    MacStore store(file.options());
+    EXPECT_EQ(names(store.macs()), QStringList({"Studio", "Mini", "Studio copy", "Studio third"}));
+    QSet<QUuid> ids;
+    for (const Mac& mac : store.macs())
+        ids.insert(mac.id);
+    EXPECT_EQ(ids.size(), 4);
+    EXPECT_EQ(store.macs()[0].id, studio.id) << "the first keeps its id";
+    EXPECT_EQ(MacStore(file.options()).macs(), store.macs()) << "another reading gives the same ids";
+
+    Mac renamed = store.macs()[2];
+    renamed.name = "Studio 2";
+    store.updateMac(renamed);
+    store.removeMac(store.macs()[3].id);
+    EXPECT_EQ(names(store.macs()), QStringList({"Studio", "Mini", "Studio 2"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000))
+        << "the new ids are saved";
 }
 
 TEST_F(MacStoreTest, moveMacsMovesTheRecordsBeforeTheDestination)

@@ -6,6 +6,7 @@
 #include "model/WakeAddress.h"
 #include "net/WakeOnLan.h"
 #include "store/MacStore.h"
+#include "support/LoopbackPorts.h"
 #include "support/NetworkNamespace.h"
 #include "support/TemporaryListFile.h"
 
@@ -59,8 +60,17 @@ TEST(MacStoreWake, LearnsTheWakeAddressThenWakesTheMacWhenItSleeps)
     studio.address = FarHost::farAddress;
     studio.ssh.enabled = false;
     studio.files.enabled = false;
+    // Answering too, but on loopback, which is no subnet to wake on: looked up beside the far host, it
+    // learns nothing.
+    const ListeningPort local("127.0.0.1");
+    ASSERT_TRUE(local.ok());
+    Mac mini = studio;
+    mini.id = QUuid::createUuid();
+    mini.name = "Mini";
+    mini.address = "127.0.0.1";
+    mini.screen.port = local.port();
     TemporaryListFile file;
-    file.write(writeMacList({studio}));
+    file.write(writeMacList({mini, studio}));
     MacStoreOptions options = file.options();
     options.pollInterval = 1h;
     options.fastPollInterval = 1h; // passes only where the test asks for them, and one when waking starts
@@ -73,11 +83,12 @@ TEST(MacStoreWake, LearnsTheWakeAddressThenWakesTheMacWhenItSleeps)
         store.refreshAvailability();
         return finished.wait(10000);
     };
-    const auto current = [&] { return store.macs().first(); };
+    const auto current = [&] { return store.macs().last(); };
     // The listener may take a moment to come up in the far namespace.
     ASSERT_TRUE(QTest::qWaitFor([&] { return pass() && store.statusWord(current()) == "Online"; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !current().wakeAddress.isEmpty(); }, 5000));
     EXPECT_EQ(current().wakeAddress, QString(FarHost::farHardwareAddress).toUpper());
+    EXPECT_EQ(store.macs().first().wakeAddress, QString()) << "learnt for the wrong Mac";
     EXPECT_FALSE(store.canWake(current())) << "it is online";
     ASSERT_TRUE(QTest::qWaitFor([&] { return readMacList(file.read()) == store.macs(); }, 5000))
         << "the learnt address is saved in the list";

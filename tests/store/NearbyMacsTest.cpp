@@ -40,6 +40,23 @@ TEST(NearbyMacs, GroupsServicesByHostAndTakesTheModelFromDeviceInfo)
     EXPECT_EQ(nearby.macs().size(), 1);
 }
 
+// The address rules read "root@other.local" as the host "other.local", "files.local/share" as
+// "files.local": a record made from such an advertisement would reach another host than the one that
+// announced itself, and would never count as listed. Such services are not offered.
+TEST(NearbyMacs, AHostThatTheAddressRulesReadAsAnotherHostIsNotOffered)
+{
+    const char* const hosts[] {"root@other.local", "files.local/share", "x://studio.local", "[::1]", " studio.local"};
+    for (const char* host : hosts) {
+        SCOPED_TRACE(host);
+        NearbyMacs nearby;
+        nearby.add(advertised("1", "_ssh._tcp", "Mac", host, 22));
+        nearby.add(advertised("2", "_rfb._tcp", "Studio", "studio.local", 5900));
+        const QList<NearbyMac> macs = nearby.macs();
+        ASSERT_EQ(macs.size(), 1);
+        EXPECT_EQ(macs[0].hostName, "studio.local");
+    }
+}
+
 TEST(NearbyMacs, ModelNamesGiveTheirSymbols)
 {
     const std::pair<const char*, const char*> cases[] {

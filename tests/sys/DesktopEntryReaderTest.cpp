@@ -24,9 +24,18 @@ TEST(DesktopEntryReader, readsTheMainGroupOnly)
     EXPECT_FALSE(entry.hidden());
 }
 
-TEST(DesktopEntryReader, hiddenIsTheWordTrueWithOrWithoutSpaces)
+// As GLib's key-file reader (GNOME's session, gio) and KDE's read it: "true" or "1", and of a key given
+// twice, the last. GLib's lines end at a NUL.
+TEST(DesktopEntryReader, hiddenIsTrueOrOneWithOrWithoutSpacesAndTheLastValueCounts)
 {
-    const std::pair<const char*, bool> cases[] = {
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, bool> cases[] = {
+        {"[Desktop Entry]\nHidden=true\0 junk\n"sv, true},
+        {"[Desktop Entry]\0 junk\nHidden=true\n"sv, true},
+        {"[Desktop Entry]\nHidden=1\n", true},
+        {"[Desktop Entry]\nHidden=false\nHidden=true\n", true},
+        {"[Desktop Entry]\nHidden=true\n[Desktop Entry]\nHidden=false\n", false},
+        {"[Desktop Entry]\nHidden=0\n", false},
         {"[Desktop Entry]\nHidden=true\n", true},
         {"[Desktop Entry]\nHidden = true\n", true},
         {"[Desktop Entry]\n\tHidden\t=\ttrue \n", true},

@@ -1,6 +1,7 @@
 #include "ui/settings/MacEditor.h"
 
 #include "model/AddressRules.h"
+#include "model/ListFile.h"
 #include "ui/settings/ConnectionTestSection.h"
 #include "ui/settings/FormSection.h"
 #include "ui/settings/ScrollingPane.h"
@@ -38,6 +39,7 @@ QLineEdit* makeField(const QString& objectName, const QString& placeholder)
     auto* field = new QLineEdit;
     field->setObjectName(objectName);
     field->setPlaceholderText(placeholder);
+    field->setMaxLength(int(maxListTextLength)); // what reading the list keeps
     return field;
 }
 

@@ -3,15 +3,16 @@
 #include "store/MacStore.h"
 #include "ui/settings/GeneralView.h"
 #include "ui/settings/GuideView.h"
+#include "ui/settings/ListFileNotice.h"
 #include "ui/settings/MacEditor.h"
 #include "ui/settings/PaneSplitter.h"
 #include "ui/settings/Sidebar.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QListView>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -66,9 +67,11 @@ SettingsView::SettingsView(MacStore& store, SettingsDependencies dependencies, Q
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({sidebarIdeal, 10000});
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(split);
+    layout->setSpacing(0);
+    layout->addWidget(new ListFileNotice(store));
+    layout->addWidget(split, 1);
 
     auto* addAction = new QAction(tr("Add a Mac"), this);
     addAction->setShortcut(QKeySequence::New);

@@ -41,6 +41,7 @@ inline bool isShown(const QWidget* widget)
 
 class SettingsFixture {
     TemporaryListFile m_file; // first in, last out: the store saves into it when it goes
+    MacStoreOptions m_options;
 
 public:
     // `realLoginItems` replaces the fake login items when a test runs against the real ones.
@@ -54,8 +55,20 @@ public:
         options.loginItems = realLoginItems ? realLoginItems : &loginItems;
         options.pollInterval = std::chrono::hours(1); // probes only when a test asks for one
         options.fastPollInterval = std::chrono::hours(1);
+        m_options = options;
         store = std::make_unique<MacStore>(options);
     }
+
+    // Starts the store over on a list file that holds these bytes.
+    void restartOnFile(const QByteArray& bytes)
+    {
+        view.reset();
+        store.reset();
+        m_file.write(bytes);
+        store = std::make_unique<MacStore>(m_options);
+    }
+
+    const TemporaryListFile& listFile() const { return m_file; }
 
     // The settings window's content in a window of its default size, shown and active.
     SettingsView& showView(SettingsDependencies dependencies = {})
