@@ -47,10 +47,17 @@ void Connection::clearDelegate() { setDelegate(nullptr); }
 
 void Connection::connect()
 {
-    std::call_once(m_impl->started, [this] {
+    // The thread may delete this Connection from its first callback, so it waits until connect() is
+    // done with what the Connection owns (the thread handle, the once flag).
+    const auto gate = std::make_shared<std::mutex>();
+    const std::lock_guard starting(*gate);
+    std::call_once(m_impl->started, [this, &gate] {
         if (m_impl->shared->stopRequested())
             return;
-        m_impl->thread = std::thread([shared = m_impl->shared] { runConnection(shared); });
+        m_impl->thread = std::thread([shared = m_impl->shared, gate] {
+            { const std::lock_guard started(*gate); }
+            runConnection(shared);
+        });
     });
 }
 

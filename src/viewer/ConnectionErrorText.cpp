@@ -1,5 +1,6 @@
 #include "viewer/ConnectionErrorText.h"
 
+#include "ui/common/DisplayText.h"
 #include "viewer/TunnelRefusal.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ QString withDetail(const QString& sentence, const std::string& clause)
 // themselves.
 QString ConnectionErrorText::quoted(const std::string& reason)
 {
-    const QString words = QString::fromStdString(reason);
+    const QString words = literalText(QString::fromStdString(reason));
     const bool ended = words.endsWith('.') || words.endsWith('!') || words.endsWith('?') || words.endsWith(u'…');
     return tr("\u201C%1\u201D").arg(words) + (ended ? "" : ".");
 }
@@ -84,8 +85,9 @@ QString ConnectionErrorText::of(const rfb::Error& error)
         // it means and what to do, since the words alone read like a fault of the password.
         if (QString::fromStdString(error.serverReason).contains(QLatin1String("too many"), Qt::CaseInsensitive))
             return tr("The computer is turning connections from here away for a while, because too many of "
-                      "them ended without signing in (it said \u201C%1\u201D). Wait a minute, then choose Reconnect.")
-                .arg(QString::fromStdString(error.serverReason));
+                      "them ended without signing in (it said \u201C%1\u201D). Wait a minute, then choose "
+                      "Reconnect.")
+                .arg(literalText(QString::fromStdString(error.serverReason)));
         if (!error.serverReason.empty())
             return tr("The computer refused the connection, saying %1").arg(quoted(error.serverReason));
         return withDetail(tr("The computer refused the connection"), error.detail);

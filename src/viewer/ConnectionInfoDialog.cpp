@@ -1,5 +1,6 @@
 #include "viewer/ConnectionInfoDialog.h"
 
+#include "ui/common/DisplayText.h"
 #include "viewer/ViewerSession.h"
 
 #include <QDialogButtonBox>
@@ -98,7 +99,7 @@ void ConnectionInfoDialog::refresh()
     m_sampled = true;
 
     QStringList lines;
-    lines << tr("Computer: %1").arg(QString::fromStdString(info.desktopName))
+    lines << tr("Computer: %1").arg(literalText(QString::fromStdString(info.desktopName)))
           << tr("Protocol: RFB %1").arg(QString::fromStdString(info.protocolVersion))
           << tr("Sign-in: %1").arg(securityName(info.securityType))
           << tr("Encoding: %1").arg(encodingName(info.encoding));

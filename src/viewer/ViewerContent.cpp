@@ -1,6 +1,7 @@
 #include "viewer/ViewerContent.h"
 
 #include "model/AddressRules.h"
+#include "ui/common/DisplayText.h"
 #include "viewer/ClipboardBridge.h"
 #include "viewer/ConnectionInfoDialog.h"
 #include "viewer/FullScreenGroup.h"
@@ -29,7 +30,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_session = new ViewerSession(mac, slot, std::move(deps), this);
     new ClipboardBridge(m_session, this);
     m_view = new ViewerView(m_session, this);
-    m_signIn = new SignInForm(displayName(mac), mac.user, this);
+    m_signIn = new SignInForm(literalText(displayName(mac)), mac.user, this);
     m_connecting = makeConnectingNotice(this);
     m_waiting = makeWaitingNotice(slot, this);
     m_stalled = makeStalledNotice(this);
@@ -104,9 +105,12 @@ void ViewerContent::reopened()
 
 QString ViewerContent::title() const
 {
+    // One line, whatever the name holds; "[*]" would be read as the modified-document mark.
+    const QString name
+        = literalText(displayName(m_session->mac())).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
     if (m_session->isWholeDesktop())
-        return displayName(m_session->mac());
-    return displayName(m_session->mac()) + QStringLiteral(" \u2013 ") + tr("Screen") + QLatin1Char(' ')
+        return name;
+    return name + QStringLiteral(" \u2013 ") + tr("Screen") + QLatin1Char(' ')
         + QString::number(m_session->slot() + 1);
 }
 

@@ -99,6 +99,37 @@ TEST_F(DiscoveryAvahiTest, PublishedServicesBecomeOneMacPerHostAddedInOneClick)
     daemon.stop();
 }
 
+// An announced name may hold anything: the menu shows it on one line, "&" as itself and nothing that
+// reorders the entry, and "Add" keeps the name as it was announced.
+TEST_F(DiscoveryAvahiTest, AnnouncedNamesAreShownLiterallyAndAddedAsAnnounced)
+{
+    avahitest::Daemon daemon;
+    ASSERT_TRUE(daemon.start());
+    const QString announced = QString::fromUtf16(u"R&D \u202Elab\nmini");
+    auto screen = daemon.publish(announced, "_rfb._tcp", 5900, "lab.local");
+    ASSERT_TRUE(screen);
+
+    NearbyMacsMenu& menu = showMenu();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QAction*> found = actionsNamed(menu, "nearbyMacAction");
+            return found.size() == 1 && found.first()->text() == "R&&D lab mini — lab.local · Screen";
+        },
+        60000))
+        << [&] {
+               QStringList texts;
+               for (QAction* action : menu.actions())
+                   texts.append(action->text());
+               return texts.join(" | ").toStdString();
+           }();
+    const QList<QAction*> found = actionsNamed(menu, "nearbyMacAction");
+    ASSERT_EQ(found.size(), 1);
+    found.first()->trigger();
+    ASSERT_EQ(fixture.store->macs().size(), 2);
+    EXPECT_EQ(fixture.store->macs().last().name, announced);
+    daemon.stop();
+}
+
 TEST_F(DiscoveryAvahiTest, WithoutADaemonTheMenuSaysDiscoveryIsUnavailable)
 {
     NearbyMacsMenu& menu = showMenu();

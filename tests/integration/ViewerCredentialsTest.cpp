@@ -73,10 +73,9 @@ protected:
     static int itemCount(const QString& account)
     {
         QByteArray out;
-        runCommand("sh",
-            {"-c", "secret-tool search --all service \"$0\" account \"$1\" 2>&1", viewerSecretService,
-                account},
-            &out);
+        runSpawned("sh",
+            {"-c", "secret-tool search --all service \"$0\" account \"$1\"", viewerSecretService, account},
+            {}, 30000, &out);
         // One "[/path]" line opens each item found.
         int items = 0;
         for (const QByteArray& line : out.split('\n'))

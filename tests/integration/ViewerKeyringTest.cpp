@@ -90,7 +90,9 @@ protected:
         ASSERT_TRUE(xvnc->ok()) << xvnc->error().toStdString();
     }
 
-    void open()
+    // Opens the window; whether it showed "Connecting…" at once, before any event (and so the end of
+    // the keyring's patience) could come.
+    bool open()
     {
         Mac mac = Mac::makeNew();
         mac.name = "Mac mini";
@@ -102,7 +104,9 @@ protected:
         content = std::make_unique<ViewerContent>(mac, 0, std::move(deps));
         content->resize(1024, 640);
         content->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(content.get()));
+        const bool connectingAtOnce = visible("connectingNotice");
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(content.get()));
+        return connectingAtOnce;
     }
     template <typename T> T* find(const char* name) const { return content->findChild<T*>(name); }
     bool visible(const char* name) const
@@ -142,10 +146,10 @@ TEST_F(ViewerWithKeyring, ThatNeverAnswersTheFormComesAndTheConnectionGoesOn)
 {
     SilentSecretService keyring;
     ASSERT_TRUE(keyring.start());
-    open();
-    EXPECT_TRUE(visible("connectingNotice"));
+    EXPECT_TRUE(open());
+    // The lookup reaches the keyring and waits there for its answer; the form comes all the same.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return keyring.heldCalls() >= 1; }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("signInForm"); }, 10000));
-    EXPECT_GE(keyring.heldCalls(), 1); // the lookup is still waiting for its answer
     EXPECT_TRUE(eventsFlow());
 
     signIn();

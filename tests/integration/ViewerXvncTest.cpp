@@ -815,6 +815,18 @@ TEST_F(ViewerOnXvnc, ConnectionInfoNamesTheServerItsWaysAndTheBytesASecond)
     dialog->close();
 }
 
+TEST_F(ViewerOnXvnc, ConnectionInfoShowsTheServersDesktopNameOnOneLineInStoredOrder)
+{
+    startServer({}, {"-desktop", QString::fromUtf16(u"R&D\n\u202Elab\tmini")});
+    openViewer(0, true);
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    topLevel->findChild<QAction*>("connectionInfoAction")->trigger();
+    auto* dialog = topLevel->findChild<ConnectionInfoDialog*>("connectionInfoDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->text().split('\n').value(0), "Computer: R&D lab mini") << dialog->text().toStdString();
+    dialog->close();
+}
+
 // With TigerVNC's default settings every connection that ends before signing in counts against the
 // host; five lock it out for a while.
 class ViewerOnXvncWithBlacklist : public ViewerOnXvnc {

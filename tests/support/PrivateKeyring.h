@@ -2,14 +2,16 @@
 // Tests against the real Secret Service. The test binary runs itself again inside a private D-Bus
 // session whose HOME and XDG folders are temporary (set BEFORE the bus starts, so nothing reaches the
 // user's own keyring), and the inner run starts gnome-keyring-daemon there, unlocked, stopping it by
-// its process id at the end. The bus has a configuration of its own that activates no services, so
-// no other secret service starts behind the test's back.
-#include "support/TestProcess.h"
+// its process id at the end. Both are started with a plain fork (SpawnedProcess), which ThreadSanitizer
+// follows, so these tests run under it too. The bus has a configuration of its own that activates no
+// services, so no other secret service starts behind the test's back.
+#include "support/SpawnedProcess.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,10 +64,10 @@ inline int rerunInside(const QString& filter, QByteArray* output)
         "XDG_CONFIG_HOME=" + home.filePath("config"),
         "XDG_DATA_DIRS=" + home.filePath("services"),
     };
-    return runCommand("dbus-run-session",
+    return runSpawned("dbus-run-session",
         {"--config-file=" + config.fileName(), "--", QCoreApplication::applicationFilePath(),
             "--gtest_filter=" + filter},
-        output, 120000, env);
+        env, 120000, output);
 }
 
 // gnome-keyring-daemon with an unlocked login collection, on the current session bus.
@@ -74,20 +76,29 @@ public:
     bool start()
     {
         // exec: the daemon itself is the process we stop; the here-document is its unlock password.
-        if (!m_process.start("sh",
+        if (!m_log.isValid()
+            || !m_process.start("sh",
                 {"-c",
                     "exec gnome-keyring-daemon --foreground --unlock --components=secrets "
-                    "<<EOF\ntest-keyring\nEOF"}))
+                    "<<EOF\ntest-keyring\nEOF"},
+                {}, logPath()))
             return false;
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
         return bus
             && QTest::qWaitFor(
                 [&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }, 20000);
     }
-    QString output() const { return m_process.output(); }
+    QString output() const
+    {
+        QFile log(logPath());
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    }
 
 private:
-    TestProcess m_process;
+    QString logPath() const { return m_log.filePath("daemon.log"); }
+
+    QTemporaryDir m_log;
+    SpawnedProcess m_process; // stopped before m_log goes
 };
 
 // The outer half of a keyring test: reruns the tests matching `filter` inside the private session and

@@ -1,11 +1,14 @@
 #include "support/SpawnedProcess.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -13,6 +16,11 @@
 bool SpawnedProcess::start(const QString& program, const QStringList& args, const QStringList& env,
                            const QString& logFile)
 {
+    // Everything the child needs is made before the fork: between fork and exec it may only make
+    // async-signal-safe calls.
+    const QByteArray path = QStandardPaths::findExecutable(program).toLocal8Bit();
+    if (path.isEmpty())
+        return false;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& kv : env) {
         const qsizetype eq = kv.indexOf('=');
@@ -31,19 +39,22 @@ bool SpawnedProcess::start(const QString& program, const QStringList& args, cons
         (i < argCount ? argv : envp).push_back(storage[i].data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
     const QByteArray log = logFile.toLocal8Bit();
-    if (!log.isEmpty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+
+    const pid_t pid = ::fork();
+    if (pid == -1)
+        return false;
+    if (pid == 0) {
+        if (!log.isEmpty()) {
+            const int fd = ::open(log.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            if (fd == -1 || ::dup2(fd, 1) == -1 || ::dup2(fd, 2) == -1)
+                ::_exit(127);
+        }
+        ::execve(path.constData(), argv.data(), envp.data());
+        ::_exit(127);
     }
-    const int status = posix_spawnp(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (status != 0)
-        m_pid = 0;
-    return status == 0;
+    m_pid = pid;
+    return true;
 }
 
 int SpawnedProcess::wait(int timeoutMs)
@@ -75,10 +86,19 @@ void SpawnedProcess::stop()
     }
 }
 
-int runSpawned(const QString& program, const QStringList& args, const QStringList& env, int timeoutMs)
+int runSpawned(const QString& program, const QStringList& args, const QStringList& env, int timeoutMs,
+               QByteArray* output)
 {
+    QTemporaryDir dir;
+    const QString log = output ? dir.filePath("output") : QString();
     SpawnedProcess process;
-    if (!process.start(program, args, env))
+    if ((output && !dir.isValid()) || !process.start(program, args, env, log))
         return -1;
-    return process.wait(timeoutMs); // a command still running at the timeout is stopped by ~SpawnedProcess
+    const int rc = process.wait(timeoutMs);
+    process.stop(); // a command still running at the timeout
+    if (output) {
+        QFile written(log);
+        *output = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }
+    return rc;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Child processes started with posix_spawn rather than QProcess, for tests that ThreadSanitizer runs:
-// Qt's process start (a raw clone) leaves TSan blind to the parent's later locking, so every properly
-// locked access looks like a race. A SpawnedProcess is stopped by its own pid when it goes away.
+// Child processes started with a plain fork() and exec rather than QProcess, for tests that
+// ThreadSanitizer runs: Qt starts a child with clone(CLONE_VM | CLONE_VFORK), whose calls until exec
+// run in the parent's memory and scramble TSan's record of the parent's thread, so properly locked
+// accesses look like races; TSan follows a fork. Stopped by its own pid when it goes away.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <sys/types.h>
@@ -27,5 +29,7 @@ private:
     pid_t m_pid = 0;
 };
 
-// Runs a command to completion under SpawnedProcess; its exit code, or -1.
-int runSpawned(const QString& program, const QStringList& args, const QStringList& env = {}, int timeoutMs = 30000);
+// Runs a command to completion under SpawnedProcess; its exit code, or -1. What it wrote to stdout and
+// stderr goes to `output` when given.
+int runSpawned(const QString& program, const QStringList& args, const QStringList& env = {}, int timeoutMs = 30000,
+               QByteArray* output = nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // A private TigerVNC server (Xvnc) for integration tests: it picks a free display (-displayfd) and a
 // free loopback port, listens on 127.0.0.1 only, and is stopped by its process id when the object goes.
-// Processes are started with posix_spawn so the tests that use it can run under ThreadSanitizer.
+// Processes are started with a plain fork (SpawnedProcess) so the tests that use it can run under
+// ThreadSanitizer.
 #include "support/SpawnedProcess.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // The sentences shown for the RFB library's errors: the library's kind and cause, with the system's or
-// the server's own words as they came. (Their German forms are read in TranslatedWindowsTest.)
+// the server's own words as they came (on one line, without controls that would reorder the sentence). (Their German forms are read in TranslatedWindowsTest.)
 #include "viewer/ConnectionErrorText.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,12 @@ TEST(ConnectionErrorText, readsAsPlainSentences)
           "choose Reconnect." },
         { { Kind::serverRefused, {}, "No more clients." },
           "The computer refused the connection, saying \u201CNo more clients.\u201D" },
+        { { Kind::serverRefused, {}, "No\nmore \u202Eclients" },
+          "The computer refused the connection, saying \u201CNo more clients\u201D." },
+        { { Kind::serverRefused, {}, "Too many\r\nsecurity failures\u202E" },
+          "The computer is turning connections from here away for a while, because too many of them ended "
+          "without signing in (it said \u201CToo many security failures\u201D). Wait a minute, then choose "
+          "Reconnect." },
         { { Kind::serverRefused, {}, {} }, "The computer refused the connection." },
         { { Kind::connectionRefused, {}, {} },
           "The computer refused the connection; check that Screen Sharing is turned on." },

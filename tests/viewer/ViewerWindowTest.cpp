@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,28 @@ TEST_F(ViewerWindowTest, BlankNameShowsTheHostInTitleAndForm)
     open(0);
     EXPECT_EQ(topLevel->windowTitle(), QString::fromUtf8("studio.example.lan – Screen 1"));
     EXPECT_EQ(find<QLabel>("signInTitle")->text(), "Sign in to studio.example.lan");
+}
+
+// The title the window system is given is one line of the name's characters in stored order.
+TEST_F(ViewerWindowTest, TitleAndFormShowTheNameLiterallyOnOneLine)
+{
+    const struct {
+        QString name;
+        QString shown;
+    } cases[] = {
+        {"Lab\nmini\r\n", "Lab mini"}, // the name is trimmed first
+        {QString::fromUtf16(u"\u202Eevil\u2066.exe"), "evil.exe"},
+        {"Draft [*] & co", "Draft [*] & co"}, // not the window-modified mark, nor a shortcut
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        Mac mac = store->macs().front();
+        mac.name = c.name;
+        store->updateMac(mac);
+        open(0);
+        EXPECT_EQ(topLevel->windowHandle()->title(), c.shown + QString::fromUtf8(" – Screen 1"));
+        EXPECT_EQ(find<QLabel>("signInTitle")->text(), "Sign in to " + c.shown);
+    }
 }
 
 TEST_F(ViewerWindowTest, WithoutStoredPasswordTheFormOpensFilledFromTheList)

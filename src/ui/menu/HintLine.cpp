@@ -1,5 +1,6 @@
 #include "ui/menu/HintLine.h"
 
+#include "ui/common/DisplayText.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TextStyle.h"
 
@@ -44,7 +45,8 @@ void HintLine::changeEvent(QEvent* event)
 
 void HintLine::setText(const QString& text)
 {
-    m_text->setText(text);
+    // Names and system messages inside it are shown literally: no override reorders the sentence.
+    m_text->setText(literalText(text));
 }
 
 QString HintLine::text() const

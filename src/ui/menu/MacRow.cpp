@@ -1,9 +1,10 @@
 #include "ui/menu/MacRow.h"
 
 #include "model/AddressRules.h"
+#include "store/MacStore.h"
+#include "ui/common/DisplayText.h"
 #include "ui/common/SymbolIcons.h"
 #include "ui/common/TextStyle.h"
-#include "store/MacStore.h"
 #include "ui/menu/ElidedLabel.h"
 #include "ui/menu/MenuActions.h"
 #include "ui/menu/RowButton.h"
@@ -51,7 +52,7 @@ QHBoxLayout* buttonLayout(QWidget* holder)
 
 QString rowTitle(const Mac& mac)
 {
-    const QString name = displayName(mac);
+    const QString name = literalText(displayName(mac));
     return name.isEmpty() ? MacRow::tr("New Mac") : name;
 }
 
@@ -141,8 +142,8 @@ QWidget* MacRow::makeTopLine()
     if (isSetUp(m_mac) && !m_mac.wakeAddress.isEmpty()) {
         m_wake = new QPushButton(tr("Wake"), line);
         m_wake->setObjectName("wakeButton");
-        m_wake->setAccessibleName(tr("Wake %1").arg(displayName(m_mac)));
-        m_wake->setToolTip(tr("Sends %1 a wake-up packet over the local network.").arg(displayName(m_mac)));
+        m_wake->setAccessibleName(tr("Wake %1").arg(shownName()));
+        m_wake->setToolTip(tr("Sends %1 a wake-up packet over the local network.").arg(shownName()));
         // Shown only while the Mac is not reachable, but its room is kept, so rows of one shape stay
         // equally tall.
         QSizePolicy policy = m_wake->sizePolicy();
@@ -154,6 +155,11 @@ QWidget* MacRow::makeTopLine()
     return line;
 }
 
+QString MacRow::shownName() const
+{
+    return literalText(displayName(m_mac));
+}
+
 QWidget* MacRow::makeServiceButtons()
 {
     auto* holder = new QWidget(this);
@@ -162,7 +168,7 @@ QWidget* MacRow::makeServiceButtons()
     for (const Service service : m_mac.enabledServices()) {
         auto* button = new RowButton(serviceShortLabel(service), serviceSymbol(service), holder);
         button->setObjectName("service-" + serviceString(service));
-        button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), displayName(m_mac)));
+        button->setAccessibleName(tr("%1 – %2").arg(serviceDisplayName(service), shownName()));
         connect(
             button, &QPushButton::clicked, this, [this, service] { m_store.openService(service, m_mac); });
         if (service == Service::screen)
@@ -210,11 +216,12 @@ void MacRow::showScreenRoute()
     const bool throughSsh = m_store.screenGoesThroughSsh(m_mac);
     m_screen->setText(throughSsh ? tr("Screen (SSH)") : serviceShortLabel(Service::screen));
     m_screen->setAccessibleName(tr("%1 – %2").arg(
-        throughSsh ? tr("Screen Sharing through SSH") : serviceDisplayName(Service::screen), displayName(m_mac)));
-    m_screen->setToolTip(throughSsh ? tr("Screen Sharing through SSH: Tidewell's viewer reaches the screen of %1 "
-                                         "through its SSH server.")
-                                          .arg(displayName(m_mac))
-                                    : QString());
+        throughSsh ? tr("Screen Sharing through SSH") : serviceDisplayName(Service::screen), shownName()));
+    m_screen->setToolTip(throughSsh
+            ? tr("Screen Sharing through SSH: Tidewell's viewer reaches the screen of %1 "
+                 "through its SSH server.")
+                  .arg(shownName())
+            : QString());
 }
 
 void MacRow::paintEvent(QPaintEvent*)

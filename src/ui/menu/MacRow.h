@@ -30,6 +30,7 @@ private:
     void showStatus();
     void showScreenRoute();
     void applyColours();
+    QString shownName() const; // the display name as the row shows it, in words and accessible names
 
     MacStore& m_store;
     MenuActions& m_actions;
@@ -41,7 +42,8 @@ private:
     QPushButton* m_screen = nullptr; // the Screen Sharing button, while the service is on
 };
 
-// The row's title: the display name, or "New Mac" while there is none.
+// The row's title as shown: the display name with its characters shown literally, or "New Mac" while
+// there is none.
 QString rowTitle(const Mac& mac);
 // Which lines a row has; rows of one shape are equally tall.
 int rowShape(const Mac& mac);

@@ -2,6 +2,7 @@
 
 #include "model/AddressRules.h"
 #include "store/MacStore.h"
+#include "ui/common/DisplayText.h"
 #include "ui/menu/MacRow.h"
 #include "ui/menu/MenuActions.h"
 
@@ -12,7 +13,7 @@ QString literal(QString text, bool overDBus)
 {
     if (overDBus)
         text.replace(u'_', QStringLiteral("__"));
-    return text.replace(u'&', QStringLiteral("&&"));
+    return literalMnemonicText(text);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "platform/ServiceBrowser.h"
 #include "store/MacStore.h"
+#include "ui/common/DisplayText.h"
 #include "ui/common/SymbolIcons.h"
 
 #include <QStringList>
@@ -87,7 +88,10 @@ void NearbyMacsMenu::addNearbyAction(const NearbyMac& nearby, bool listed)
     QStringList services;
     for (Service service : nearby.services)
         services.append(serviceShortLabel(service));
-    const QString text = tr("%1 — %2 · %3").arg(nearby.name, nearby.hostName, services.join(tr(", ")));
+    // Both names come from the network as announced: shown as they are, never as shortcuts or controls.
+    const QString text = tr("%1 — %2 · %3")
+                             .arg(literalMnemonicText(nearby.name), literalMnemonicText(nearby.hostName),
+                                 services.join(tr(", ")));
     QAction* action = addAction(symbolIcon(nearby.symbol), listed ? tr("%1 (in your list)").arg(text) : text);
     action->setObjectName("nearbyMacAction");
     action->setData(nearby.hostName);

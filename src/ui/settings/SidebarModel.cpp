@@ -1,8 +1,9 @@
 #include "ui/settings/SidebarModel.h"
 
 #include "model/AddressRules.h"
-#include "ui/common/SymbolIcons.h"
 #include "store/MacStore.h"
+#include "ui/common/DisplayText.h"
+#include "ui/common/SymbolIcons.h"
 
 #include <QMimeData>
 
@@ -30,7 +31,7 @@ SidebarModel::SidebarModel(MacStore& store, QObject* parent)
 
 QString SidebarModel::macTitle(const Mac& mac)
 {
-    const QString name = displayName(mac);
+    const QString name = literalText(displayName(mac));
     return name.isEmpty() ? tr("New Mac") : name;
 }
 

@@ -3,7 +3,6 @@
 
 #include "model/AddressRules.h"
 #include "model/ListFile.h"
-#include "ui/common/TextStyle.h"
 #include "store/MacStore.h"
 #include "support/NetworkNamespace.h"
 #include "support/QtPrinters.h"
@@ -11,10 +10,12 @@
 #include "support/TestProcess.h"
 #include "support/fakes/FakeUrlOpener.h"
 #include "support/fakes/RecordingMenuActions.h"
+#include "ui/common/TextStyle.h"
 #include "ui/menu/RowButton.h"
 #include "ui/menu/StatusDot.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QTcpServer>
 #include <QTest>
 
@@ -247,6 +248,54 @@ TEST_F(MacRowTest, ButtonsShareTheRowWidthEqually)
     EXPECT_GT(screen * 3, 322 - 2 * 10 - 2 * 6 - 3); // they fill the row
     EXPECT_NEAR(row.findChild<QPushButton*>("pinned-0")->width(),
         row.findChild<QPushButton*>("pinned-1")->width(), 1);
+}
+
+// What `label` paints, without a background, next to what its font and colour draw of `text`.
+std::pair<QImage, QImage> paintedAndDrawn(QLabel* label, const QString& text)
+{
+    QImage painted(label->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    label->render(&painted, {}, {}, QWidget::DrawChildren);
+    QImage drawn(label->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setFont(label->font());
+    painter.setPen(label->palette().color(label->foregroundRole()));
+    painter.drawText(label->contentsRect(), int(label->alignment()), text);
+    return {painted, drawn};
+}
+
+TEST_F(MacRowTest, NamesFromOutsideAreDrawnAsTheirCharactersInStoredOrder)
+{
+    const struct {
+        QString stored;
+        QString shown;
+    } cases[] = {
+        {QString::fromUtf16(u"\u202Eevil.exe"), "evil.exe"}, // an override would draw "exe.live"
+        {"Tom & Jerry", "Tom & Jerry"},
+        {"Mac\nmini\tPro", "Mac mini Pro"},
+        {QString::fromUtf16(u"R\u2067&\u2069D\u200F"), "R&D"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        const Mac mac = makeMac(c.stored, "127.0.0.1");
+        MacRow row(storeWith({mac}), mac, actions);
+        row.setFixedWidth(322);
+        row.show();
+        QCoreApplication::processEvents();
+        auto* title = row.findChild<QLabel*>("rowTitle");
+        auto* status = row.findChild<QLabel*>("statusWord");
+        const auto [titlePainted, titleDrawn] = paintedAndDrawn(title, c.shown);
+        EXPECT_EQ(titlePainted, titleDrawn);
+        // The status word (whatever the first probe said) keeps its own reading and place, under the title.
+        const auto [statusPainted, statusDrawn] = paintedAndDrawn(status, status->text());
+        EXPECT_EQ(statusPainted, statusDrawn);
+        EXPECT_TRUE(QStringList({"Checking…", "Not reachable"}).contains(status->text()))
+            << status->text().toStdString();
+        EXPECT_GE(status->mapTo(&row, QPoint()).y(), title->mapTo(&row, QPoint(0, title->height())).y());
+        EXPECT_EQ(
+            row.findChild<QPushButton*>("service-screen")->accessibleName(), "Screen Sharing – " + c.shown);
+    }
 }
 
 TEST(RowButtonTest, ShrinksTheTitleBeforeTruncatingIt)

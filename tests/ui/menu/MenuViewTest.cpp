@@ -172,6 +172,13 @@ TEST_F(MenuViewTest, HintIsShownWhileOpenWrappedAndClearedOnClose)
     EXPECT_TRUE(hint->isHidden());
 }
 
+TEST_F(MenuViewTest, AHintShowsTheNamesInItLiterallyInOneParagraph)
+{
+    menu->show();
+    store->setHint(QString::fromUtf16(u"\u202EStudio\ncould not be woken: timed out."));
+    EXPECT_EQ(menu->findChild<QLabel*>("hintText")->text(), "Studio could not be woken: timed out.");
+}
+
 TEST_F(MenuViewTest, FastPollingWhileShownOrWhileAnyWindowIsActive)
 {
     EXPECT_FALSE(store->isFastPolling());

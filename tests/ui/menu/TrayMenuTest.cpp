@@ -141,13 +141,25 @@ TEST_F(TrayMenuTest, FollowsTheStoreInPlace)
 
 TEST_F(TrayMenuTest, NamesKeepTheirAmpersandsAndUnderscores)
 {
-    Mac mac = loopbackMac("build_box & co");
-    store->setMacs({mac});
-    const QString status = store->statusWord(mac);
-    EXPECT_EQ(menu->findChild<QAction*>("mac-0")->text(), "build_box && co — " + status);
-    // A dbusmenu label marks a mnemonic with "_" (Qt turns the first "&" into one).
+    // A dbusmenu label marks a mnemonic with "_" (Qt turns the first "&" into one). A name's controls
+    // would break the line or reverse the status after it.
+    const struct {
+        QString name;
+        QString inMenu;
+        QString overDBus;
+    } cases[] = {
+        {"build_box & co", "build_box && co", "build__box && co"},
+        {QString::fromUtf16(u"\u202Ebuild_box\n& co"), "build_box && co", "build__box && co"},
+        {"a\tb&&c", "a b&&&&c", "a b&&&&c"},
+    };
     TrayMenu exported(*store, actions, true);
-    EXPECT_EQ(exported.findChild<QAction*>("mac-0")->text(), "build__box && co — " + status);
+    for (const auto& c : cases) {
+        const Mac mac = loopbackMac(c.name);
+        store->setMacs({mac});
+        const QString status = store->statusWord(mac);
+        EXPECT_EQ(menu->findChild<QAction*>("mac-0")->text(), c.inMenu + " — " + status);
+        EXPECT_EQ(exported.findChild<QAction*>("mac-0")->text(), c.overDBus + " — " + status);
+    }
 }
 
 TEST_F(TrayMenuTest, ManyMacsShowTheFirst25AndAllMacs)

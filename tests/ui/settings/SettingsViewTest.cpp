@@ -67,6 +67,20 @@ TEST(SettingsSidebar, listsTheMacsUnderTheirHeaderThenTheGuideAndGeneral)
         << "the window opens in the sidebar";
 }
 
+TEST(SettingsSidebar, namesFromTheFileShowLiterallyOnOneLineAndStayAsStored)
+{
+    const QString overridden = QString::fromUtf16(u"\u202Eevil & co");
+    SettingsFixture fixture({macNamed("Office"), macNamed("Lab\nmini\nPro"), macNamed(overridden)});
+    SettingsView& view = fixture.showView();
+    EXPECT_EQ(rowTitles(view).mid(1, 3), (QStringList {"Office", "Lab mini Pro", "evil & co"}));
+    QListView* list = sidebar(view);
+    const int oneLine = list->visualRect(list->model()->index(1, 0)).height();
+    EXPECT_EQ(list->visualRect(list->model()->index(2, 0)).height(), oneLine);
+    EXPECT_EQ(list->visualRect(list->model()->index(3, 0)).height(), oneLine);
+    EXPECT_EQ(fixture.store->macs()[1].name, "Lab\nmini\nPro");
+    EXPECT_EQ(fixture.store->macs()[2].name, overridden);
+}
+
 TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
 {
     SettingsFixture fixture;
