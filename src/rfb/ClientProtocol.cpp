@@ -623,6 +623,10 @@ void ClientProtocol::emit(ProtocolEvent e)
 {
     if (pausesFeed(e))
         m_pause = true;
+    // A bell right after another adds nothing, so a server ringing without pause costs one event.
+    if (std::holds_alternative<event::Bell>(e) && !m_events.empty()
+        && std::holds_alternative<event::Bell>(m_events.back()))
+        return;
     m_events.push_back(std::move(e));
 }
 

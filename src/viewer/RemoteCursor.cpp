@@ -43,6 +43,9 @@ QCursor remoteCursor(const rfb::Cursor& cursor, qreal scale, qreal devicePixelRa
 {
     if (!hasVisiblePixel(cursor) || !(scale > 0) || !(devicePixelRatio > 0))
         return dotCursor(devicePixelRatio > 0 ? devicePixelRatio : 1);
+    // A large shape over a small framebuffer shown big would make a cursor of many megapixels for
+    // every shape the server sends; past the largest side a desktop draws, it only costs.
+    scale = std::min(scale, maxRemoteCursorSide / (std::max(cursor.width, cursor.height) * devicePixelRatio));
     const QImage shape(reinterpret_cast<const uchar*>(cursor.pixels.data()), cursor.width, cursor.height,
         qsizetype(cursor.width) * 4, QImage::Format_ARGB32);
     const QSize pixels(std::max(1, int(std::lround(cursor.width * scale * devicePixelRatio))),

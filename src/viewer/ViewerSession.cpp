@@ -3,6 +3,7 @@
 #include "model/AddressRules.h"
 #include "platform/SystemLog.h"
 #include "viewer/ConnectionErrorText.h"
+#include "viewer/LatestValue.h"
 #include "viewer/LayoutLog.h"
 #include "viewer/RenderThrottle.h"
 #include "viewer/SshTunnelCommand.h"
@@ -39,24 +40,26 @@ public:
     {
         if (!framebuffer)
             return;
-        const std::optional<ScreenRect> chosen = m_session.pinLayout(*framebuffer);
-        post([chosen](ViewerSession& s) { s.applyLayout(chosen); });
+        // Every layout is pinned, in order; only the newest result is applied.
+        postLatest(&Latest::layout, m_session.pinLayout(*framebuffer),
+            [](ViewerSession& s, const std::optional<ScreenRect>& chosen) { s.applyLayout(chosen); });
     }
 
     void framebufferUpdated(const std::shared_ptr<rfb::Framebuffer>& framebuffer) override
     {
-        // One update in flight is enough: the view always draws the newest picture.
-        if (!framebuffer || m_session.m_updatePosted.exchange(true))
-            return;
-        post([framebuffer](ViewerSession& s) {
-            s.m_updatePosted = false;
-            emit s.framebufferArrived(framebuffer);
-        });
+        // The view always draws the newest picture, so one update in flight is enough.
+        if (framebuffer)
+            postLatest(&Latest::update, framebuffer,
+                [](ViewerSession& s, const std::shared_ptr<rfb::Framebuffer>& newest) {
+                    emit s.framebufferArrived(newest);
+                });
     }
 
     void clipboardReceived(const std::string& utf8) override
     {
-        post([text = QString::fromStdString(utf8)](ViewerSession& s) { emit s.remoteClipboardChanged(text); });
+        postLatest(&Latest::clipboard, utf8, [](ViewerSession& s, const std::string& newest) {
+            emit s.remoteClipboardChanged(QString::fromStdString(newest));
+        });
     }
 
     void clipboardTooLarge(uint64_t limitBytes) override
@@ -74,8 +77,8 @@ public:
 
     void cursorChanged(const rfb::Cursor& cursor) override
     {
-        post([shape = std::make_shared<const rfb::Cursor>(cursor)](ViewerSession& s) {
-            s.m_cursor = shape;
+        postLatest(&Latest::cursor, cursor, [](ViewerSession& s, rfb::Cursor& newest) {
+            s.m_cursor = std::make_shared<const rfb::Cursor>(std::move(newest));
             emit s.cursorChanged();
         });
     }
@@ -91,9 +94,29 @@ private:
         });
     }
 
+    // What a server may send without pause goes through a box of its own, so the main thread is
+    // owed at most one value of each kind, however far behind it is. The boxes belong to one
+    // connection and to the hand-overs posted for it: one dropped with its connection leaves nothing
+    // behind for the next.
+    struct Latest {
+        LatestValue<std::optional<ScreenRect>> layout;
+        LatestValue<std::shared_ptr<rfb::Framebuffer>> update;
+        LatestValue<std::string> clipboard;
+        LatestValue<rfb::Cursor> cursor;
+    };
+    template <typename T, typename Apply> void postLatest(LatestValue<T> Latest::*box, T value, Apply apply)
+    {
+        if (((*m_latest).*box).put(std::move(value)))
+            post([latest = m_latest, box, apply](ViewerSession& s) {
+                if (std::optional<T> newest = ((*latest).*box).take())
+                    apply(s, *newest);
+            });
+    }
+
     ViewerSession& m_session;
     const QPointer<ViewerSession> m_guard; // made on the main thread, read there only
     const quint64 m_generation;
+    const std::shared_ptr<Latest> m_latest = std::make_shared<Latest>();
 };
 
 ViewerSession::ViewerSession(const Mac& mac, int slot, ViewerDependencies deps, QObject* parent)

@@ -17,7 +17,6 @@
 
 #include <QObject>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -135,5 +134,4 @@ private:
     std::unique_ptr<Events> m_events;
     std::unique_ptr<SessionConnection> m_connection;
     quint64 m_generation = 0; // which connection posted work belongs to
-    std::atomic<bool> m_updatePosted {false};
 };

@@ -167,14 +167,17 @@ void ViewerView::rebuildCursor()
     if (shape && current && current->width > 0)
         m_remoteCursor = remoteCursor(*shape, fitRect(size(), current).width() / current->width, devicePixelRatioF());
     m_showsRemoteCursor = false;
-    showCursorAt(mapFromGlobal(QCursor::pos()));
+    // Where the pointer's last event left it: asking the window system would cost a round trip for
+    // every shape a server sends.
+    showCursorAt(m_pointer);
 }
 
-void ViewerView::showCursorAt(const QPointF& position)
+void ViewerView::showCursorAt(const std::optional<QPointF>& position)
 {
+    m_pointer = position;
     // Over the black bars, and before the server sent a shape, the desktop's own arrow.
-    const bool overPicture
-        = m_remoteCursor && m_session && fitRect(size(), m_session->current()).contains(position);
+    const bool overPicture = m_remoteCursor && m_session && position
+        && fitRect(size(), m_session->current()).contains(*position);
     if (overPicture == m_showsRemoteCursor)
         return;
     m_showsRemoteCursor = overPicture;
@@ -188,6 +191,12 @@ void ViewerView::enterEvent(QEnterEvent* event)
 {
     QWidget::enterEvent(event);
     showCursorAt(event->position());
+}
+
+void ViewerView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    showCursorAt(std::nullopt);
 }
 
 void ViewerView::paintEvent(QPaintEvent*)

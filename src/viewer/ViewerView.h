@@ -49,6 +49,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -69,7 +70,8 @@ private:
     void layoutApplied();
     // The remote pointer's shape for the picture's current scale, and whether the cursor shows it.
     void rebuildCursor();
-    void showCursorAt(const QPointF& position);
+    // `position`: the pointer's in the view, or none while it is elsewhere.
+    void showCursorAt(const std::optional<QPointF>& position);
 
     // The session's connection, or nullptr while there is none; input goes nowhere then.
     SessionConnection* connection() const;
@@ -98,5 +100,6 @@ private:
     RemotePoint m_lastPoint; // where the pointer was last sent
     std::optional<QCursor> m_remoteCursor; // none until the server sends a shape
     bool m_showsRemoteCursor = false;
+    std::optional<QPointF> m_pointer; // over the view, as its last enter, move or leave said
     WheelSteps m_wheel;
 };

@@ -76,6 +76,7 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
     Run r;
     Bytes pending;
     size_t next = 0, turn = 0;
+    bool lastWasBell = false;
     while (next < stream.size() || !pending.empty()) {
         const size_t chunk = chunking.empty() ? stream.size() : size_t(chunking[turn++ % chunking.size()] % 64) + 1;
         const size_t n = std::min(chunk, stream.size() - next);
@@ -85,7 +86,11 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
             const size_t used = protocol.feed(pending);
             pending.erase(pending.begin(), pending.begin() + ptrdiff_t(used));
             for (const auto& e : protocol.takeEvents()) {
-                ++r.events;
+                // Bells in a row are one event when they arrive together: count each row once.
+                const bool bell = std::holds_alternative<rfb::event::Bell>(e);
+                if (!(bell && lastWasBell))
+                    ++r.events;
+                lastWasBell = bell;
                 if (rfbtest::publishesAfter(e)) {
                     if (publishing == Publishing::yes) {
                         publisher.publish(protocol.pixelsToPublish());

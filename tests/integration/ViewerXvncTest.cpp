@@ -577,6 +577,11 @@ TEST_F(ViewerOnXvnc, TheMacsTextWaitsWhileAnotherWindowIsActiveAndOnlyTheLatestL
     elsewhere.show();
     ASSERT_TRUE(activate(&elsewhere));
     QSignalSpy fromTheMac(session(), &ViewerSession::remoteClipboardChanged);
+    // Texts that come faster than the window takes them reach it as the newest only.
+    const auto cameLast = [&](const QString& text) {
+        return QTest::qWaitFor(
+            [&] { return !fromTheMac.isEmpty() && fromTheMac.last().at(0).toString() == text; }, 20000);
+    };
     ClipboardHistory history;
 
     Xclip copied(localDisplay, "copied here");
@@ -584,7 +589,7 @@ TEST_F(ViewerOnXvnc, TheMacsTextWaitsWhileAnotherWindowIsActiveAndOnlyTheLatestL
     ASSERT_TRUE(QTest::qWaitFor([&] { return history.texts.contains("copied here"); }, 20000));
     server.sendClipboard("first from the Mac");
     server.sendClipboard("second from the Mac");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 2; }, 20000));
+    ASSERT_TRUE(cameLast("second from the Mac"));
     EXPECT_EQ(Xclip::read(localDisplay), "copied here");
 
     ASSERT_TRUE(activate(topLevel.get()));
@@ -600,7 +605,7 @@ TEST_F(ViewerOnXvnc, TheMacsTextWaitsWhileAnotherWindowIsActiveAndOnlyTheLatestL
     // Copied here after the Mac's text came, the newer copy is kept, and the Mac gets it.
     ASSERT_TRUE(activate(&elsewhere));
     server.sendClipboard("older from the Mac");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 4; }, 20000));
+    ASSERT_TRUE(cameLast("older from the Mac"));
     Xclip newer(localDisplay, "newer here");
     ASSERT_TRUE(newer.started());
     ASSERT_TRUE(QTest::qWaitFor([&] { return history.texts.contains("newer here"); }, 20000));

@@ -18,15 +18,23 @@ namespace rfbtest {
 class LoopbackClient {
 public:
     explicit LoopbackClient(int fd) : m_fd(fd) { }
-    void send(const std::vector<uint8_t>& bytes) const
+    // False when the peer went away before it took everything.
+    bool send(const std::vector<uint8_t>& bytes) const
     {
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::send(m_fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (n <= 0)
-                return;
+                return false;
             done += size_t(n);
         }
+        return true;
+    }
+    // Reads and forgets what the peer has sent so far, without waiting.
+    void discardWaiting() const
+    {
+        uint8_t buffer[4096];
+        while (::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT) > 0) { }
     }
     // Exactly n bytes, or fewer when the peer closed or nothing came for `timeout`.
     std::vector<uint8_t> receive(size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const

@@ -177,6 +177,18 @@ TEST_P(SessionTranscript, serverMessagesBesidesUpdates)
     EXPECT_EQ(s.out().all<event::Bell>().size(), 1u);
 }
 
+TEST(SessionFlood, bellsRungWithoutPauseAreOneEvent)
+{
+    // What a server can make the core hold between two reads stays small, however often it rings.
+    Session s(4, 4);
+    Wire w;
+    for (int i = 0; i < 100000; ++i)
+        w.u8(2);
+    s.receive(w.bytes, wholeStream);
+    ASSERT_FALSE(s.out().failure());
+    EXPECT_EQ(s.out().all<event::Bell>().size(), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Feeding, SessionTranscript, ::testing::Values(wholeStream, size_t(1)));
 
 TEST(SessionInput, keysPointerButtonsWheelAndClipboard)

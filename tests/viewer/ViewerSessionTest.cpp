@@ -389,4 +389,22 @@ TEST_F(ViewerSessionTest, UpdatesReachTheMainThreadFoldedAndInOrderAfterTheLayou
     EXPECT_EQ(updates.count(), 1); // one hand-over for the whole burst, never a queue of stale updates
 }
 
+TEST_F(ViewerSessionTest, AnUpdateLeftBehindByAnEndedConnectionHoldsNoneOfTheNextOnesBack)
+{
+    Mac mac = makeMac("admin");
+    storePassword(mac, "admin", "pw");
+    auto session = open(mac);
+    const auto framebuffer
+        = std::make_shared<FakeFramebuffer>(1920, 1080, std::vector<rfb::ScreenInfo> {{1, 0, 0, 1920, 1080}});
+    server.live()->framebufferPtr = framebuffer;
+    server.live()->sendUpdate();
+    server.live()->waitUntilDelivered(); // posted; the main thread has not run it
+    session->reconnect();
+    ASSERT_EQ(server.created, 2);
+    QSignalSpy updates(session.get(), &ViewerSession::framebufferArrived);
+    server.live()->framebufferPtr = framebuffer;
+    server.live()->sendUpdate();
+    EXPECT_TRUE(updates.wait(5000));
+}
+
 } // namespace

@@ -342,6 +342,15 @@ TEST_F(ViewerViewTest, OverThePictureTheCursorIsTheRemotePointerScaledWithItsHot
     image = view->cursor().pixmap().toImage();
     EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 255));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+
+    // A new shape while the pointer rests over the picture shows at once, where the last move left it.
+    connection->sendCursor(rfb::Cursor {20, 10, 0, 0, std::vector<uint32_t>(20 * 10, 0xFF00FF00u)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session->cursor() && session->cursor()->width == 20; }, 5000));
+    ASSERT_EQ(view->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(view->cursor().pixmap().size(), QSize(20, 10));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(ViewerViewTest, AnEmptyRemotePointerIsASmallDot)
