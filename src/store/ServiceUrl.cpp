@@ -2,6 +2,8 @@
 
 #include "model/AddressRules.h"
 
+#include <arpa/inet.h>
+
 namespace {
 
 // RFC 3986 unreserved characters stay; every other byte of the UTF-8 form is percent-encoded, so
@@ -21,6 +23,20 @@ QString bracketedIfIPv6(const QString& host)
     return u'[' + literal + u']';
 }
 
+// Whether the URL's host is the host it was built from. Qt writes an IPv4 address given in a short,
+// octal or hexadecimal form ("127.1") in dotted decimal, which is the address the resolver finds for
+// it too; but Qt also reads a few names as numbers that the resolver takes for names ("0b1", binary),
+// and such a URL would reach another host than the probes do.
+bool namesHost(const QUrl& url, const QString& host)
+{
+    const QString written = url.host(QUrl::FullyDecoded);
+    if (host.contains(u':') || written.compare(host, Qt::CaseInsensitive) == 0)
+        return true;
+    in_addr meant {}, read {};
+    return inet_aton(host.toLatin1().constData(), &meant) == 1
+        && inet_pton(AF_INET, written.toLatin1().constData(), &read) == 1 && meant.s_addr == read.s_addr;
+}
+
 } // namespace
 
 std::optional<QUrl> serviceURL(Service service, const Mac& mac)
@@ -30,11 +46,12 @@ std::optional<QUrl> serviceURL(Service service, const Mac& mac)
     QString text = urlScheme(service) + QStringLiteral("://");
     if (const QString user = trimmedWhiteSpace(mac.user); !user.isEmpty())
         text += encodedUser(user) + u'@';
-    text += bracketedIfIPv6(hostName(mac.address));
+    const QString host = hostName(mac.address);
+    text += bracketedIfIPv6(host);
     if (const int port = effectivePort(mac.config(service), service); port != defaultPort(service))
         text += u':' + QString::number(port);
     const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
+    if (!url.isValid() || !namesHost(url, host))
         return std::nullopt;
     return url;
 }

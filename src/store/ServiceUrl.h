@@ -9,5 +9,6 @@
 #include <optional>
 
 // Nothing when the Mac is not set up, or when the parts make no valid URL (Qt refuses some host names
-// that the address rules let through, such as a label that ends in "-").
+// that the address rules let through, such as a label that ends in "-", and reads some as numbers
+// that name another host, such as "0b1").
 std::optional<QUrl> serviceURL(Service service, const Mac& mac);

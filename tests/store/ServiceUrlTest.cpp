@@ -47,6 +47,11 @@ const UrlCase urlCases[] = {
     {"empty address", Service::screen, "  ", "", {}, nullptr},
     // Qt's URL parser refuses a DNS label that ends in "-", which the address rules accept.
     {"label ending in - makes no URL", Service::ssh, "mac-", "", {}, nullptr},
+    // Qt writes a host that is an IPv4 address in a short or hexadecimal form as the resolver reads
+    // it; one it reads as a number the resolver does not ("0b1", binary) would name another host.
+    {"short IPv4 form in dotted decimal", Service::ssh, "127.1", "", {}, "ssh://127.0.0.1"},
+    {"hexadecimal IPv4 in dotted decimal", Service::screen, "0x7f.0.0.1", "", {}, "vnc://127.0.0.1"},
+    {"a name Qt reads as a binary number makes no URL", Service::ssh, "0b1", "", {}, nullptr},
 };
 
 class ServiceUrlTest : public testing::TestWithParam<UrlCase> { };
