@@ -24,6 +24,7 @@ void PicturePublisher::publish(PixelBuffer& pixels)
     target->picture.width = pixels.width();
     target->picture.height = pixels.height();
     target->picture.serial = ++m_serial;
+    target->picture.solids = pixels.solids();
     m_changes.push_back({m_serial, drawn});
     if (m_changes.size() > keptChanges)
         m_changes.pop_front();

@@ -34,6 +34,23 @@ void PixelBuffer::tradeStorage(
     m_source = m_owed.isEmpty() ? nullptr : std::move(source);
 }
 
+void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
+{
+    // A fill over an earlier one of the same rectangle (a background and its parts) leaves neither whole.
+    std::erase_if(m_filling, [&](const SolidRect& s) { return !intersected(s.rect, r).isEmpty(); });
+    if (r.w >= minSolidSide && r.h >= minSolidSide)
+        m_filling.push_back({r, pixel});
+}
+
+void PixelBuffer::keepSolidsDrawnIn(const Rect& r)
+{
+    std::erase_if(m_solids, [&](const SolidRect& s) { return !intersected(s.rect, r).isEmpty(); });
+    for (const SolidRect& s : m_filling)
+        if (m_solids.size() < maxSolids && intersected(s.rect, r) == s.rect)
+            m_solids.push_back(s);
+    m_filling.clear();
+}
+
 void PixelBuffer::fillBypassingCache(const Rect& r, uint32_t pixel)
 {
 #if defined(__SSE2__)

@@ -7,6 +7,9 @@
 // bounds of what it drew since. The pixels that changed since the older picture are then owed: they are
 // copied from the newest picture only when something reads them or the buffer is published again, and
 // every rectangle drawn whole in the meantime pays off its share.
+//
+// Large fills are remembered as solid rectangles until something draws over them, so that readers of
+// a picture can fill rather than read (and filter) what they know is one colour.
 #include "rfb/ChangedArea.h"
 #include "rfb/Rect.h"
 #include "rfb/RectList.h"
@@ -45,6 +48,8 @@ public:
         m_pixels.assign(count, 0xFF000000u);
         m_drawn = ChangedArea({0, 0, width, height});
         forgetOwed();
+        m_solids.clear();
+        m_filling.clear();
     }
 
     uint32_t* row(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
@@ -52,13 +57,19 @@ public:
     // The storage as it is: owed pixels in it are stale (settleAll() first).
     const std::vector<uint32_t>& pixels() const { return m_pixels; }
 
-    // Every pixel of `r` has just been drawn, so none of them is owed any more. Whoever draws says so.
+    // Every pixel of `r` has just been drawn, so none of them is owed any more. Whoever draws says so,
+    // once for all the pixels of a rectangle the server sent: what was solid there no longer is, bar
+    // what fill() drew since the last call and nothing but fill() drew over.
     void markDrawn(const Rect& r)
     {
         m_drawn.add(r);
         if (!m_owed.isEmpty())
             payOwed(r, false);
+        if (!m_solids.empty() || !m_filling.empty())
+            keepSolidsDrawnIn(r);
     }
+    // Large rectangles that hold one colour each, as fill() left them.
+    const std::vector<SolidRect>& solids() const { return m_solids; }
     // Covers what changed since the storage was last traded.
     const ChangedArea& drawnSinceTrade() const { return m_drawn; }
     // Copies in the owed pixels of `r`, for a caller about to read them.
@@ -81,6 +92,7 @@ public:
     void fill(const Rect& r, uint32_t pixel)
     {
         const Rect area = r; // `r` might alias the pixels as far as the compiler knows
+        rememberFill(area, pixel);
         if (area.area() >= streamingFillArea) {
             fillBypassingCache(area, pixel);
             return;
@@ -90,6 +102,11 @@ public:
     }
 
 private:
+    // Smaller fills are not worth a reader's while; a picture lists only so many.
+    static constexpr int minSolidSide = 8;
+    static constexpr size_t maxSolids = 64;
+    void rememberFill(const Rect& r, uint32_t pixel);
+    void keepSolidsDrawnIn(const Rect& r);
     // A fill this large would only push more useful data out of the caches: a solid monitor is
     // stored straight to memory, at twice the speed.
     static constexpr int64_t streamingFillArea = 256 * 1024;
@@ -118,6 +135,8 @@ private:
     ChangedArea m_drawn;
     RectList m_owed; // stale here, current in *m_source
     std::shared_ptr<const std::vector<uint32_t>> m_source; // held only while something is owed
+    std::vector<SolidRect> m_solids;
+    std::vector<SolidRect> m_filling; // filled since the last markDrawn()
 };
 
 } // namespace rfb

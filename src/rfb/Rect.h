@@ -39,4 +39,10 @@ inline Rect intersected(const Rect& a, const Rect& b)
     return {left, top, right - left, bottom - top};
 }
 
+// A rectangle of pixels that all hold `pixel`.
+struct SolidRect {
+    Rect rect;
+    uint32_t pixel = 0;
+};
+
 } // namespace rfb

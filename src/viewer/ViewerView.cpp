@@ -199,7 +199,7 @@ void ViewerView::leaveEvent(QEvent* event)
     showCursorAt(std::nullopt);
 }
 
-void ViewerView::paintEvent(QPaintEvent*)
+void ViewerView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     // In device pixels through the painter's own transform: render() and grab() may paint at another
@@ -232,7 +232,22 @@ void ViewerView::paintEvent(QPaintEvent*)
         QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
     for (const QRect& bar : QRegion(rect()).subtracted(QRegion(inside)))
         painter.fillRect(bar, Qt::black);
-    painter.drawImage(target, m_scaler.image());
+    if (m_toDevice.type() > QTransform::TxTranslate) {
+        painter.drawImage(target, m_scaler.image());
+        return;
+    }
+    // One device pixel a pixel: what is one colour is filled straight in, and only the rest copied.
+    const QPoint origin = target.topLeft().toPoint();
+    QRegion copied = event->region() & QRect(origin, m_scaler.imageBesideSolidParts().size());
+    for (const MonitorScaler::SolidPart& part : m_scaler.solidParts()) {
+        const QRect area = part.rect.translated(origin);
+        if (!copied.intersects(area))
+            continue;
+        painter.fillRect(area, QColor::fromRgb(part.colour));
+        copied -= area;
+    }
+    for (const QRect& r : copied)
+        painter.drawImage(r.topLeft(), m_scaler.imageBesideSolidParts(), r.translated(-origin));
 }
 
 // --- focus ---

@@ -364,7 +364,7 @@ public:
         Wire wire;
         wire.updateHeader(uint16_t(count));
         for (int i = 0; i < count; ++i) {
-            const uint32_t kind = m_random() % 20;
+            const uint32_t kind = m_random() % 23;
             if (kind < 7)
                 raw(wire, randomRect());
             else if (kind < 11)
@@ -375,8 +375,10 @@ public:
                 copy(wire);
             else if (kind < 18)
                 raw(wire, {int(m_random() % 10), 3, 0, 5}); // draws nothing
-            else
+            else if (kind < 20)
                 resize(wire);
+            else
+                fills(wire, randomRect());
         }
         return wire.bytes;
     }
@@ -397,6 +399,27 @@ private:
                 wire.u8(uint8_t(rgb)).u8(uint8_t(rgb >> 8)).u8(uint8_t(rgb >> 16)).u8(0);
                 m_model.at(x, y) = 0xFF000000u | rgb;
             }
+    }
+    // A background and up to three parts of it, some large enough to be remembered as solid.
+    void fills(Wire& wire, const Rect& r)
+    {
+        const int parts = below(4);
+        wire.rect(uint16_t(r.x), uint16_t(r.y), uint16_t(r.w), uint16_t(r.h), encoding::rre);
+        wire.u32(uint32_t(parts));
+        const auto fill = [&](const Rect& part) {
+            const uint32_t rgb = m_random() & 0xFFFFFFu;
+            wire.u8(uint8_t(rgb)).u8(uint8_t(rgb >> 8)).u8(uint8_t(rgb >> 16)).u8(0);
+            for (int y = part.y; y < part.y + part.h; ++y)
+                for (int x = part.x; x < part.x + part.w; ++x)
+                    m_model.at(x, y) = 0xFF000000u | rgb;
+        };
+        fill(r);
+        for (int i = 0; i < parts; ++i) {
+            const int x = below(r.w), y = below(r.h);
+            const Rect part {r.x + x, r.y + y, 1 + below(r.w - x), 1 + below(r.h - y)};
+            fill(part);
+            wire.u16(uint16_t(x)).u16(uint16_t(y)).u16(uint16_t(part.w)).u16(uint16_t(part.h));
+        }
     }
     void copy(Wire& wire)
     {
@@ -473,6 +496,7 @@ TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNe
             int releaseAfter;
         };
         std::vector<Held> held;
+        size_t solidsSeen = 0;
         client.receive(rfbtest::handshakeTo(40, 24), rfbtest::wholeStream, [](const ProtocolEvent&) {});
         if (seed % 2 == 0)
             client.setRegionOfInterest({20, 0, 20, 24});
@@ -491,6 +515,11 @@ TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNe
                 ASSERT_EQ(picture->width, model.width) << "update " << update;
                 ASSERT_EQ(picture->height, model.height);
                 ASSERT_TRUE(picture->pixels == model.pixels) << "update " << update;
+                solidsSeen += picture->solids.size();
+                for (const SolidRect& solid : picture->solids)
+                    for (int y = solid.rect.y; y < solid.rect.y + solid.rect.h; ++y)
+                        for (int x = solid.rect.x; x < solid.rect.x + solid.rect.w; ++x)
+                            ASSERT_EQ(model.at(x, y), solid.pixel) << "a stale solid at " << x << "," << y;
                 if (random() % 3 == 0 && held.size() < 5)
                     held.push_back({picture, model.pixels, update + 1 + int(random() % 8)});
             });
@@ -499,6 +528,7 @@ TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNe
                 ASSERT_TRUE(h.picture->pixels == h.pixels) << "a held picture changed by update " << update;
             std::erase_if(held, [&](const Held& h) { return h.releaseAfter <= update; });
         }
+        EXPECT_GT(solidsSeen, 0u) << "no fill was remembered as solid";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/ListFile.h"
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
+#include "support/StoreFixtures.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 
@@ -19,18 +20,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-Mac named(const QString& name)
-{
-    Mac mac = Mac::makeNew();
-    mac.name = name;
-    return mac;
-}
-
-void emitAboutToQuit()
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-}
 
 // Another program writing the list: a sync client puts a new file in place by rename, an editor
 // writes over the old one.

@@ -3,6 +3,7 @@
 #include "model/ListFile.h"
 #include "store/MacStore.h"
 #include "support/QtPrinters.h"
+#include "support/StoreFixtures.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 
@@ -18,13 +19,6 @@
 namespace {
 
 const QString failurePrefix = QStringLiteral("Couldn't save your list of Macs: ");
-
-Mac named(const QString& name)
-{
-    Mac mac = Mac::makeNew();
-    mac.name = name;
-    return mac;
-}
 
 QStringList folderEntries(const QString& folder)
 {

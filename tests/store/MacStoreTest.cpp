@@ -2,6 +2,7 @@
 
 #include "model/ListFile.h"
 #include "support/QtPrinters.h"
+#include "support/StoreFixtures.h"
 #include "support/TemporaryListFile.h"
 #include "support/WithoutAccessOverride.h"
 
@@ -19,13 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-Mac named(const QString& name)
-{
-    Mac mac = Mac::makeNew();
-    mac.name = name;
-    return mac;
-}
-
 QStringList names(const QList<Mac>& macs)
 {
     QStringList result;
@@ -35,11 +29,6 @@ QStringList names(const QList<Mac>& macs)
 }
 
 // The quit notification as QCoreApplication::exec sends it when the event loop ends.
-void emitAboutToQuit()
-{
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-}
-
 } // namespace
 
 class MacStoreTest : public testing::Test {

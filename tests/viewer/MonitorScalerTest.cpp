@@ -26,7 +26,8 @@ TEST(MonitorScaler, ReadsOnlyTheMonitorAndKeepsItsEdgesAtAnyScale)
     for (const QSize size :
         {QSize(30, 20), QSize(20, 13), QSize(7, 5), QSize(45, 30), QSize(97, 61), QSize(1, 1)}) {
         MonitorScaler scaler;
-        const QImage& image = scaler.scale(picture, monitor, size);
+        scaler.scale(picture, monitor, size);
+        const QImage& image = scaler.image();
         ASSERT_EQ(image.size(), size);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
@@ -42,7 +43,8 @@ TEST(MonitorScaler, AtTheMonitorsOwnSizeCopiesItExactly)
         = [](int x, int y) { return 0xFF000000u | uint32_t(x * 15) << 16 | uint32_t(y * 27) << 8 | 0x40u; };
     const rfb::Picture picture = pictureWith(24, 12, monitor, pattern);
     MonitorScaler scaler;
-    const QImage& image = scaler.scale(picture, monitor, monitor.size());
+    scaler.scale(picture, monitor, monitor.size());
+    const QImage& image = scaler.image();
     for (int y = 0; y < monitor.height(); ++y)
         for (int x = 0; x < monitor.width(); ++x)
             ASSERT_EQ(image.pixel(x, y), pattern(x, y)) << x << "," << y;
@@ -55,7 +57,8 @@ TEST(MonitorScaler, HalvingAveragesNeighbouringColumns)
     const rfb::Picture picture
         = pictureWith(8, 2, monitor, [](int x, int) { return x % 2 ? 0xFF000000u : 0xFFFFFFFFu; });
     MonitorScaler scaler;
-    const QImage& image = scaler.scale(picture, monitor, QSize(4, 1));
+    scaler.scale(picture, monitor, QSize(4, 1));
+    const QImage& image = scaler.image();
     for (int x = 0; x < 4; ++x)
         EXPECT_NEAR(qRed(image.pixel(x, 0)), 128, 1) << x;
 }
@@ -93,6 +96,38 @@ TEST(MonitorScaler, RescalingWhatAChangeReachesGivesWhatScalingTheWholePictureGi
                         3)
                         << "at " << x << "," << y;
                 }
+        }
+    }
+}
+
+TEST(MonitorScaler, FillingWhatThePictureKnowsIsOneColourGivesWhatFilteringGives)
+{
+    // A patterned monitor with one-colour rectangles in it, inside, at its edges, across its border
+    // and covering it; scaled once knowing them and once not, the pixels are the same. A fill that
+    // reached a pixel whose samples fall partly outside its rectangle would differ there.
+    const QRect monitor(5, 3, 96, 60);
+    const uint32_t orange = 0xFFFF8000u;
+    const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8; };
+    for (const QSize size : {QSize(64, 40), QSize(96, 60), QSize(150, 97), QSize(37, 23), QSize(3, 2)}) {
+        for (const rfb::Rect solid : {rfb::Rect {20, 10, 30, 20}, rfb::Rect {5, 3, 10, 60},
+                 rfb::Rect {90, 50, 20, 20}, rfb::Rect {0, 0, 110, 70}, rfb::Rect {40, 20, 9, 8}}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " solid at " << solid.x
+                                              << "," << solid.y << " " << solid.w << "x" << solid.h);
+            rfb::Picture picture = pictureWith(110, 70, monitor, pattern);
+            for (int y = solid.y; y < solid.y + solid.h; ++y)
+                for (int x = solid.x; x < solid.x + solid.w; ++x)
+                    picture.pixels[size_t(y) * 110 + size_t(x)] = orange;
+            MonitorScaler filtered;
+            filtered.scale(picture, monitor, size);
+            picture.solids = {{solid, orange}};
+            MonitorScaler filled;
+            filled.scale(picture, monitor, size);
+            // Filtering a part across what was kept as one colour again keeps the rest of it.
+            picture.solids.clear();
+            filled.rescale(picture, monitor, QRect(size.width() / 3, size.height() / 3, 1 + size.width() / 3, 1));
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(filled.image().pixel(x, y), filtered.image().pixel(x, y)) << "at " << x << "," << y;
         }
     }
 }

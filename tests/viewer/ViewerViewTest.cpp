@@ -157,6 +157,21 @@ protected:
     }
 };
 
+// The view, 1280 × 1000 with the right monitor at 2/3 scale, shows what scaling all of it gives, bar the
+// filter's rounding.
+void expectShowsWholeScaleOf(QWidget* view, const rfb::Picture& picture)
+{
+    MonitorScaler whole;
+    whole.scale(picture, QRect(1920, 0, 1920, 1080), QSize(1280, 720));
+    const QImage shown = view->grab().toImage();
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const QRgb a = shown.pixel(x, 140 + y), b = whole.image().pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 3)
+                << "at " << x << "," << y;
+        }
+}
+
 TEST_F(ViewerViewTest, ASmallChangeIsScaledAndPaintedAloneAndLooksAsIfTheWholePictureWereScaled)
 {
     const auto before = [](int x, int y) { return 0xFF000000u | uint32_t(x * 7 % 256) << 16 | uint32_t(y * 3 % 256) << 8; };
@@ -181,16 +196,27 @@ TEST_F(ViewerViewTest, ASmallChangeIsScaledAndPaintedAloneAndLooksAsIfTheWholePi
                                                                << painted.width() << "x" << painted.height();
         EXPECT_NE(view->grab().toImage().pixel(400, 373), boxCentre);
     }
-    std::shared_ptr<const rfb::Picture> newest = connection->framebufferPtr->picture();
-    MonitorScaler whole;
-    whole.scale(*newest, QRect(1920, 0, 1920, 1080), QSize(1280, 720));
-    const QImage shown = view->grab().toImage();
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            const QRgb a = shown.pixel(x, 140 + y), b = whole.image().pixel(x, y);
-            ASSERT_LE(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 3)
-                << "at " << x << "," << y;
-        }
+    expectShowsWholeScaleOf(view, *connection->framebufferPtr->picture());
+}
+
+TEST_F(ViewerViewTest, AChangeInsideAOneColourMonitorLooksAsIfTheWholePictureWereScaled)
+{
+    // The monitor is known to be one colour, so the view fills it; a box then changes inside it, and
+    // the fill around the box must stay whole while the box's pixels are scaled.
+    connection->framebufferPtr->paint({red, green});
+    connection->sendLayout();
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasPicture(); }, 5000));
+    const QRgb greenShown = view->grab().toImage().pixel(640, 500);
+    ASSERT_EQ(greenShown, QRgb(green));
+    QCoreApplication::processEvents();
+    PaintedAreas areas(view);
+    connection->framebufferPtr->paintArea({1920 + 500, 300, 200, 100},
+        [](int x, int y) { return 0xFF0000FFu | uint32_t(y * 5 % 256) << 16 | uint32_t(x % 256) << 8; });
+    connection->sendUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !areas.painted.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    expectShowsWholeScaleOf(view, *connection->framebufferPtr->picture());
 }
 
 TEST_F(ViewerViewTest, ALayoutChangeShowsBlackUntilTheNextUpdate)

@@ -1,5 +1,7 @@
 #include "ui/common/DisplayText.h"
 
+#include <QTextDocument>
+
 namespace {
 
 bool isBidiControl(char16_t c)
@@ -41,4 +43,10 @@ QString literalText(const QString& text)
 QString literalMnemonicText(const QString& text)
 {
     return literalText(text).replace(u'&', QStringLiteral("&&"));
+}
+
+QString literalToolTip(const QString& text)
+{
+    const QString shown = literalText(text);
+    return Qt::mightBeRichText(shown) ? Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal) : shown;
 }

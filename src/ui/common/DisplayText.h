@@ -13,3 +13,7 @@ QString literalText(const QString& text);
 // literalText with "&" doubled, for what a widget reads shortcut marks from: actions, menu titles,
 // buttons, labels with a buddy.
 QString literalMnemonicText(const QString& text);
+
+// literalText for a tool tip, which Qt reads as markup when its first line looks like a tag: such a
+// text is handed over as markup that shows it as it is.
+QString literalToolTip(const QString& text);

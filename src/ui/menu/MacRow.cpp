@@ -143,7 +143,8 @@ QWidget* MacRow::makeTopLine()
         m_wake = new QPushButton(tr("Wake"), line);
         m_wake->setObjectName("wakeButton");
         m_wake->setAccessibleName(tr("Wake %1").arg(shownName()));
-        m_wake->setToolTip(tr("Sends %1 a wake-up packet over the local network.").arg(shownName()));
+        m_wake->setToolTip(
+            literalToolTip(tr("Sends %1 a wake-up packet over the local network.").arg(shownName())));
         // Shown only while the Mac is not reachable, but its room is kept, so rows of one shape stay
         // equally tall.
         QSizePolicy policy = m_wake->sizePolicy();
@@ -218,9 +219,9 @@ void MacRow::showScreenRoute()
     m_screen->setAccessibleName(tr("%1 – %2").arg(
         throughSsh ? tr("Screen Sharing through SSH") : serviceDisplayName(Service::screen), shownName()));
     m_screen->setToolTip(throughSsh
-            ? tr("Screen Sharing through SSH: Tidewell's viewer reaches the screen of %1 "
-                 "through its SSH server.")
-                  .arg(shownName())
+            ? literalToolTip(tr("Screen Sharing through SSH: Tidewell's viewer reaches the screen of %1 "
+                                "through its SSH server.")
+                                 .arg(shownName()))
             : QString());
 }
 

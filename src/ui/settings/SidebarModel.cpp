@@ -145,7 +145,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return title;
     case Qt::ToolTipRole:
-        return kind == RowKind::mac ? QVariant(title) : QVariant();
+        return kind == RowKind::mac ? QVariant(literalToolTip(title)) : QVariant();
     case Qt::DecorationRole:
         return symbol.isEmpty() ? QVariant() : QVariant(symbolIcon(symbol));
     default:

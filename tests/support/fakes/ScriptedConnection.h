@@ -28,7 +28,8 @@ public:
         m_height = height;
         m_screens = std::move(screens);
     }
-    // Fills the picture with one colour per monitor (0xFFRRGGBB), the rest black.
+    // Fills the picture with one colour per monitor (0xFFRRGGBB), the rest black, and says which
+    // rectangles are one colour, as the decoder does for fills.
     void paint(const std::vector<uint32_t>& colours)
     {
         auto picture = std::make_shared<rfb::Picture>();
@@ -42,6 +43,10 @@ public:
             for (int y = int(s.y); y < int(s.y + s.height) && y < m_height; ++y)
                 for (int x = int(s.x); x < int(s.x + s.width) && x < m_width; ++x)
                     picture->pixels[size_t(y) * size_t(m_width) + size_t(x)] = colours[i];
+            const rfb::Rect area = rfb::intersected(
+                {int(s.x), int(s.y), int(s.width), int(s.height)}, {0, 0, m_width, m_height});
+            if (!area.isEmpty())
+                picture->solids.push_back({area, colours[i]});
         }
         m_picture = std::move(picture);
     }
@@ -60,6 +65,7 @@ public:
         for (int y = area.y; y < area.y + area.h; ++y)
             for (int x = area.x; x < area.x + area.w; ++x)
                 picture->pixels[size_t(y) * size_t(m_width) + size_t(x)] = paint(x, y);
+        std::erase_if(picture->solids, [&](const rfb::SolidRect& s) { return !rfb::intersected(s.rect, area).isEmpty(); });
         picture->serial = ++m_serial;
         m_changes[picture->serial] = area;
         m_picture = std::move(picture);

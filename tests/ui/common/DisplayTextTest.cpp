@@ -1,6 +1,8 @@
 // Outside text as it is shown: one line, no controls, no reordering, "&" as itself.
 #include "ui/common/DisplayText.h"
 
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 #include <string_view>
 
@@ -44,6 +46,22 @@ TEST(DisplayText, DoublesAmpersandsWhereShortcutsAreRead)
     EXPECT_EQ(literalMnemonicText("R&D"), "R&&D");
     EXPECT_EQ(literalMnemonicText("&&\n&"), "&&&& &&");
     EXPECT_EQ(literalMnemonicText(QString::fromUtf16(u"\u202EA&B")), "A&&B");
+}
+
+TEST(DisplayText, AToolTipShowsMarkupLikeNamesAsTheyAre)
+{
+    for (const QString& text :
+        {QStringLiteral("Sends <b>Lab</b> a packet"), QStringLiteral("<img src=x> & co"),
+            QStringLiteral("Plain & <simple>"), QStringLiteral("Lab\nmini")}) {
+        const QString tip = literalToolTip(text);
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        EXPECT_EQ(shown.toPlainText(), literalText(text)) << text.toStdString();
+    }
+    EXPECT_EQ(literalToolTip("Office & Lab"), "Office & Lab"); // plain text stays plain
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 // The panel over what happens to the list file: it follows a list another program wrote, and after an
 // unreadable one it invites to add the first Mac and names where the old file went.
-#include "ui/menu/MenuView.h"
-
 #include "model/ListFile.h"
 #include "store/MacStore.h"
 #include "support/PixelChecks.h"
 #include "support/QtPrinters.h"
+#include "support/StoreFixtures.h"
 #include "support/TemporaryListFile.h"
 #include "support/TestProcess.h"
 #include "support/fakes/FakeUrlOpener.h"
 #include "support/fakes/RecordingMenuActions.h"
 #include "ui/menu/MacRow.h"
+#include "ui/menu/MenuView.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -19,13 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-Mac named(const QString& name)
-{
-    Mac mac = Mac::makeNew();
-    mac.name = name;
-    return mac;
-}
 
 struct Panel {
     explicit Panel(const TemporaryListFile& file)
@@ -71,9 +64,14 @@ TEST(MenuListFile, theRowsFollowAListAnotherProgramWrote)
 
     QSignalSpy macsChanged(panel.store.get(), &MacStore::macsChanged);
     const QByteArray theirs = writeMacList({named("Office"), named("Studio")});
-    ASSERT_EQ(runCommand("sh", {"-c", R"(printf %s "$1" > "$0.new" && mv "$0.new" "$0")", file.path(), theirs}), 0);
+    ASSERT_EQ(
+        runCommand("sh", {"-c", R"(printf %s "$1" > "$0.new" && mv "$0.new" "$0")", file.path(), theirs}), 0);
     ASSERT_TRUE(macsChanged.wait(10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.rowNames() == QStringList({"Office", "Studio"}); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return panel.rowNames() == QStringList({"Office", "Studio"});
+        },
+        5000))
         << panel.rowNames().join(", ").toStdString();
 }
 
@@ -93,7 +91,9 @@ TEST(MenuListFile, anUnreadableListLeavesTheInvitationAndNamesItsBackup)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             const QImage shot = panel.menu->grab().toImage();
-            return lightnessRangeIn(shot, QRect(hintText->mapTo(panel.menu.get(), QPoint()), hintText->size())) > 80;
+            return lightnessRangeIn(
+                       shot, QRect(hintText->mapTo(panel.menu.get(), QPoint()), hintText->size()))
+                > 80;
         },
         5000))
         << "the hint is drawn";

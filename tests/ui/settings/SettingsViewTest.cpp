@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -79,6 +80,17 @@ TEST(SettingsSidebar, namesFromTheFileShowLiterallyOnOneLineAndStayAsStored)
     EXPECT_EQ(list->visualRect(list->model()->index(3, 0)).height(), oneLine);
     EXPECT_EQ(fixture.store->macs()[1].name, "Lab\nmini\nPro");
     EXPECT_EQ(fixture.store->macs()[2].name, overridden);
+}
+
+TEST(SettingsSidebar, aNameThatLooksLikeMarkupIsItsOwnToolTip)
+{
+    SettingsFixture fixture({macNamed("<b>Lab</b> & co")});
+    SettingsView& view = fixture.showView();
+    const QString tip = sidebar(view)->model()->index(1, 0).data(Qt::ToolTipRole).toString();
+    QTextDocument shown; // as the tool tip reads it
+    shown.setHtml(tip);
+    EXPECT_TRUE(Qt::mightBeRichText(tip));
+    EXPECT_EQ(shown.toPlainText(), "<b>Lab</b> & co");
 }
 
 TEST(SettingsSidebar, anEmptyListStillHasTheHeaderAndBothEntries)
