@@ -803,6 +803,17 @@ TEST_F(ViewerOnSway, TheMacsTextThatWaitedLandsWhenTheViewerGetsTheKeyboardUnles
         QTest::qWaitFor([&] { return server.receivedClipboard().contains(QString("newer here") + QChar(0)); }, 20000))
         << server.receivedClipboard().join(" | ").toStdString();
     EXPECT_EQ(paste(), "newer here");
+
+    // Back by the keyboard, no input in the viewer since another program copied: the compositor refuses
+    // the text at the switch, and takes it with the first key in the viewer.
+    ASSERT_TRUE(focus("Elsewhere"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isActiveWindow(); }, 20000));
+    server.sendClipboard("latest from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 3; }, 20000));
+    ASSERT_TRUE(focus("Viewer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 20000));
+    ASSERT_TRUE(typeKey());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste() == "latest from the Mac"; }, 20000)) << paste().toStdString();
 }
 
 // Whether another X client on the display could take the keyboard now (it is given back at once).
