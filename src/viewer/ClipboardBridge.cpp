@@ -3,6 +3,7 @@
 #include "viewer/ViewerSession.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
@@ -19,6 +20,15 @@ ClipboardBridge::ClipboardBridge(ViewerSession* session, QWidget* window)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &ClipboardBridge::followActivation);
 }
 
+bool ClipboardBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    // Queued, so the text is set after Qt has taken this event's serial.
+    if (m_reapply && (type == QEvent::KeyPress || type == QEvent::MouseButtonPress))
+        QMetaObject::invokeMethod(this, &ClipboardBridge::reapplyRemote, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
 void ClipboardBridge::takeRemote(const QString& text)
 {
     if (m_window->isActiveWindow())
@@ -30,8 +40,17 @@ void ClipboardBridge::takeRemote(const QString& text)
 void ClipboardBridge::applyRemote(const QString& text)
 {
     m_waiting.reset();
+    m_reapply.reset();
     m_shared = text;
     QGuiApplication::clipboard()->setText(text);
+}
+
+void ClipboardBridge::reapplyRemote()
+{
+    if (!m_reapply)
+        return;
+    QGuiApplication::clipboard()->setText(*m_reapply);
+    m_reapply.reset();
 }
 
 void ClipboardBridge::followLocal()
@@ -40,13 +59,25 @@ void ClipboardBridge::followLocal()
     // server sent before, so that text no longer waits.
     if (!m_window->isActiveWindow())
         m_waiting.reset();
+    // Something other than the text set again was copied: that is newer.
+    if (m_reapply && QGuiApplication::clipboard()->text() != *m_reapply)
+        m_reapply.reset();
     offerLocal();
 }
 
 void ClipboardBridge::followActivation()
 {
-    if (m_waiting && m_window->isActiveWindow())
-        applyRemote(*m_waiting);
+    if (!m_window->isActiveWindow()) {
+        m_reapply.reset();
+    } else if (m_waiting) {
+        const QString text = *m_waiting;
+        applyRemote(text);
+        if (QGuiApplication::platformName().startsWith("wayland")) {
+            m_reapply = text;
+            if (QWindow* handle = m_window->window()->windowHandle())
+                handle->installEventFilter(this);
+        }
+    }
     offerLocal();
 }
 

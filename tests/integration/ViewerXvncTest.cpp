@@ -1,10 +1,14 @@
 // End to end: our viewer on a real X display (Xvfb) against TigerVNC's Xvnc with two monitors of
-// different colours. The test binary runs itself again with the xcb platform on its own Xvfb.
+// different colours. The test binary runs itself again with the xcb platform on its own Xvfb, and for
+// the clipboard's focus rules once more with the wayland platform in a headless sway.
 #include "store/MacStore.h"
+#include "support/DesktopSession.h"
 #include "support/PixelChecks.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingVncServer.h"
 #include "support/TemporaryListFile.h"
+#include "support/TestProcess.h"
+#include "support/XSession.h"
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
 #include "support/XvncServer.h"
@@ -26,6 +30,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -47,10 +53,18 @@
 namespace {
 
 const char* const onXvfbFlag = "TIDEWELL_VIEWER_ON_XVFB";
+const char* const onSwayFlag = "TIDEWELL_VIEWER_ON_SWAY";
+const char* const otherWindowFlag = "TIDEWELL_OTHER_WAYLAND_WINDOW";
+
+bool isInnerRun()
+{
+    return qEnvironmentVariableIsSet(onXvfbFlag) || qEnvironmentVariableIsSet(onSwayFlag)
+        || qEnvironmentVariableIsSet(otherWindowFlag);
+}
 
 TEST(ViewerEndToEnd, RunsOnAPrivateXvfb)
 {
-    if (qEnvironmentVariableIsSet(onXvfbFlag))
+    if (isInnerRun())
         GTEST_SKIP() << "this is the inner run";
     XvfbDisplay xvfb("1600x1000x24");
     ASSERT_TRUE(xvfb.ok()) << xvfb.error().toStdString();
@@ -74,10 +88,11 @@ bool isColour(QRgb pixel, const QColor& colour)
 
 class ViewerOnXvnc : public ::testing::Test {
 protected:
+    virtual const char* innerFlag() const { return onXvfbFlag; }
     void SetUp() override
     {
-        if (!qEnvironmentVariableIsSet(onXvfbFlag))
-            GTEST_SKIP() << "runs on its own Xvfb";
+        if (!qEnvironmentVariableIsSet(innerFlag()))
+            GTEST_SKIP() << "runs on its own display";
         store = std::make_unique<MacStore>(listFile.options());
     }
 
@@ -434,6 +449,22 @@ TEST_F(ViewerOnXvnc, AWrongPasswordBringsTheFormBackWithTheRejectionLine)
 }
 
 
+// What a clipboard tool prints; the event loop runs meanwhile, since the owner may be this process.
+QString clipboardReadBy(const QString& program, const QStringList& args,
+    const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess reader;
+    reader.setProcessEnvironment(env);
+    reader.start(program, args);
+    const bool finished = QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000);
+    if (!finished) {
+        reader.kill();
+        reader.waitForFinished();
+        return {};
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
 // xclip on an X display: on Xvnc's it is an application on the remote Mac, on our Xvfb one an
 // application on this desktop.
 class Xclip {
@@ -453,19 +484,10 @@ public:
     }
     bool started() { return m_owner.waitForStarted(); }
 
-    // The display's clipboard text; the event loop runs meanwhile, since the owner may be this process.
+    // The display's clipboard text.
     static QString read(const QString& display)
     {
-        QProcess reader;
-        reader.setProcessEnvironment(environmentFor(display));
-        reader.start("xclip", {"-o", "-selection", "clipboard"});
-        const bool finished = QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000);
-        if (!finished) {
-            reader.kill();
-            reader.waitForFinished();
-            return {};
-        }
-        return QString::fromUtf8(reader.readAllStandardOutput());
+        return clipboardReadBy("xclip", {"-o", "-selection", "clipboard"}, environmentFor(display));
     }
 
 private:
@@ -651,6 +673,147 @@ TEST_F(ViewerOnXvnc, OfTwoViewersOnlyTheActiveOnesTextLands)
     // Neither Mac was sent the other's text back as if it had been copied here.
     EXPECT_TRUE(firstServer.receivedClipboard().filter("other Mac").isEmpty());
     EXPECT_TRUE(secondServer.receivedClipboard().filter("first Mac").isEmpty());
+}
+
+// On Wayland the compositor hands the selection only to the program with the keyboard, and hands it
+// again each time that program gets the keyboard back. The other window is another program's (this
+// binary again), as on a desktop.
+TEST(ViewerEndToEnd, RunsInAHeadlessSway)
+{
+    if (isInnerRun())
+        GTEST_SKIP() << "this is the inner run";
+    const QString missing = missingPrograms({"sway", "swaymsg", "wtype", "wl-copy", "wl-paste"});
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "sway is not installed (missing: " << missing.toStdString() << ")";
+    ProgramHome home;
+    QFile config(home.filePath("sway.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
+    config.close();
+    TestProcess sway;
+    ASSERT_TRUE(startUnprivileged(sway, "sway", {"-c", config.fileName()},
+        home.environment()
+            + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
+                "WLR_LIBINPUT_NO_DEVICES=1", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=", "DISPLAY="}));
+    const QDir runtime(home.filePath("runtime"));
+    QStringList sockets; // sway's, then the display's, by name
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (sockets = runtime.entryList({"sway-ipc.*.sock", "wayland-?"}, QDir::System)).size() == 2; },
+        20000))
+        << sway.output().toStdString();
+    QByteArray output;
+    const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnSway.*"}, &output,
+        300000,
+        home.environment()
+            + QStringList {QString(onSwayFlag) + "=1", "SWAYSOCK=" + runtime.filePath(sockets[0]),
+                "WAYLAND_DISPLAY=" + sockets[1], "XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=wayland", "DISPLAY="});
+    EXPECT_EQ(rc, 0) << output.toStdString() << sway.output().toStdString();
+    EXPECT_TRUE(output.contains("[       OK ] ViewerOnSway.")) << output.toStdString();
+    EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
+}
+
+// The other program's window of the sway run, shown until the run stops it.
+TEST(ViewerEndToEnd, OtherWaylandWindow)
+{
+    if (!qEnvironmentVariableIsSet(otherWindowFlag))
+        GTEST_SKIP() << "shown for the sway run only";
+    QWidget other;
+    other.setWindowTitle(qEnvironmentVariable(otherWindowFlag));
+    other.show();
+    QEventLoop().exec();
+}
+
+class ViewerOnSway : public ViewerOnXvnc {
+protected:
+    const char* innerFlag() const override { return onSwayFlag; }
+
+    // Gives the keyboard to the window titled `title` (which may be still to come), as switching windows
+    // by the keyboard would.
+    static bool focus(const QString& title)
+    {
+        return QTest::qWaitFor(
+            [&] { return runCommand("swaymsg", {"[title=\"^" + title + "$\"] focus"}, nullptr, 10000) == 0; }, 20000);
+    }
+    // Types a key in this program's focused window. The first key of a new virtual keyboard can come
+    // before its keymap: sent again until a key reaches the window.
+    static bool typeKey()
+    {
+        struct : QObject {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                reached = reached || event->type() == QEvent::KeyRelease;
+                return false;
+            }
+            bool reached = false;
+        } keys;
+        qApp->installEventFilter(&keys);
+        for (int attempt = 0; attempt < 5 && !keys.reached; ++attempt) {
+            runCommand("wtype", {"-k", "a"}, nullptr, 10000);
+            (void)QTest::qWaitFor([&] { return keys.reached; }, 3000);
+        }
+        return keys.reached;
+    }
+    static QString paste() { return clipboardReadBy("wl-paste", {"--no-newline"}); }
+    // Copies `text` here, as another program; it owns the clipboard until another takes it or it stops.
+    static bool copy(TestProcess& owner, const QString& text)
+    {
+        return owner.start("wl-copy", {"--foreground", text})
+            && QTest::qWaitFor([&] { return paste() == text; }, 20000);
+    }
+};
+
+TEST_F(ViewerOnSway, TheMacsTextThatWaitedLandsWhenTheViewerGetsTheKeyboardUnlessCopiedHereMeanwhile)
+{
+    RecordingVncServer server;
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    openViewer(0, true, rfbConnectionFactory(), server.port());
+    topLevel->setWindowTitle("Viewer");
+    ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
+    TestProcess copiedFirst, copiedMeanwhile, other, keyboard;
+    // A keyboard for the seat, the whole time: sway has none of its own here.
+    ASSERT_TRUE(keyboard.start("wtype", {"-s", "3600000", "-k", "Shift_L"}));
+    ASSERT_TRUE(focus("Viewer"));
+    ASSERT_TRUE(copy(copiedFirst, "copied here"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return server.receivedClipboard().contains(QString("copied here") + QChar(0)); }, 20000));
+    // Worked in before going elsewhere: Qt sets the clipboard with the serial of the window's latest
+    // input, and the compositor refuses one older than the selection it would replace.
+    ASSERT_TRUE(typeKey());
+    ASSERT_TRUE(other.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerEndToEnd.OtherWaylandWindow"},
+        {QString(otherWindowFlag) + "=Elsewhere"}));
+    ASSERT_TRUE(focus("Elsewhere"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isActiveWindow(); }, 20000));
+    QSignalSpy fromTheMac(session(), &ViewerSession::remoteClipboardChanged);
+
+    server.sendClipboard("from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 1; }, 20000));
+    EXPECT_EQ(paste(), "copied here");
+    ASSERT_TRUE(focus("Viewer"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste() == "from the Mac"; }, 20000)) << paste().toStdString();
+    EXPECT_EQ(server.receivedClipboard().count(QString("copied here") + QChar(0)), 1);
+
+    // Copied here after the Mac's text came: the copy is kept, and the Mac gets it.
+    ASSERT_TRUE(focus("Elsewhere"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isActiveWindow(); }, 20000));
+    server.sendClipboard("older from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 2; }, 20000));
+    ASSERT_TRUE(copy(copiedMeanwhile, "newer here"));
+    ASSERT_TRUE(focus("Viewer"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return server.receivedClipboard().contains(QString("newer here") + QChar(0)); }, 20000))
+        << server.receivedClipboard().join(" | ").toStdString();
+    EXPECT_EQ(paste(), "newer here");
+
+    // Back by the keyboard, no input in the viewer since another program copied: the compositor refuses
+    // the text at the switch, and takes it with the first key in the viewer.
+    ASSERT_TRUE(focus("Elsewhere"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !topLevel->isActiveWindow(); }, 20000));
+    server.sendClipboard("latest from the Mac");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fromTheMac.count() == 3; }, 20000));
+    ASSERT_TRUE(focus("Viewer"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 20000));
+    ASSERT_TRUE(typeKey());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paste() == "latest from the Mac"; }, 20000)) << paste().toStdString();
 }
 
 // Whether another X client on the display could take the keyboard now (it is given back at once).
