@@ -702,11 +702,15 @@ TEST(ViewerEndToEnd, RunsInAHeadlessSway)
         20000))
         << sway.output().toStdString();
     QByteArray output;
+    // Qt's Wayland client leaves its protocol objects, clipboard sources and activation requests to the
+    // process's end, so in the sanitizer build the run on sway does not look for leaks (the X11 run does).
+    const QString leakOptions = qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0";
     const int rc = runCommand(QCoreApplication::applicationFilePath(), {"--gtest_filter=ViewerOnSway.*"}, &output,
         300000,
         home.environment()
             + QStringList {QString(onSwayFlag) + "=1", "SWAYSOCK=" + runtime.filePath(sockets[0]),
-                "WAYLAND_DISPLAY=" + sockets[1], "XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=wayland", "DISPLAY="});
+                "WAYLAND_DISPLAY=" + sockets[1], "XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=wayland", "DISPLAY=",
+                "ASAN_OPTIONS=" + leakOptions});
     EXPECT_EQ(rc, 0) << output.toStdString() << sway.output().toStdString();
     EXPECT_TRUE(output.contains("[       OK ] ViewerOnSway.")) << output.toStdString();
     EXPECT_FALSE(output.contains("[  SKIPPED ]")) << output.toStdString();
