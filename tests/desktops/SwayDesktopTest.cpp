@@ -53,11 +53,6 @@ struct SwaySession {
 
     bool start()
     {
-        QFile config(home.filePath("sway.conf"));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
-        config.close();
         QFile waybarConfig(home.filePath("waybar.json"));
         if (!waybarConfig.open(QIODevice::WriteOnly))
             return false;
@@ -68,13 +63,7 @@ struct SwaySession {
         writeProgramList(home, {studio, Mac::makeNew()});
         if (!bus.start(home))
             return false;
-        if (!startUnprivileged(sway, "sway", {"-c", config.fileName()},
-                home.environment()
-                    + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
-                        "WLR_LIBINPUT_NO_DEVICES=1", "XDG_CURRENT_DESKTOP=sway", "XDG_SESSION_TYPE=wayland",
-                        "WAYLAND_DISPLAY=", "DISPLAY="}))
-            return false;
-        if (!QTest::qWaitFor([&] { return !waylandDisplay().isEmpty() && !swaySocket().isEmpty(); }, 20000))
+        if (!startHeadlessSway(sway, home, {"XDG_CURRENT_DESKTOP=sway"}))
             return false;
         if (!waybar.start("waybar", {"-c", waybarConfig.fileName()}, environment()))
             return false;

@@ -686,21 +686,11 @@ TEST(ViewerEndToEnd, RunsInAHeadlessSway)
     if (!missing.isEmpty())
         GTEST_SKIP() << "sway is not installed (missing: " << missing.toStdString() << ")";
     ProgramHome home;
-    QFile config(home.filePath("sway.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
-    config.close();
     TestProcess sway;
-    ASSERT_TRUE(startUnprivileged(sway, "sway", {"-c", config.fileName()},
-        home.environment()
-            + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
-                "WLR_LIBINPUT_NO_DEVICES=1", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=", "DISPLAY="}));
+    ASSERT_TRUE(startHeadlessSway(sway, home)) << sway.output().toStdString();
     const QDir runtime(home.filePath("runtime"));
-    QStringList sockets; // sway's, then the display's, by name
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (sockets = runtime.entryList({"sway-ipc.*.sock", "wayland-?"}, QDir::System)).size() == 2; },
-        20000))
-        << sway.output().toStdString();
+    // sway's, then the display's, by name
+    const QStringList sockets = runtime.entryList({"sway-ipc.*.sock", "wayland-?"}, QDir::System);
     QByteArray output;
     // Qt's Wayland client leaves its protocol objects, clipboard sources and activation requests to the
     // process's end, so in the sanitizer build the run on sway does not look for leaks (the X11 run does).

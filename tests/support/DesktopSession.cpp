@@ -46,18 +46,40 @@ Mac unreachableLoopbackMac(const QString& name, int pinnedScreens)
     return mac;
 }
 
-bool startUnprivileged(TestProcess& process, const QString& program, const QStringList& args, const QStringList& env)
+bool startUnprivileged(
+    TestProcess& process, const QString& program, const QStringList& args, const QStringList& env)
 {
     if (::geteuid() != 0)
         return process.start(program, args, env);
-    return process.start("unshare", QStringList {"--map-user=1000", "--map-group=1000", "--", program} + args, env);
+    return process.start(
+        "unshare", QStringList {"--map-user=1000", "--map-group=1000", "--", program} + args, env);
+}
+
+bool startHeadlessSway(TestProcess& sway, const ProgramHome& home, const QStringList& env)
+{
+    QFile config(home.filePath("sway.conf"));
+    if (!config.open(QIODevice::WriteOnly))
+        return false;
+    config.write("output HEADLESS-1 resolution 1280x800 position 0 0\nxwayland disable\n");
+    config.close();
+    if (!startUnprivileged(sway, "sway", {"-c", config.fileName()},
+            home.environment()
+                + QStringList {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_HEADLESS_OUTPUTS=1",
+                    "WLR_LIBINPUT_NO_DEVICES=1", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=", "DISPLAY="}
+                + env))
+        return false;
+    const QDir runtime(home.filePath("runtime"));
+    return QTest::qWaitFor(
+        [&] {
+            return runtime.entryList({"sway-ipc.*.sock", "wayland-?"}, QDir::System).size() == 2;
+        },
+        20000);
 }
 
 PrivateSessionBus::PrivateSessionBus(const QString& name)
     : m_name(name)
     , m_daemon(new TestProcess)
-{
-}
+{ }
 
 PrivateSessionBus::~PrivateSessionBus()
 {
@@ -162,7 +184,8 @@ MenuEntry readEntry(const QDBusArgument& argument)
 QString menuPath(const QDBusConnection& bus, const QString& item)
 {
     const auto [service, path] = itemAddress(item);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(service, path, "org.freedesktop.DBus.Properties", "Get");
     call << QString("org.kde.StatusNotifierItem") << QString("Menu");
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -171,7 +194,8 @@ QString menuPath(const QDBusConnection& bus, const QString& item)
 }
 } // namespace
 
-bool callStatusNotifierItem(const QDBusConnection& bus, const QString& item, const QString& method, int x, int y)
+bool callStatusNotifierItem(
+    const QDBusConnection& bus, const QString& item, const QString& method, int x, int y)
 {
     const auto [service, path] = itemAddress(item);
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, "org.kde.StatusNotifierItem", method);
@@ -186,8 +210,8 @@ MenuEntry statusNotifierMenu(const QDBusConnection& bus, const QString& item)
     const QString path = menuPath(bus, item);
     if (path.isEmpty())
         return none;
-    QDBusMessage call
-        = QDBusMessage::createMethodCall(itemAddress(item).first, path, "com.canonical.dbusmenu", "GetLayout");
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        itemAddress(item).first, path, "com.canonical.dbusmenu", "GetLayout");
     call << 0 << -1 << QStringList();
     const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
@@ -198,7 +222,8 @@ MenuEntry statusNotifierMenu(const QDBusConnection& bus, const QString& item)
 bool clickStatusNotifierMenuEntry(const QDBusConnection& bus, const QString& item, int id)
 {
     const QString path = menuPath(bus, item);
-    QDBusMessage call = QDBusMessage::createMethodCall(itemAddress(item).first, path, "com.canonical.dbusmenu", "Event");
+    QDBusMessage call
+        = QDBusMessage::createMethodCall(itemAddress(item).first, path, "com.canonical.dbusmenu", "Event");
     call << id << QString("clicked") << QVariant::fromValue(QDBusVariant(QVariant(0)))
          << uint(QDateTime::currentSecsSinceEpoch());
     return bus.call(call, QDBus::Block, 5000).type() == QDBusMessage::ReplyMessage;

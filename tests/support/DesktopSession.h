@@ -18,7 +18,12 @@ QString missingPrograms(const QStringList& programs);
 // 1000 of a user namespace of its own (which maps that user to ours, so it owns our files). sway and
 // KWin refuse to start as root; a plain user namespace is enough for them, also inside the test run's
 // own namespace.
-bool startUnprivileged(TestProcess& process, const QString& program, const QStringList& args, const QStringList& env);
+bool startUnprivileged(
+    TestProcess& process, const QString& program, const QStringList& args, const QStringList& env);
+
+// A headless sway with one 1280 × 800 output and no Xwayland, its config and sockets in `home`, started
+// as by startUnprivileged with `env` added; true once its IPC and Wayland sockets are there.
+bool startHeadlessSway(TestProcess& sway, const ProgramHome& home, const QStringList& env = {});
 
 // Writes `macs` as the list file of the program run with `home`.
 bool writeProgramList(const ProgramHome& home, const QList<Mac>& macs);
@@ -63,7 +68,8 @@ QStringList registeredStatusNotifierItems(const QDBusConnection& bus);
 // Whether a tray has registered its host with the bus's StatusNotifierWatcher: what items wait for.
 bool statusNotifierHostRegistered(const QDBusConnection& bus);
 // Calls a method of the item ("Activate", "SecondaryActivate", "ContextMenu") with a position.
-bool callStatusNotifierItem(const QDBusConnection& bus, const QString& item, const QString& method, int x, int y);
+bool callStatusNotifierItem(
+    const QDBusConnection& bus, const QString& item, const QString& method, int x, int y);
 // The item's menu (its Menu property, then GetLayout of the whole tree), or an entry with id -1.
 MenuEntry statusNotifierMenu(const QDBusConnection& bus, const QString& item);
 // What a host sends when the user chooses the entry `id`.
