@@ -1,6 +1,6 @@
-// What publishing a picture after an update costs, the decoder having drawn the update's rectangles,
-// against a whole copy per update (the simple alternative). Updates are a small rectangle, the whole
-// framebuffer, or one monitor then the other (so what the decoder owes is not drawn over by the next).
+// What handing pictures to a reader costs per update, the decoder having drawn the update's rectangles:
+// a look at the decoder's own buffer between updates, against a copy of it taken after each update
+// (what a reader that keeps pictures pays). Updates are a small rectangle or the whole framebuffer.
 #include "rfb/PicturePublisher.h"
 
 #include <benchmark/benchmark.h>
@@ -9,72 +9,44 @@ namespace {
 
 constexpr int width = 3840, height = 1080; // two 1080p monitors side by side
 
-enum Shape { small, whole, alternatingMonitors };
-
-rfb::Rect damageOf(const benchmark::State& state, int64_t update)
+rfb::Rect damageOf(const benchmark::State& state)
 {
-    switch (state.range(0)) {
-    case small:
-        return {100, 100, 64, 64};
-    case whole:
-        return {0, 0, width, height};
-    default:
-        return {update % 2 ? width / 2 : 0, 0, width / 2, height};
-    }
+    return state.range(0) ? rfb::Rect {0, 0, width, height} : rfb::Rect {100, 100, 64, 64};
 }
 
-// The decoder drew every pixel of the damage (without spending time on it here), then publishes.
+// The decoder draws every pixel of the damage (without spending time on it here), then publishes.
 void drawAndPublish(rfb::PicturePublisher& publisher, rfb::PixelBuffer& pixels, const rfb::Rect& damage)
 {
+    publisher.beginDrawing();
     pixels.markDrawn(damage);
     publisher.publish(pixels);
 }
 
-void setBytes(benchmark::State& state)
+void BM_PublishAndLook(benchmark::State& state)
 {
-    state.SetBytesProcessed(int64_t(state.iterations()) * damageOf(state, 0).area() * 4);
-}
-
-void BM_PublishNobodyHolds(benchmark::State& state)
-{
-    rfb::PicturePublisher publisher;
+    rfb::PicturePublisher publisher(std::chrono::milliseconds(40));
     rfb::PixelBuffer pixels(width, height);
     publisher.publish(pixels);
-    int64_t update = 0;
-    for (auto _ : state)
-        drawAndPublish(publisher, pixels, damageOf(state, update++));
-    setBytes(state);
-}
-
-void BM_PublishViewerHoldsLatest(benchmark::State& state)
-{
-    // The viewer keeps the picture it drew last until it takes the next one.
-    rfb::PicturePublisher publisher;
-    rfb::PixelBuffer pixels(width, height);
-    publisher.publish(pixels);
-    auto held = publisher.current();
-    int64_t update = 0;
     for (auto _ : state) {
-        drawAndPublish(publisher, pixels, damageOf(state, update++));
-        held.reset();
-        held = publisher.current();
+        drawAndPublish(publisher, pixels, damageOf(state));
+        publisher.read([](const rfb::Picture& picture) { benchmark::DoNotOptimize(picture.pixels.data()); });
     }
-    setBytes(state);
 }
 
-void BM_CopyWholePicturePerUpdate(benchmark::State& state)
+void BM_PublishAndCopy(benchmark::State& state)
 {
-    const rfb::PixelBuffer pixels(width, height);
+    rfb::PicturePublisher publisher(std::chrono::milliseconds(40));
+    rfb::PixelBuffer pixels(width, height);
+    publisher.publish(pixels);
     for (auto _ : state) {
-        auto picture = std::make_shared<rfb::Picture>(rfb::Picture {width, height, pixels.pixels()});
-        benchmark::DoNotOptimize(picture);
+        drawAndPublish(publisher, pixels, damageOf(state));
+        benchmark::DoNotOptimize(publisher.current());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
 }
 
-BENCHMARK(BM_PublishNobodyHolds)->Arg(small)->Arg(whole)->Arg(alternatingMonitors)->ArgName("shape");
-BENCHMARK(BM_PublishViewerHoldsLatest)->Arg(small)->Arg(whole)->Arg(alternatingMonitors)->ArgName("shape");
-BENCHMARK(BM_CopyWholePicturePerUpdate);
+BENCHMARK(BM_PublishAndLook)->Arg(0)->Arg(1)->ArgName("whole");
+BENCHMARK(BM_PublishAndCopy)->Arg(0)->Arg(1)->ArgName("whole");
 
 } // namespace
 

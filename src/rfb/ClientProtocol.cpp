@@ -54,7 +54,7 @@ void wipe(std::string& s)
 
 ClientProtocol::ClientProtocol(Options options)
     : m_options(std::move(options))
-    , m_update(m_options.decoders)
+    , m_update(m_options.decoders, m_options.beforeDrawing)
 {
 }
 

@@ -26,6 +26,9 @@ public:
         // transport can space requests out; otherwise it is sent the moment the update ends.
         bool pacedUpdateRequests = false;
         DecoderFactory decoders = makeDecoder;
+        // Called before an update draws its first pixel or resizes the framebuffer, so that readers on
+        // other threads keep out of the pixels until the update finished. It may wait for them.
+        std::function<void()> beforeDrawing = [] {};
         RandomSource random = systemRandom;
     };
 

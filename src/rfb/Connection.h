@@ -1,6 +1,7 @@
 #pragma once
 // The RFB client's public API: one Connection per viewer, running its socket on a thread of its own.
 // The delegate is called on that thread; input operations may be called from any thread.
+#include "rfb/Picture.h"
 #include "rfb/Rect.h"
 #include "sys/SecretString.h"
 
@@ -38,6 +39,9 @@ struct ConnectionSettings {
     // connection waits on regardless, and the delegate hears again when the server is back.
     int quietBeforeCheckMs = 3000;
     int answerWaitMs = 5000;
+    // How long an update waits, before drawing, for a reader turned away while the one before it was
+    // drawn (see Framebuffer::readPicture) to look.
+    int lookTurnWaitMs = 40;
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -108,18 +112,6 @@ struct Credential {
     }
 };
 
-// An immutable snapshot of the framebuffer's pixels (0xFFRRGGBB, rows packed), safe to hold and read
-// on any thread while the decoder goes on writing its own buffer.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint32_t> pixels;
-    uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
-    // Rectangles known to hold one colour each, as the server filled them and nothing drew over them
-    // since: a reader may fill instead of reading their pixels. Not all such areas are listed.
-    std::vector<SolidRect> solids {};
-};
-
 struct ScreenInfo {
     uint32_t id = 0;
     double x = 0, y = 0, width = 0, height = 0; // framebuffer pixels, origin top left
@@ -131,12 +123,15 @@ public:
     virtual ~Framebuffer() = default;
     virtual double width() const = 0;
     virtual double height() const = 0;
-    // The newest complete picture (taken after the last finished update), or nullptr before the first.
+    // A copy of the newest complete picture (as the last finished update left it), yours to keep, or
+    // nullptr before the first. The copy is made when first asked for after an update, so it costs a
+    // whole framebuffer; while an update is being drawn it waits for that update to end.
     virtual std::shared_ptr<const Picture> picture() const = 0;
-    // Calls `look` with the newest complete picture on this thread and returns true, or returns false
-    // before the first. Lighter than holding picture(): the connection waits for `look` to return
-    // instead of keeping another whole picture, so `look` must be quick and must not wait for the
-    // connection (nor call readPicture() again).
+    // Calls `look` on this thread with the connection's own framebuffer as the last finished update
+    // left it, and returns true; returns false before the first picture and, without waiting, while an
+    // update is being drawn ("not now": the update's end is reported to the delegate, and the caller
+    // may look again then). Costs no copy: the connection draws no update while `look` runs, so it
+    // must be quick and must not wait for the connection (nor call readPicture() again).
     virtual bool readPicture(const std::function<void(const Picture&)>& look) const
     {
         const std::shared_ptr<const Picture> newest = picture();
@@ -176,6 +171,9 @@ public:
     virtual void framebufferCreated(Connection& connection, Framebuffer& framebuffer) = 0;
     // The framebuffer's size or its monitor list changed (a layout-only change comes here too).
     virtual void framebufferResized(Connection& connection, Framebuffer& framebuffer) = 0;
+    // An update ended, drawing within x, y, width × height where updates were asked for. An update that
+    // drew nothing there comes too, with an empty rectangle, when a readPicture() was turned away while
+    // it was drawn: that reader may look again now.
     virtual void framebufferUpdated(Connection& connection, Framebuffer& framebuffer, uint16_t x, uint16_t y,
                                     uint16_t width, uint16_t height)
         = 0;

@@ -31,8 +31,20 @@ public:
         , m_protocol(ClientProtocol::Options { .shared = shared.settings.shared,
                                                .clipboardRedirection = shared.settings.clipboardRedirection,
                                                .encodings = shared.settings.frameEncodings,
-                                               .pacedUpdateRequests = shared.settings.minUpdateIntervalMs > 0 })
+                                               .pacedUpdateRequests = shared.settings.minUpdateIntervalMs > 0,
+                                               .beforeDrawing =
+                                                   [this] {
+                                                       if (m_framebuffer)
+                                                           m_framebuffer->pictures().beginDrawing();
+                                                   } })
     {
+    }
+
+    // Readers may hold the framebuffer longer than the protocol core, whose pixels they look at.
+    ~ConnectionLoop()
+    {
+        if (m_framebuffer)
+            m_framebuffer->pictures().retire(m_protocol.pixelsToPublish());
     }
 
     void run()
@@ -299,12 +311,16 @@ private:
     {
         m_handshakeDone = true;
         m_lastPacedRequest = m_lastHeard = Clock::now(); // the first request went out with the set-up
-        auto framebuffer = std::make_shared<SharedFramebuffer>();
+        auto framebuffer = std::make_shared<SharedFramebuffer>(
+            std::chrono::milliseconds(m_shared.settings.lookTurnWaitMs));
         framebuffer->setLayout(e.width, e.height, m_protocol.framebuffer().screens());
-        framebuffer->publish(m_protocol.pixelsToPublish());
+        framebuffer->pictures().publish(m_protocol.pixelsToPublish());
+        m_framebuffer = framebuffer;
         {
             std::lock_guard lock(m_shared.stateMutex);
             m_shared.framebuffer = framebuffer;
+            if (m_shared.stopRequested()) // requestStop() found no framebuffer to stop
+                framebuffer->pictures().stop();
             m_shared.appleServer = m_protocol.isAppleServer();
             m_shared.info.desktopName = e.desktopName;
             m_shared.info.protocolVersion = m_protocol.serverVersion();
@@ -316,11 +332,9 @@ private:
 
     void handle(const event::LayoutChanged& e)
     {
-        auto framebuffer = currentFramebuffer();
-        framebuffer->setLayout(e.width, e.height, e.screens);
-        if (e.sizeChanged)
-            framebuffer->publish(m_protocol.pixelsToPublish());
-        callDelegate([&](Delegate& d) { d.framebufferResized(m_shared.owner, *framebuffer); });
+        // Readers see the new size once the update that brought it ends.
+        m_framebuffer->setLayout(e.width, e.height, e.screens);
+        callDelegate([&](Delegate& d) { d.framebufferResized(m_shared.owner, *m_framebuffer); });
     }
 
     void handle(const event::UpdateFinished& e)
@@ -329,12 +343,11 @@ private:
             std::lock_guard lock(m_shared.stateMutex);
             m_shared.info.encoding = m_protocol.lastPixelEncoding();
         }
-        auto framebuffer = currentFramebuffer();
-        framebuffer->publish(m_protocol.pixelsToPublish());
-        if (e.damage.w == 0 || e.damage.h == 0)
+        const bool lookRefused = m_framebuffer->pictures().publish(m_protocol.pixelsToPublish());
+        if ((e.damage.w == 0 || e.damage.h == 0) && !lookRefused)
             return;
         callDelegate([&](Delegate& d) {
-            d.framebufferUpdated(m_shared.owner, *framebuffer, uint16_t(e.damage.x), uint16_t(e.damage.y),
+            d.framebufferUpdated(m_shared.owner, *m_framebuffer, uint16_t(e.damage.x), uint16_t(e.damage.y),
                                  uint16_t(e.damage.w), uint16_t(e.damage.h));
         });
     }
@@ -381,13 +394,8 @@ private:
 
     void handle(const event::Failed&) { } // ends the loop in digest() before it gets here
 
-    std::shared_ptr<SharedFramebuffer> currentFramebuffer()
-    {
-        std::lock_guard lock(m_shared.stateMutex);
-        return m_shared.framebuffer;
-    }
-
     ConnectionShared& m_shared;
+    std::shared_ptr<SharedFramebuffer> m_framebuffer; // from the handshake's end
     ClientProtocol m_protocol;
     sys::FileDescriptor m_fd;
     bool m_handshakeDone = false;
@@ -434,6 +442,10 @@ void ConnectionShared::requestStop()
     m_stop.store(true, std::memory_order_release);
     if (wake)
         wake->signal();
+    // The connection thread may be waiting for a reader's turn.
+    std::lock_guard lock(stateMutex);
+    if (framebuffer)
+        framebuffer->pictures().stop();
 }
 
 bool ConnectionShared::onConnectionThread() const { return t_connectionOfThisThread == this; }

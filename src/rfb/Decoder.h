@@ -44,8 +44,7 @@ public:
     // block whose length has fully arrived), drawing them into `fb`, and returns true once the rectangle
     // is complete. A unit that has not fully arrived is left unread (the reader is rewound to its
     // start) and false is returned; the decoder keeps its progress for the next call. Throws
-    // ProtocolError for data that cannot be valid. A complete rectangle has had every pixel drawn; a
-    // decoder that reads pixels of `fb` settles them first (PixelBuffer::settle).
+    // ProtocolError for data that cannot be valid. A complete rectangle has had every pixel drawn.
     virtual bool decode(ByteReader& in, PixelBuffer& fb) = 0;
 };
 

@@ -3,15 +3,21 @@
 #include "rfb/PseudoEncodings.h"
 
 #include <string>
+#include <utility>
 
 namespace rfb {
 
-FramebufferUpdateReader::FramebufferUpdateReader(DecoderFactory factory) : m_factory(std::move(factory)) { }
+FramebufferUpdateReader::FramebufferUpdateReader(DecoderFactory factory, std::function<void()> beforeDrawing)
+    : m_factory(std::move(factory))
+    , m_beforeDrawing(std::move(beforeDrawing))
+{
+}
 
 void FramebufferUpdateReader::begin(uint16_t rectangleCount)
 {
     m_rectanglesLeft = rectangleCount;
     m_inProgress = true;
+    m_drawing = false;
     m_current = nullptr;
     m_damage = {};
 }
@@ -75,6 +81,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     case encoding::desktopSize: {
         checkFramebufferSize(rect.w, rect.h);
         --m_rectanglesLeft;
+        startDrawing();
         fb.pixels.resize(rect.w, rect.h);
         fb.reportedScreens.clear();
         m_damage = {};
@@ -89,6 +96,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
         const bool sizeChanged = layout->width != fb.pixels.width() || layout->height != fb.pixels.height();
         const auto before = fb.screens();
         if (sizeChanged) {
+            startDrawing();
             fb.pixels.resize(layout->width, layout->height);
             m_damage = {};
         }
@@ -108,8 +116,15 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
                             + " outside the framebuffer");
     m_current = &decoderFor(enc);
     m_currentRect = rect;
+    startDrawing();
     m_current->begin(rect);
     return false;
+}
+
+void FramebufferUpdateReader::startDrawing()
+{
+    if (!std::exchange(m_drawing, true))
+        m_beforeDrawing();
 }
 
 Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)

@@ -18,7 +18,8 @@ using DecoderFactory = std::function<std::unique_ptr<Decoder>(int32_t encoding)>
 
 class FramebufferUpdateReader {
 public:
-    explicit FramebufferUpdateReader(DecoderFactory factory);
+    // `beforeDrawing` runs once per update, before the first pixel it draws (or a resize).
+    FramebufferUpdateReader(DecoderFactory factory, std::function<void()> beforeDrawing);
 
     enum class Progress {
         needMoreData,  // everything readable is read; call again with more bytes
@@ -39,8 +40,11 @@ private:
     // whole); true when it changed the layout.
     bool startRectangle(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events);
     Decoder& decoderFor(int32_t encoding);
+    void startDrawing();
 
     DecoderFactory m_factory;
+    std::function<void()> m_beforeDrawing;
+    bool m_drawing = false;
     std::map<int32_t, std::unique_ptr<Decoder>> m_decoders;
     Decoder* m_current = nullptr;
     Rect m_currentRect;

@@ -1,80 +1,114 @@
 #include "rfb/PicturePublisher.h"
 
-#include <algorithm>
-
 namespace rfb {
 
-void PicturePublisher::publish(PixelBuffer& pixels)
+void PicturePublisher::beginDrawing()
 {
-    // Copying what is still owed also gives back the decoder's lease, so its slot may be reused below.
-    pixels.settleAll();
     std::unique_lock lock(m_mutex);
-    const ChangedArea drawn = pixels.drawnSinceTrade();
-    for (auto& slot : m_slots) {
-        if (slot->picture.width != pixels.width() || slot->picture.height != pixels.height())
-            slot->wholeStale = true;
-        slot->stale.add(pixels.drawnSinceTrade());
-    }
-    const std::shared_ptr<Slot> target = freeSlot(lock, pixels);
-    const ChangedArea stale = target->wholeStale ? ChangedArea({0, 0, pixels.width(), pixels.height()}) : target->stale;
-    std::shared_ptr<const Picture> source = lease(target);
-    const std::vector<uint32_t>* storage = &source->pixels;
-    pixels.tradeStorage(target->picture.pixels, stale,
-        std::shared_ptr<const std::vector<uint32_t>>(std::move(source), storage));
-    target->picture.width = pixels.width();
-    target->picture.height = pixels.height();
-    target->picture.serial = ++m_serial;
-    target->picture.solids = pixels.solids();
-    m_changes.push_back({m_serial, drawn});
-    if (m_changes.size() > keptChanges)
-        m_changes.pop_front();
-    target->stale.clear();
-    target->wholeStale = false;
-    m_current = target;
+    if (m_lookRefused)
+        m_changed.wait_for(lock, m_turnPatience, [&] { return !m_lookRefused || m_stopped; });
+    // A turn not taken in time is given up: the reader looks again after this update.
+    m_lookRefused = false;
+    // Looks that come from now on are turned away, so readers looking one after the other cannot hold
+    // the update off; those under way are quick and never wait for this thread.
+    m_drawing = true;
+    m_changed.wait(lock, [&] { return m_lookers == 0; });
 }
 
-std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(
-    std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels)
+bool PicturePublisher::publish(PixelBuffer& pixels)
 {
-    // Leases and looks only begin under m_mutex, so a slot seen free here stays free until we return.
-    // The least stale one leaves the decoder the least to owe.
-    const auto staleArea = [&](const std::shared_ptr<Slot>& s) {
-        return s->wholeStale ? int64_t(pixels.width()) * pixels.height() : s->stale.area();
-    };
-    const auto free = [](const std::shared_ptr<Slot>& s) { return s->isFree(); };
-    const auto onlyLookedAt = [](const std::shared_ptr<Slot>& s) {
-        return s->lookers > 0 && s->leases.load(std::memory_order_acquire) == 0;
-    };
-    const auto held
-        = [](const std::shared_ptr<Slot>& s) { return s->leases.load(std::memory_order_acquire) > 0; };
-    // A look ends soon, while a picture of our own would stay for good. New looks wait meanwhile, so
-    // a reader looking again and again cannot hold the publish off.
-    m_publishWaits = true;
-    m_turn.wait(lock, [&] {
-        return std::any_of(m_slots.begin(), m_slots.end(), free)
-            || std::none_of(m_slots.begin(), m_slots.end(), onlyLookedAt);
-    });
-    m_publishWaits = false;
-    m_turn.notify_all();
-    std::shared_ptr<Slot> best;
-    for (const auto& slot : m_slots)
-        if (slot->isFree() && (!best || staleArea(slot) < staleArea(best)))
-            best = slot;
-    // Each spare holds a whole framebuffer. One is worth keeping only while readers hold pictures of
-    // their own: the next publish would otherwise find none free and start from empty storage.
-    if (std::none_of(m_slots.begin(), m_slots.end(), held))
-        std::erase_if(m_slots, [&](const auto& s) { return s != best; });
-    if (best)
-        return best;
-    if (m_slots.size() >= maxSlots) // all held by readers: they keep theirs alive; we forget one
-        m_slots.erase(std::find_if(m_slots.begin(), m_slots.end(), [&](auto& s) { return s != m_current; }));
-    return m_slots.emplace_back(std::make_shared<Slot>());
+    bool refused = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_source && !m_drawing)
+            return false; // nothing drawn since the last publish
+        pixels.numberPicture(++m_serial);
+        m_changes.push_back({m_serial, pixels.takeDrawn()});
+        if (m_changes.size() > keptChanges)
+            m_changes.pop_front();
+        m_copy.reset();
+        m_source = &pixels.picture();
+        m_drawing = false;
+        refused = m_lookRefused;
+    }
+    m_changed.notify_all();
+    return refused;
+}
+
+void PicturePublisher::retire(PixelBuffer& pixels)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_stopped = true;
+        m_changed.wait(lock, [&] { return m_lookers == 0; });
+        if (m_source == &pixels.picture()) {
+            if (m_drawing) {
+                m_source = nullptr;
+            } else {
+                m_retired = pixels.takePicture();
+                m_source = &m_retired;
+            }
+        }
+    }
+    m_changed.notify_all();
+}
+
+void PicturePublisher::stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
+
+bool PicturePublisher::read(const std::function<void(const Picture&)>& look) const
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_source)
+        return false;
+    if (m_drawing) {
+        m_lookRefused = true;
+        return false;
+    }
+    const Picture& picture = *m_source;
+    lookUnlocked(lock, [&] { look(picture); });
+    return true;
 }
 
 std::shared_ptr<const Picture> PicturePublisher::current() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_current ? lease(m_current) : nullptr;
+    std::unique_lock lock(m_mutex);
+    if (m_copy && m_copy->serial == m_serial)
+        return m_copy;
+    m_changed.wait(lock, [&] { return !m_drawing || m_stopped; });
+    if (m_drawing || !m_source)
+        return m_copy;
+    if (!m_copy || m_copy->serial != m_source->serial) {
+        std::shared_ptr<const Picture> copy;
+        const Picture& picture = *m_source;
+        lookUnlocked(lock, [&] { copy = std::make_shared<const Picture>(picture); });
+        m_copy = std::move(copy);
+    }
+    return m_copy;
+}
+
+void PicturePublisher::lookUnlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& look) const
+{
+    ++m_lookers;
+    m_lookRefused = false;
+    lock.unlock();
+    struct LookEnds { // also when `look` throws
+        const PicturePublisher& publisher;
+        std::unique_lock<std::mutex>& lock;
+        ~LookEnds()
+        {
+            lock.lock();
+            --publisher.m_lookers;
+            publisher.m_changed.notify_all();
+        }
+    } ends {*this, lock};
+    look();
 }
 
 std::optional<std::vector<Rect>> PicturePublisher::changesBetween(uint64_t from, uint64_t to) const
@@ -87,49 +121,6 @@ std::optional<std::vector<Rect>> PicturePublisher::changesBetween(uint64_t from,
         if (change.serial > from && change.serial <= to)
             changed.add(change.drawn);
     return changed.boxes();
-}
-
-size_t PicturePublisher::pictureCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_slots.size();
-}
-
-bool PicturePublisher::read(const std::function<void(const Picture&)>& look) const
-{
-    std::shared_ptr<Slot> slot;
-    {
-        std::unique_lock lock(m_mutex);
-        m_turn.wait(lock, [&] { return !m_publishWaits; });
-        if (!m_current)
-            return false;
-        slot = m_current;
-        ++slot->lookers;
-    }
-    struct LookEnds { // also when `look` throws
-        const PicturePublisher& publisher;
-        Slot& slot;
-        ~LookEnds()
-        {
-            {
-                std::lock_guard lock(publisher.m_mutex);
-                --slot.lookers;
-            }
-            publisher.m_turn.notify_all();
-        }
-    } ends {*this, *slot};
-    look(slot->picture);
-    return true;
-}
-
-std::shared_ptr<const Picture> PicturePublisher::lease(std::shared_ptr<Slot> slot)
-{
-    slot->leases.fetch_add(1, std::memory_order_relaxed);
-    const Picture* picture = &slot->picture;
-    return std::shared_ptr<const Picture>(picture, [slot = std::move(slot)](const Picture*) mutable {
-        slot->leases.fetch_sub(1, std::memory_order_release);
-        slot.reset();
-    });
 }
 
 } // namespace rfb

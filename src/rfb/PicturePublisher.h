@@ -1,17 +1,14 @@
 #pragma once
-// Hands immutable pictures of the decoder's framebuffer to readers on other threads. After each
-// complete update the connection thread publishes; a reader takes the newest picture and may keep it as
-// long as it likes. Publishing copies nothing up front: the decoder's storage becomes the new picture
-// and the decoder takes over the storage of an older picture nobody holds, owing the pixels that
-// changed since (see PixelBuffer), so an update that redraws the last ones' area costs no copy at all.
-//
-// Each picture is a whole framebuffer. A reader that only looks for a moment (read()) is waited for
-// rather than given a picture of its own, and spare pictures are kept only while readers hold some:
-// a viewer that just looks costs one picture beyond the decoder's buffer.
-#include "rfb/Connection.h"
+// Lets readers on other threads look at the decoder's own framebuffer, so the process holds one copy
+// of it. They look between updates only: while the connection thread draws one (from its first pixel
+// until publish()), a look is turned away at once instead of waiting for the rest of the update, which
+// comes only as fast as the network brings it. A reader turned away gets its turn before the next
+// update draws: the connection thread waits a little for it to look again, so updates arriving back
+// to back cannot shut it out.
+#include "rfb/ChangedArea.h"
 #include "rfb/PixelBuffer.h"
 
-#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,35 +21,41 @@ namespace rfb {
 
 class PicturePublisher {
 public:
-    // Connection thread. What changed since the previous publish is what `pixels` says it drew; a size
-    // change makes every kept picture stale as a whole. `pixels` comes back with other storage and a
-    // lease on the new picture for what it owes.
-    void publish(PixelBuffer& pixels);
-    // Any thread: the newest picture, or nullptr before the first publish.
-    std::shared_ptr<const Picture> current() const;
-    // Any thread: calls `look` with the newest picture and returns true, or returns false before the
-    // first publish. A publish meanwhile waits for `look` to return, so it must be quick and must not
-    // wait for the connection thread (nor read() again).
+    explicit PicturePublisher(std::chrono::milliseconds turnPatience)
+        : m_turnPatience(turnPatience)
+    {
+    }
+
+    // Connection thread: an update is about to draw into the buffer published. Waits for looks under
+    // way to end and, when a look was turned away since the last one, up to the patience for that
+    // reader's turn (not at all once stopped).
+    void beginDrawing();
+    // Connection thread: `pixels` holds a whole update (or the first picture) and readers may look at
+    // it until beginDrawing(); it must stay where it is until then, or until retire(). True when a
+    // look was turned away while the update was drawn.
+    bool publish(PixelBuffer& pixels);
+    // Connection thread, as the buffer goes away: readers go on seeing the last whole picture, taken
+    // over from `pixels`; after an update left half drawn, none.
+    void retire(PixelBuffer& pixels);
+    // Any thread: the connection is closing, so nobody waits for a reader's turn any more.
+    void stop();
+
+    // Any thread: calls `look` with the buffer and returns true; returns false before the first
+    // publish and, at once, while an update is being drawn. `look` must be quick and must not wait
+    // for the connection thread (nor read() again).
     bool read(const std::function<void(const Picture&)>& look) const;
+    // Any thread: a copy of the newest whole picture, or nullptr before the first. Made when first
+    // asked for after each publish and shared until the next; one asked for while an update is being
+    // drawn waits for its end (after a stop, it gives the last copy made, if any).
+    std::shared_ptr<const Picture> current() const;
     // Any thread: see Framebuffer::changesBetween.
     std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const;
-    // Whole pictures kept, the newest included: what publishing costs beyond the decoder's buffer.
-    size_t pictureCount() const;
 
 private:
-    struct Slot {
-        Picture picture;
-        std::atomic<int> leases {0}; // holders of `picture`: readers, and the decoder while it owes
-        int lookers = 0; // read() calls under way, with m_mutex held
-        ChangedArea stale; // changed since `picture` was current
-        bool wholeStale = true;
-        bool isFree() const { return lookers == 0 && leases.load(std::memory_order_acquire) == 0; }
-    };
-    // With m_mutex held, so that a slot seen free stays free while the mutex is.
-    static std::shared_ptr<const Picture> lease(std::shared_ptr<Slot> slot);
-    std::shared_ptr<Slot> freeSlot(std::unique_lock<std::mutex>& lock, const PixelBuffer& pixels);
+    // A reader looks at *m_source; so does the copy current() makes.
+    void lookUnlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& look) const;
 
-    static constexpr size_t maxSlots = 3;
+    const std::chrono::milliseconds m_turnPatience;
     // What each of the last publishes drew, for readers a few pictures behind; one that falls further
     // back starts over from a whole picture.
     static constexpr size_t keptChanges = 16;
@@ -62,11 +65,15 @@ private:
     };
     std::deque<Change> m_changes;
     uint64_t m_serial = 0;
+    const Picture* m_source = nullptr; // the decoder's buffer, or m_retired
+    Picture m_retired;
     mutable std::mutex m_mutex;
-    mutable std::condition_variable m_turn; // a look ended, or a waiting publish went ahead
-    bool m_publishWaits = false;
-    std::vector<std::shared_ptr<Slot>> m_slots;
-    std::shared_ptr<Slot> m_current;
+    mutable std::condition_variable m_changed; // a look ended, an update was published, or a stop
+    bool m_drawing = false;
+    bool m_stopped = false;
+    mutable int m_lookers = 0;
+    mutable bool m_lookRefused = false; // since the last look began
+    mutable std::shared_ptr<const Picture> m_copy;
 };
 
 } // namespace rfb

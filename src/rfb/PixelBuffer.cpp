@@ -1,38 +1,10 @@
 #include "rfb/PixelBuffer.h"
 
-#include <cassert>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace rfb {
-
-void PixelBuffer::settleAll()
-{
-    for (const Rect& r : m_owed.rects())
-        copyFromSource(r);
-    forgetOwed();
-}
-
-void PixelBuffer::tradeStorage(
-    std::vector<uint32_t>& other, const ChangedArea& stale, std::shared_ptr<const std::vector<uint32_t>> source)
-{
-    assert(m_owed.isEmpty());
-    m_pixels.swap(other);
-    // A picture of another size is stale as a whole: its storage is given back before the new one is
-    // taken, and the new one is no larger than it needs to be.
-    const size_t count = size_t(m_width) * size_t(m_height);
-    if (m_pixels.size() != count) {
-        m_pixels = std::vector<uint32_t>();
-        m_pixels.resize(count);
-    }
-    m_drawn.clear();
-    m_owed.clear();
-    for (const Rect& box : stale.boxes())
-        m_owed.add(intersected(box, {0, 0, m_width, m_height}));
-    m_source = m_owed.isEmpty() ? nullptr : std::move(source);
-}
 
 void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
 {
@@ -44,10 +16,10 @@ void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
 
 void PixelBuffer::keepSolidsDrawnIn(const Rect& r)
 {
-    std::erase_if(m_solids, [&](const SolidRect& s) { return !intersected(s.rect, r).isEmpty(); });
+    std::erase_if(m_picture.solids, [&](const SolidRect& s) { return !intersected(s.rect, r).isEmpty(); });
     for (const SolidRect& s : m_filling)
-        if (m_solids.size() < maxSolids && intersected(s.rect, r) == s.rect)
-            m_solids.push_back(s);
+        if (m_picture.solids.size() < maxSolids && intersected(s.rect, r) == s.rect)
+            m_picture.solids.push_back(s);
     m_filling.clear();
 }
 
@@ -70,34 +42,6 @@ void PixelBuffer::fillBypassingCache(const Rect& r, uint32_t pixel)
     for (int y = r.y; y < r.y + r.h; ++y)
         fillRow(row(y) + r.x, r.w, pixel);
 #endif
-}
-
-void PixelBuffer::payOwed(const Rect& r, bool copyIn)
-{
-    if (copyIn)
-        for (const Rect& owed : m_owed.rects())
-            copyFromSource(intersected(owed, r));
-    m_owed.subtract(r);
-    // What is left never includes `r`, just drawn or copied in, so settling all of it is always right.
-    if (m_owed.isOverCapacity())
-        settleAll();
-    if (m_owed.isEmpty())
-        m_source.reset();
-}
-
-void PixelBuffer::copyFromSource(const Rect& r)
-{
-    if (r.isEmpty())
-        return;
-    const uint32_t* from = m_source->data();
-    if (r.x == 0 && r.w == m_width) { // whole rows are one block
-        std::memcpy(
-            row(r.y), from + size_t(r.y) * size_t(m_width), size_t(r.w) * size_t(r.h) * sizeof(uint32_t));
-        return;
-    }
-    for (int y = r.y; y < r.y + r.h; ++y)
-        std::memcpy(
-            row(y) + r.x, from + size_t(y) * size_t(m_width) + size_t(r.x), size_t(r.w) * sizeof(uint32_t));
 }
 
 } // namespace rfb

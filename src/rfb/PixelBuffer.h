@@ -3,22 +3,21 @@
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
 //
-// Publishing trades the storage for an older picture's instead of copying it, so the buffer keeps the
-// bounds of what it drew since. The pixels that changed since the older picture are then owed: they are
-// copied from the newest picture only when something reads them or the buffer is published again, and
-// every rectangle drawn whole in the meantime pays off its share.
+// It is the only copy of the framebuffer's pixels: readers on other threads look at picture() itself,
+// between updates (see PicturePublisher), so the buffer keeps the bounds of what it drew since the last
+// publish for them.
 //
 // Large fills are remembered as solid rectangles until something draws over them, so that readers of
 // a picture can fill rather than read (and filter) what they know is one colour.
 #include "rfb/ChangedArea.h"
+#include "rfb/Picture.h"
 #include "rfb/Rect.h"
-#include "rfb/RectList.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <utility>
 #include <vector>
 
 namespace rfb {
@@ -28,66 +27,57 @@ public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height) { resize(width, height); }
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
+    int width() const { return m_picture.width; }
+    int height() const { return m_picture.height; }
     bool contains(const Rect& r) const
     {
-        return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && int64_t(r.x) + r.w <= m_width
-            && int64_t(r.y) + r.h <= m_height;
+        return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && int64_t(r.x) + r.w <= m_picture.width
+            && int64_t(r.y) + r.h <= m_picture.height;
     }
 
-    // New size; the contents are cleared to black (all drawn) and nothing is owed. A smaller size
-    // gives the larger storage back.
+    // New size; the contents are cleared to black (all drawn). A smaller size gives the larger storage
+    // back.
     void resize(int width, int height)
     {
-        m_width = width;
-        m_height = height;
+        m_picture.width = width;
+        m_picture.height = height;
         const size_t count = size_t(width) * size_t(height);
-        if (m_pixels.capacity() > count)
-            m_pixels = std::vector<uint32_t>();
-        m_pixels.assign(count, 0xFF000000u);
+        if (m_picture.pixels.capacity() > count)
+            m_picture.pixels = std::vector<uint32_t>();
+        m_picture.pixels.assign(count, 0xFF000000u);
         m_drawn = ChangedArea({0, 0, width, height});
-        forgetOwed();
-        m_solids.clear();
+        m_picture.solids.clear();
         m_filling.clear();
     }
 
-    uint32_t* row(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
-    const uint32_t* row(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
-    // The storage as it is: owed pixels in it are stale (settleAll() first).
-    const std::vector<uint32_t>& pixels() const { return m_pixels; }
+    uint32_t* row(int y) { return m_picture.pixels.data() + size_t(y) * size_t(m_picture.width); }
+    const uint32_t* row(int y) const { return m_picture.pixels.data() + size_t(y) * size_t(m_picture.width); }
+    const std::vector<uint32_t>& pixels() const { return m_picture.pixels; }
 
-    // Every pixel of `r` has just been drawn, so none of them is owed any more. Whoever draws says so,
-    // once for all the pixels of a rectangle the server sent: what was solid there no longer is, bar
-    // what fill() drew since the last call and nothing but fill() drew over.
+    // Every pixel of `r` has just been drawn. Whoever draws says so, once for all the pixels of a
+    // rectangle the server sent: what was solid there no longer is, bar what fill() drew since the
+    // last call and nothing but fill() drew over.
     void markDrawn(const Rect& r)
     {
         m_drawn.add(r);
-        if (!m_owed.isEmpty())
-            payOwed(r, false);
-        if (!m_solids.empty() || !m_filling.empty())
+        if (!m_picture.solids.empty() || !m_filling.empty())
             keepSolidsDrawnIn(r);
     }
     // Large rectangles that hold one colour each, as fill() left them.
-    const std::vector<SolidRect>& solids() const { return m_solids; }
-    // Covers what changed since the storage was last traded.
-    const ChangedArea& drawnSinceTrade() const { return m_drawn; }
-    // Copies in the owed pixels of `r`, for a caller about to read them.
-    void settle(const Rect& r)
-    {
-        if (!m_owed.isEmpty())
-            payOwed(r, true);
-    }
-    // Copies in everything owed; afterwards the buffer holds no reference to a picture.
-    void settleAll();
-    const RectList& owed() const { return m_owed; }
+    const std::vector<SolidRect>& solids() const { return m_picture.solids; }
+    // What changed since the last call: the publisher's record of each picture's changes.
+    ChangedArea takeDrawn() { return std::exchange(m_drawn, ChangedArea()); }
 
-    // Publishing without a copy. The buffer must be settled. `other` receives the buffer's pixels and
-    // the buffer takes other's old contents, resized to fit and stale within `stale` (the whole buffer
-    // when they were a picture of another size). `source` must hold the pixels handed over, unchanged
-    // for as long as the buffer keeps it (until nothing is owed). Nothing is drawn since.
-    void tradeStorage(
-        std::vector<uint32_t>& other, const ChangedArea& stale, std::shared_ptr<const std::vector<uint32_t>> source);
+    // The buffer as it stands, numbered by whoever publishes it.
+    const Picture& picture() const { return m_picture; }
+    void numberPicture(uint64_t serial) { m_picture.serial = serial; }
+    // Hands the pixels over and leaves the buffer empty, 0 × 0.
+    Picture takePicture()
+    {
+        m_drawn.clear();
+        m_filling.clear();
+        return std::exchange(m_picture, Picture());
+    }
 
     void fill(const Rect& r, uint32_t pixel)
     {
@@ -121,21 +111,9 @@ private:
             std::memcpy(p + x, block, sizeof block);
         std::fill(p + x, p + w, pixel);
     }
-    void payOwed(const Rect& r, bool copyIn);
-    void copyFromSource(const Rect& r);
-    void forgetOwed()
-    {
-        m_owed.clear();
-        m_source.reset();
-    }
 
-    int m_width = 0;
-    int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    Picture m_picture; // the pixels, their size and the solids among them
     ChangedArea m_drawn;
-    RectList m_owed; // stale here, current in *m_source
-    std::shared_ptr<const std::vector<uint32_t>> m_source; // held only while something is owed
-    std::vector<SolidRect> m_solids;
     std::vector<SolidRect> m_filling; // filled since the last markDrawn()
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // The Framebuffer the public API hands out: size and screens as of the last layout event the delegate
-// was told about, and the newest published picture. Written by the connection thread only.
+// was told about, and the decoder's pixels between updates. Written by the connection thread only.
 #include "rfb/Connection.h"
 #include "rfb/PicturePublisher.h"
 
@@ -10,6 +10,11 @@ namespace rfb {
 
 class SharedFramebuffer final : public Framebuffer {
 public:
+    explicit SharedFramebuffer(std::chrono::milliseconds turnPatience)
+        : m_pictures(turnPatience)
+    {
+    }
+
     double width() const override;
     double height() const override;
     std::shared_ptr<const Picture> picture() const override { return m_pictures.current(); }
@@ -24,7 +29,8 @@ public:
     std::vector<ScreenInfo> screens() const override;
 
     void setLayout(int width, int height, std::vector<ScreenInfo> screens);
-    void publish(PixelBuffer& pixels) { m_pictures.publish(pixels); }
+    // See PicturePublisher.
+    PicturePublisher& pictures() { return m_pictures; }
 
 private:
     mutable std::mutex m_mutex;

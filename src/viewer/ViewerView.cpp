@@ -63,14 +63,13 @@ void ViewerView::renderNewest()
 
 void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
 {
-    m_throttle.rendered(RenderThrottle::Clock::now());
+    const RenderThrottle::Clock::time_point now = RenderThrottle::Clock::now();
     const bool sameSource = m_scaled && framebuffer == m_framebuffer;
     const QRect pixels = picturePixels(m_toDevice);
     bool shows = false;
     bool whole = true;
     QRegion changed; // device pixels
-    if (framebuffer)
-        framebuffer->readPicture([&](const rfb::Picture& picture) {
+    const bool looked = framebuffer && framebuffer->readPicture([&](const rfb::Picture& picture) {
             const QRect crop = monitorCrop(picture);
             shows = !crop.isEmpty();
             if (!shows || pixels.isEmpty()) {
@@ -96,6 +95,10 @@ void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
             }
             m_scaledSerial = picture.serial;
         });
+    // Not now: an update is being drawn. What is shown stays, and its end brings the next render.
+    if (framebuffer && !looked)
+        return;
+    m_throttle.rendered(now);
     if (!shows) {
         m_framebuffer.reset();
         m_scaled = false;
@@ -210,15 +213,18 @@ void ViewerView::paintEvent(QPaintEvent* event)
     // picture, which is at least as new as the one rendered.
     if (!pixels.isEmpty() && (!m_scaled || pixels != m_scaledPixels)) {
         bool scaled = false;
-        m_framebuffer->readPicture([&](const rfb::Picture& picture) {
-            if (const QRect crop = monitorCrop(picture); !crop.isEmpty()) {
-                scaleWhole(picture, crop, pixels);
-                scaled = true;
-            }
-        });
-        m_scaled = scaled;
-        if (!scaled) // the newest picture no longer holds the pinned monitor: black until the next one
-            m_framebuffer.reset();
+        // Not now (an update is being drawn): what was scaled before is stretched to fit until its end
+        // brings a render.
+        if (m_framebuffer->readPicture([&](const rfb::Picture& picture) {
+                if (const QRect crop = monitorCrop(picture); !crop.isEmpty()) {
+                    scaleWhole(picture, crop, pixels);
+                    scaled = true;
+                }
+            })) {
+            m_scaled = scaled;
+            if (!scaled) // the newest picture no longer holds the pinned monitor: black until the next one
+                m_framebuffer.reset();
+        }
     }
     if (pixels.isEmpty() || !m_scaled) {
         painter.fillRect(rect(), Qt::black);
@@ -232,7 +238,7 @@ void ViewerView::paintEvent(QPaintEvent* event)
         QPoint(int(std::floor(target.right())) - 1, int(std::floor(target.bottom())) - 1));
     for (const QRect& bar : QRegion(rect()).subtracted(QRegion(inside)))
         painter.fillRect(bar, Qt::black);
-    if (m_toDevice.type() > QTransform::TxTranslate) {
+    if (m_toDevice.type() > QTransform::TxTranslate || m_scaledPixels.size() != pixels.size()) {
         painter.drawImage(target, m_scaler.image());
         return;
     }

@@ -3,13 +3,14 @@
 // after a fixed 3.8 handshake up to a small ServerInit, so the fuzzer spends its time on the session
 // messages. Each input runs twice, whole and in chunks whose sizes come from the input itself; both
 // runs must agree exactly on what the client sends, on the events and on the pixels. A third run, in
-// the same chunks, publishes after each update as the connection thread does while holding the newest
-// picture as a viewer would, so its framebuffer trades storage and owes pixels: every picture it
-// publishes must equal the whole run's framebuffer at that point.
+// the same chunks, publishes after each update as the connection thread does and takes a copy of each
+// picture as a viewer that keeps them would: every copy must equal the whole run's framebuffer at that
+// point.
 #include "rfb/ClientProtocol.h"
 #include "rfb/PicturePublisher.h"
 #include "support/rfb/PublishPoints.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <span>
 #include <string>
@@ -57,7 +58,7 @@ struct Run {
     size_t events = 0;
     bool failed = false;
     uint64_t pictureHash = emptyHash; // the pixels after each update, or each published picture
-    uint64_t pixelHash = emptyHash; // in the end; mid-rectangle pixels differ once storage is traded
+    uint64_t pixelHash = emptyHash; // in the end
     bool operator==(const Run&) const = default;
 };
 
@@ -65,13 +66,15 @@ enum class Publishing { no, yes };
 
 Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publishing publishing)
 {
+    rfb::PicturePublisher publisher(std::chrono::milliseconds(0));
     rfb::ClientProtocol::Options options;
     options.random = [](std::span<uint8_t> out) {
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint8_t(i * 37 + 11);
     };
+    if (publishing == Publishing::yes)
+        options.beforeDrawing = [&] { publisher.beginDrawing(); };
     rfb::ClientProtocol protocol(options);
-    rfb::PicturePublisher publisher;
     std::shared_ptr<const rfb::Picture> held;
     Run r;
     Bytes pending;
@@ -118,8 +121,7 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
     const auto out = protocol.takeOutput();
     r.output = out;
     r.failed = protocol.hasFailed();
-    if (publishing == Publishing::no)
-        r.pixelHash = hashed(r.pixelHash, protocol.framebuffer().pixels.pixels());
+    r.pixelHash = hashed(r.pixelHash, protocol.framebuffer().pixels.pixels());
     return r;
 }
 
@@ -139,8 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stream.insert(stream.end(), input.begin() + ptrdiff_t(2 + split), input.end());
     const Run whole = run(stream, {}, Publishing::no);
     const Run pieces = run(stream, input.subspan(2, split), Publishing::no);
-    Run published = run(stream, input.subspan(2, split), Publishing::yes);
-    published.pixelHash = whole.pixelHash;
+    const Run published = run(stream, input.subspan(2, split), Publishing::yes);
     if (!(whole == pieces) || !(whole == published))
         std::abort();
     return 0;

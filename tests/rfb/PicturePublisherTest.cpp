@@ -1,180 +1,185 @@
-// Pictures handed to other threads never change under their readers and always show whole updates,
-// while the decoder trades storage with them instead of copying and owes what changed since.
+// Readers on other threads look at the decoder's own buffer, between updates only: never at a half
+// drawn one, never waiting for one to be drawn, and a reader turned away gets its turn before the next.
+// Pictures they keep are copies that never change.
 #include "rfb/PicturePublisher.h"
 
 #include "ProtocolHarness.h"
-#include "rfb/Decoder.h"
 #include "support/rfb/PublishPoints.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
-#include <string>
 #include <optional>
 #include <random>
-#include <set>
+#include <string>
 #include <thread>
 
 using namespace rfb;
 using rfbtest::Bytes;
 using rfbtest::Wire;
+using namespace std::chrono_literals;
 
 namespace {
+
+// Long enough that a test which waits for it has hung.
+constexpr std::chrono::milliseconds forever = 1h;
 
 uint32_t patternPixel(uint32_t seed, int x, int y)
 {
     return 0xFF000000u | ((seed * 2654435761u + uint32_t(y) * 977u + uint32_t(x) * 131u) & 0xFFFFFFu);
 }
 
-// The decoder's buffer, drawn and published as the update reader and the connection thread do, next to
-// a reference buffer that is never published, so it changes only by plain writes.
-struct TradedBuffer {
-    TradedBuffer(int width, int height)
-        : pixels(width, height)
-        , reference(width, height)
+// The decoder's buffer, drawn and published as the update reader and the connection thread do.
+struct PublishedBuffer {
+    PublishedBuffer(int width, int height, std::chrono::milliseconds patience = forever)
+        : publisher(patience)
+        , pixels(width, height)
     {
         publisher.publish(pixels);
     }
 
     void draw(const Rect& r, uint32_t seed)
     {
-        for (PixelBuffer* buffer : {&pixels, &reference})
-            for (int y = r.y; y < r.y + r.h; ++y)
-                for (int x = r.x; x < r.x + r.w; ++x)
-                    buffer->row(y)[x] = patternPixel(seed, x, y);
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                pixels.row(y)[x] = patternPixel(seed, x, y);
         pixels.markDrawn(r);
     }
-    // Through the CopyRect decoder itself, which must read the newest pixels.
-    void copy(const Rect& to, int fromX, int fromY)
+    bool update(const Rect& r, uint32_t seed)
     {
-        const Bytes source = Wire().u16(uint16_t(fromX)).u16(uint16_t(fromY)).bytes;
-        for (PixelBuffer* buffer : {&pixels, &reference}) {
-            const auto decoder = makeDecoder(encoding::copyRect);
-            ByteReader in(source);
-            decoder->begin(to);
-            ASSERT_TRUE(decoder->decode(in, *buffer));
-        }
-        pixels.markDrawn(to);
+        publisher.beginDrawing();
+        draw(r, seed);
+        return publisher.publish(pixels);
     }
-    void publish() { publisher.publish(pixels); }
-    void expectPublishedIsReference() const
+    // What a look sees, or nullopt when turned away.
+    std::optional<std::vector<uint32_t>> look() const
     {
-        const auto picture = publisher.current();
-        ASSERT_EQ(picture->width, reference.width());
-        ASSERT_EQ(picture->height, reference.height());
-        EXPECT_TRUE(picture->pixels == reference.pixels());
+        std::optional<std::vector<uint32_t>> seen;
+        publisher.read([&](const Picture& p) { seen = p.pixels; });
+        return seen;
     }
 
     PicturePublisher publisher;
     PixelBuffer pixels;
-    PixelBuffer reference;
 };
 
-TEST(PicturePublisher, updatesRedrawingTheSameMonitorCopyNothing)
+TEST(PicturePublisher, aLookSeesTheDecodersOwnBufferAndAKeptPictureIsOneCopyPerUpdate)
 {
-    // Two 8×8 monitors side by side; every update redraws one of them. A viewer of the right one also
-    // gets the origin's pixel, which must not make the left monitor count as changed.
-    struct Case {
-        const char* name;
-        std::vector<Rect> drawn;
-    };
-    const Case cases[] = {
-        {"the left monitor", {{0, 0, 8, 8}}},
-        {"the right monitor and the origin's pixel", {{0, 0, 1, 1}, {8, 0, 4, 8}, {12, 0, 4, 8}}},
-    };
-    for (const Case& c : cases)
-        for (const bool viewerHolds : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (viewerHolds ? ", the viewer holds the newest picture" : ""));
-            TradedBuffer t(16, 8);
-            std::shared_ptr<const Picture> held;
-            for (uint32_t update = 0; update < 8; ++update) {
-                for (const Rect& r : c.drawn)
-                    t.draw(r, update);
-                // Past the first updates, which bring new storage (stale everywhere), storage comes
-                // back stale only where the next update redraws.
-                if (update >= 3) {
-                    EXPECT_TRUE(t.pixels.owed().isEmpty()) << "update " << update;
-                }
-                t.publish();
-                t.expectPublishedIsReference();
-                held.reset();
-                if (viewerHolds)
-                    held = t.publisher.current();
-            }
-        }
+    PublishedBuffer t(16, 8);
+    t.update({0, 0, 16, 8}, 1);
+    const uint32_t* seenStorage = nullptr;
+    uint64_t seenSerial = 0;
+    EXPECT_TRUE(t.publisher.read([&](const Picture& p) {
+        seenStorage = p.pixels.data();
+        seenSerial = p.serial;
+    }));
+    EXPECT_EQ(seenStorage, t.pixels.pixels().data()) << "a look copies nothing";
+    EXPECT_EQ(seenSerial, 2u);
+    const auto kept = t.publisher.current();
+    EXPECT_EQ(t.publisher.current(), kept) << "asked again before the next update: the same copy";
+    EXPECT_NE(kept->pixels.data(), t.pixels.pixels().data());
+    const std::vector<uint32_t> asKept = kept->pixels;
+    t.update({2, 2, 4, 4}, 2);
+    EXPECT_EQ(kept->pixels, asKept) << "a kept picture never changes";
+    const auto newer = t.publisher.current();
+    EXPECT_NE(newer, kept);
+    EXPECT_EQ(newer->pixels, t.pixels.pixels());
+    EXPECT_EQ(newer->serial, 3u);
 }
 
-TEST(PicturePublisher, aCopyReadsTheNewestPixelsEvenWhereTheyAreOwed)
+TEST(PicturePublisher, aLookWhileAnUpdateIsDrawnIsTurnedAwayAndSeesTheWholeUpdateAfter)
 {
-    // Right after a publish the decoder's storage is an older picture's, stale where the update drew.
-    struct Case {
-        const char* name;
-        Rect drawn, to;
-        int fromX, fromY;
-    };
-    const Case cases[] = {
-        {"from the drawn area elsewhere", {2, 2, 6, 4}, {10, 3, 6, 4}, 2, 2},
-        {"scrolling the drawn area up", {0, 2, 16, 6}, {0, 0, 16, 6}, 0, 2},
-        {"from half drawn, half not", {0, 0, 4, 8}, {8, 0, 8, 8}, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TradedBuffer t(16, 8);
-        t.draw({0, 0, 16, 8}, 1);
-        t.publish();
-        t.draw(c.drawn, 2);
-        t.publish();
-        t.copy(c.to, c.fromX, c.fromY);
-        t.publish();
-        t.expectPublishedIsReference();
+    PublishedBuffer t(16, 8);
+    t.update({0, 0, 16, 8}, 1);
+    EXPECT_FALSE(t.update({0, 0, 4, 4}, 2)) << "nobody was turned away";
+    const std::vector<uint32_t> afterFirst = t.pixels.pixels();
+
+    t.publisher.beginDrawing();
+    t.draw({0, 0, 16, 4}, 3); // the first half; the rest is still on the way
+    bool looked = false;
+    EXPECT_FALSE(t.publisher.read([&](const Picture&) { looked = true; }));
+    EXPECT_FALSE(looked);
+    t.draw({0, 4, 16, 4}, 3);
+    EXPECT_TRUE(t.publisher.publish(t.pixels)) << "the update's end tells the reader to look again";
+    EXPECT_EQ(t.look(), t.pixels.pixels());
+    EXPECT_NE(t.look(), afterFirst);
+}
+
+TEST(PicturePublisher, aReaderTurnedAwayGetsItsTurnBeforeTheNextUpdateDraws)
+{
+    PublishedBuffer t(16, 8);
+    t.publisher.beginDrawing();
+    ASSERT_FALSE(t.look());
+    t.draw({0, 0, 16, 8}, 1);
+    t.publisher.publish(t.pixels);
+    const std::vector<uint32_t> whole = t.pixels.pixels();
+    std::atomic<bool> nextDraws = false;
+    std::thread connection([&] {
+        t.publisher.beginDrawing();
+        nextDraws = true;
+        t.draw({0, 0, 16, 8}, 2);
+        t.publisher.publish(t.pixels);
+    });
+    EXPECT_FALSE(nextDraws) << "the next update waited for the reader";
+    EXPECT_EQ(t.look(), whole);
+    connection.join();
+    EXPECT_EQ(t.look(), t.pixels.pixels());
+}
+
+TEST(PicturePublisher, aStopEndsTheWaitForAReadersTurn)
+{
+    PublishedBuffer t(16, 8);
+    t.publisher.beginDrawing();
+    ASSERT_FALSE(t.look());
+    t.publisher.publish(t.pixels);
+    std::thread connection([&] { t.publisher.beginDrawing(); });
+    t.publisher.stop();
+    connection.join();
+}
+
+TEST(PicturePublisher, aRetiredBufferLeavesItsLastWholePictureAndAHalfDrawnOneNone)
+{
+    {
+        PublishedBuffer t(16, 8);
+        t.update({0, 0, 16, 8}, 1);
+        const std::vector<uint32_t> last = t.pixels.pixels();
+        t.publisher.retire(t.pixels);
+        EXPECT_EQ(t.pixels.width(), 0);
+        EXPECT_EQ(t.look(), last);
+        EXPECT_EQ(t.publisher.current()->pixels, last);
     }
-}
-
-TEST(PicturePublisher, aResizeForgetsWhatIsOwedAndChangesEveryPixel)
-{
-    for (const auto& [width, height] : {std::pair {16, 8}, {8, 8}, {20, 10}}) {
-        SCOPED_TRACE(std::to_string(width) + "×" + std::to_string(height));
-        TradedBuffer t(16, 8);
-        t.draw({0, 0, 16, 8}, 1);
-        t.publish();
-        t.draw({3, 3, 4, 4}, 2);
-        t.publish();
-        ASSERT_FALSE(t.pixels.owed().isEmpty());
-        t.pixels.resize(width, height);
-        t.reference.resize(width, height);
-        EXPECT_TRUE(t.pixels.owed().isEmpty());
-        t.publish();
-        t.expectPublishedIsReference();
-        // The storage that came back held pictures from before the resize, even at the same size.
-        for (uint32_t update = 3; update < 6; ++update) {
-            t.draw({1, 1, 2, 2}, update);
-            t.publish();
-            t.expectPublishedIsReference();
-        }
+    {
+        PublishedBuffer t(16, 8);
+        t.update({0, 0, 16, 8}, 1);
+        const auto kept = t.publisher.current();
+        t.publisher.beginDrawing();
+        t.draw({0, 0, 8, 8}, 2);
+        t.publisher.retire(t.pixels);
+        EXPECT_FALSE(t.look());
+        EXPECT_EQ(t.publisher.current(), kept) << "the last copy made";
     }
 }
 
 TEST(PicturePublisher, aReaderBehindLearnsWhereThePicturesDifferUntilItFallsTooFarBack)
 {
-    TradedBuffer t(64, 32);
+    PublishedBuffer t(64, 32);
     const uint64_t first = t.publisher.current()->serial;
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(t.publisher.changesBetween(first, first), std::vector<Rect>());
-    t.draw({2, 2, 4, 4}, 1);
-    t.publish();
-    t.draw({40, 20, 8, 8}, 2);
-    t.publish();
+    t.update({2, 2, 4, 4}, 1);
+    t.update({40, 20, 8, 8}, 2);
     const uint64_t third = t.publisher.current()->serial;
     EXPECT_EQ(t.publisher.changesBetween(first + 1, third), (std::vector<Rect> {{40, 20, 8, 8}}));
     EXPECT_EQ(t.publisher.changesBetween(first, third), (std::vector<Rect> {{2, 2, 4, 4}, {40, 20, 8, 8}}));
     // A resize changes every pixel, whatever the size.
+    t.publisher.beginDrawing();
     t.pixels.resize(64, 32);
-    t.publish();
+    t.publisher.publish(t.pixels);
     EXPECT_EQ(t.publisher.changesBetween(third, third + 1), (std::vector<Rect> {{0, 0, 64, 32}}));
     EXPECT_EQ(t.publisher.changesBetween(third + 1, third + 2), std::nullopt) << "not published yet";
-    for (int update = 0; update < 40; ++update) {
-        t.draw({1, 1, 1, 1}, uint32_t(update));
-        t.publish();
-    }
+    t.publisher.publish(t.pixels);
+    EXPECT_EQ(t.publisher.changesBetween(third + 1, third + 2), std::nullopt) << "nothing drawn, no picture";
+    for (int update = 0; update < 40; ++update)
+        t.update({1, 1, 1, 1}, uint32_t(update));
     EXPECT_EQ(t.publisher.changesBetween(first, t.publisher.current()->serial), std::nullopt);
     const uint64_t newest = t.publisher.current()->serial;
     EXPECT_EQ(t.publisher.changesBetween(newest - 3, newest), (std::vector<Rect> {{1, 1, 1, 1}}));
@@ -182,157 +187,78 @@ TEST(PicturePublisher, aReaderBehindLearnsWhereThePicturesDifferUntilItFallsTooF
 
 TEST(PicturePublisher, aSmallerFramebufferKeepsNoStorageOfTheLargerOne)
 {
-    // A monitor that goes away shrinks the framebuffer: neither the decoder's buffer nor the picture
-    // may go on holding the larger size's memory.
-    TradedBuffer t(32, 8);
-    t.draw({0, 0, 32, 8}, 1);
-    t.publish();
+    // A monitor that goes away shrinks the framebuffer: neither the buffer nor a copy of it may go on
+    // holding the larger size's memory.
+    PublishedBuffer t(32, 8);
+    t.update({0, 0, 32, 8}, 1);
+    t.publisher.beginDrawing();
     t.pixels.resize(16, 8);
-    t.reference.resize(16, 8);
-    for (uint32_t update = 2; update < 5; ++update) {
-        t.publish();
-        t.expectPublishedIsReference();
-        EXPECT_EQ(t.pixels.pixels().capacity(), 16u * 8) << "update " << update;
-        EXPECT_EQ(t.publisher.current()->pixels.capacity(), 16u * 8) << "update " << update;
-        t.draw({2, 2, 4, 4}, update);
-    }
+    t.publisher.publish(t.pixels);
+    EXPECT_EQ(t.pixels.pixels().capacity(), 16u * 8);
+    EXPECT_EQ(t.publisher.current()->pixels.capacity(), 16u * 8);
 }
 
-TEST(PicturePublisher, owingTooManyPiecesSettlesAllButWhatWasJustDrawn)
-{
-    TradedBuffer t(32, 16);
-    t.draw({0, 0, 32, 16}, 1);
-    t.publish();
-    t.draw({0, 0, 32, 16}, 2);
-    t.publish(); // the storage that came back owes everything
-    for (int i = 0; i < 40 && !t.pixels.owed().isEmpty(); ++i)
-        t.draw({1 + i * 5 % 30, 1 + i * 3 % 14, 1, 1}, 100 + uint32_t(i));
-    EXPECT_TRUE(t.pixels.owed().isEmpty()) << "pinholes never fragmented what is owed past the cap";
-    t.publish();
-    t.expectPublishedIsReference();
-}
-
-TEST(PicturePublisher, readersOnOtherThreadsSeeExactlyTheirFrameForAsLongAsTheyHoldIt)
+TEST(PicturePublisher, readersOnOtherThreadsSeeOnlyWholeFramesNeverOlderThanBefore)
 {
     // Each frame draws a random part and writes its number into pixel 0, so a reader can look up what
-    // its picture must show; readers keep a few pictures while taking newer ones.
+    // its look must show. Some readers only look, one keeps copies; none may see a frame half drawn
+    // or one change under it, and the decoder, waiting for turns, is never held off for good.
     constexpr int size = 48;
     constexpr uint32_t frames = 1500;
-    TradedBuffer t(size, size);
+    PublishedBuffer t(size, size, 1ms);
+    PixelBuffer reference(size, size);
     std::vector<std::vector<uint32_t>> expected(frames);
-    expected[0] = t.reference.pixels();
-    std::atomic<bool> done = false;
-    std::atomic<int> wrong = 0;
-    const auto check = [&](const Picture& p) {
-        if (p.pixels != expected[p.pixels[0] & 0xFFFFFFu])
-            ++wrong;
-    };
-    std::vector<std::thread> readers;
-    for (int r = 0; r < 3; ++r) {
-        readers.emplace_back([&, r] {
-            std::vector<std::shared_ptr<const Picture>> held(size_t(2 + r));
-            for (size_t turn = 0; !done; ++turn) {
-                auto& slot = held[turn % held.size()];
-                if (slot)
-                    check(*slot); // it must not have changed while held
-                slot = t.publisher.current();
-                check(*slot);
-            }
-        });
-    }
-    std::mt19937 random(3);
-    for (uint32_t frame = 1; frame < frames; ++frame) {
-        const int x = int(random() % size), y = int(random() % size);
-        t.draw({x, y, int(random() % uint32_t(size - x)) + 1, int(random() % uint32_t(size - y)) + 1}, frame);
-        t.pixels.row(0)[0] = t.reference.row(0)[0] = 0xFF000000u | frame;
-        t.pixels.markDrawn({0, 0, 1, 1});
-        expected[frame] = t.reference.pixels();
-        t.publish();
-    }
-    done = true;
-    for (auto& reader : readers)
-        reader.join();
-    EXPECT_EQ(wrong, 0);
-}
-
-TEST(PicturePublisher, readersThatOnlyLookAreWaitedForRatherThanGivenPicturesOfTheirOwn)
-{
-    // As the previous test, but the readers only look: each look must see one whole frame, unchanged
-    // until it ends, never older than the one before; and however the looks and publishes interleave,
-    // the publisher keeps a single picture, traded back and forth with the decoder's storage.
-    constexpr int size = 48;
-    constexpr uint32_t frames = 1500;
-    TradedBuffer t(size, size);
-    std::vector<std::vector<uint32_t>> expected(frames);
-    expected[0] = t.reference.pixels();
+    expected[0] = reference.pixels();
+    std::atomic<uint32_t> drawn = 0;
     std::atomic<bool> done = false;
     std::atomic<int> wrong = 0, backwards = 0;
-    std::vector<std::set<const uint32_t*>> storages(3);
     std::vector<std::thread> readers;
-    for (auto& seen : storages) {
+    for (int r = 0; r < 2; ++r)
         readers.emplace_back([&] {
             uint32_t newest = 0;
-            while (!done) {
+            while (!done)
                 t.publisher.read([&](const Picture& p) {
                     const uint32_t frame = p.pixels[0] & 0xFFFFFFu;
-                    if (p.pixels != expected[frame])
+                    if (frame > drawn || p.pixels != expected[frame])
                         ++wrong;
                     if (frame < newest)
                         ++backwards;
                     newest = frame;
-                    seen.insert(p.pixels.data());
-                    std::this_thread::yield(); // a publish may come meanwhile
+                    std::this_thread::yield(); // the decoder may want to draw meanwhile
                     if (p.pixels != expected[frame])
                         ++wrong;
                 });
-            }
         });
-    }
+    readers.emplace_back([&] {
+        std::vector<std::shared_ptr<const Picture>> kept(3);
+        for (size_t turn = 0; !done; ++turn) {
+            auto& slot = kept[turn % kept.size()];
+            if (slot && slot->pixels != expected[slot->pixels[0] & 0xFFFFFFu])
+                ++wrong;
+            slot = t.publisher.current();
+        }
+    });
     std::mt19937 random(5);
-    size_t mostPictures = 0;
     for (uint32_t frame = 1; frame < frames; ++frame) {
         const int x = int(random() % size), y = int(random() % size);
-        t.draw({x, y, int(random() % uint32_t(size - x)) + 1, int(random() % uint32_t(size - y)) + 1}, frame);
-        t.pixels.row(0)[0] = t.reference.row(0)[0] = 0xFF000000u | frame;
+        const Rect r {x, y, int(random() % uint32_t(size - x)) + 1, int(random() % uint32_t(size - y)) + 1};
+        for (int py = r.y; py < r.y + r.h; ++py)
+            for (int px = r.x; px < r.x + r.w; ++px)
+                reference.row(py)[px] = patternPixel(frame, px, py);
+        reference.row(0)[0] = 0xFF000000u | frame;
+        expected[frame] = reference.pixels();
+        t.publisher.beginDrawing();
+        t.draw(r, frame);
+        t.pixels.row(0)[0] = 0xFF000000u | frame;
         t.pixels.markDrawn({0, 0, 1, 1});
-        expected[frame] = t.reference.pixels();
-        t.publish();
-        mostPictures = std::max(mostPictures, t.publisher.pictureCount());
+        drawn = frame;
+        t.publisher.publish(t.pixels);
     }
     done = true;
     for (auto& reader : readers)
         reader.join();
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(backwards, 0);
-    EXPECT_EQ(mostPictures, 1u);
-    std::set<const uint32_t*> all;
-    for (const auto& seen : storages)
-        all.insert(seen.begin(), seen.end());
-    EXPECT_LE(all.size(), 2u) << "the picture's storage and the decoder's, and no other";
-}
-
-TEST(PicturePublisher, sparePicturesAreGivenBackOnceReadersLetGoOfTheirs)
-{
-    TradedBuffer t(16, 8);
-    std::vector<std::shared_ptr<const Picture>> held;
-    for (uint32_t update = 1; update <= 2; ++update) {
-        held.push_back(t.publisher.current());
-        t.draw({0, 0, 16, 8}, update);
-        t.publish();
-        t.expectPublishedIsReference();
-    }
-    EXPECT_EQ(t.publisher.pictureCount(), 3u);
-    held.erase(held.begin());
-    t.draw({2, 2, 4, 4}, 3);
-    t.publish();
-    EXPECT_EQ(t.publisher.pictureCount(), 3u) << "a spare is kept while a reader holds a picture";
-    held.clear();
-    for (uint32_t update = 4; update <= 6; ++update) {
-        t.draw({2, 2, 4, 4}, update);
-        t.publish();
-        t.expectPublishedIsReference();
-        EXPECT_EQ(t.publisher.pictureCount(), 1u) << "update " << update;
-    }
 }
 
 // --- the protocol core fed a random session, publishing as the connection thread does ---
@@ -470,17 +396,19 @@ public:
         }
     }
     const PicturePublisher& publisher() const { return m_publisher; }
+    // The protocol core's pixels.
+    const PixelBuffer& pixels() { return m_protocol.pixelsToPublish(); }
     bool failed() const { return m_protocol.hasFailed(); }
     // Drawn pixels outside it are left out of the damage.
     void setRegionOfInterest(const Rect& r) { m_protocol.setRegionOfInterest(r); }
 
 private:
-    ClientProtocol m_protocol {ClientProtocol::Options {}};
-    PicturePublisher m_publisher;
+    PicturePublisher m_publisher {forever};
+    ClientProtocol m_protocol {ClientProtocol::Options {.beforeDrawing = [this] { m_publisher.beginDrawing(); }}};
     Bytes m_pending;
 };
 
-TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNeverChange)
+TEST(PicturePublisher, everyLookAtARandomSessionSeesTheFramebufferAndKeptCopiesNeverChange)
 {
     // Even seeds pin the viewer to the right monitor, while the server goes on drawing everywhere.
     for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
@@ -503,25 +431,23 @@ TEST(PicturePublisher, everyPictureOfARandomSessionIsTheFramebufferAndHeldOnesNe
         for (int update = 0; update < 600; ++update) {
             const size_t chunk = random() % 2 ? rfbtest::wholeStream : 1 + random() % 256;
             const Bytes bytes = server.update();
-            client.receive(bytes, chunk, [&](const ProtocolEvent& e) {
-                const auto picture = client.publisher().current();
-                if (std::holds_alternative<event::LayoutChanged>(e)) { // the new size, black until drawn
-                    const auto& layout = std::get<event::LayoutChanged>(e);
-                    ASSERT_EQ(picture->width, layout.width);
-                    EXPECT_TRUE(
-                        picture->pixels == std::vector<uint32_t>(picture->pixels.size(), 0xFF000000u));
-                    return;
-                }
-                ASSERT_EQ(picture->width, model.width) << "update " << update;
-                ASSERT_EQ(picture->height, model.height);
-                ASSERT_TRUE(picture->pixels == model.pixels) << "update " << update;
-                solidsSeen += picture->solids.size();
-                for (const SolidRect& solid : picture->solids)
-                    for (int y = solid.rect.y; y < solid.rect.y + solid.rect.h; ++y)
-                        for (int x = solid.rect.x; x < solid.rect.x + solid.rect.w; ++x)
-                            ASSERT_EQ(model.at(x, y), solid.pixel) << "a stale solid at " << x << "," << y;
+            client.receive(bytes, chunk, [&](const ProtocolEvent&) {
+                bool looked = false;
+                client.publisher().read([&](const Picture& picture) {
+                    looked = true;
+                    ASSERT_EQ(picture.pixels.data(), client.pixels().pixels().data()) << "the decoder's own";
+                    ASSERT_EQ(picture.width, model.width) << "update " << update;
+                    ASSERT_EQ(picture.height, model.height);
+                    ASSERT_TRUE(picture.pixels == model.pixels) << "update " << update;
+                    solidsSeen += picture.solids.size();
+                    for (const SolidRect& solid : picture.solids)
+                        for (int y = solid.rect.y; y < solid.rect.y + solid.rect.h; ++y)
+                            for (int x = solid.rect.x; x < solid.rect.x + solid.rect.w; ++x)
+                                ASSERT_EQ(model.at(x, y), solid.pixel) << "a stale solid at " << x << "," << y;
+                });
+                ASSERT_TRUE(looked);
                 if (random() % 3 == 0 && held.size() < 5)
-                    held.push_back({picture, model.pixels, update + 1 + int(random() % 8)});
+                    held.push_back({client.publisher().current(), model.pixels, update + 1 + int(random() % 8)});
             });
             ASSERT_FALSE(client.failed());
             for (const Held& h : held)

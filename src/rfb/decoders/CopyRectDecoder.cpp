@@ -11,7 +11,6 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
     const Rect source {in.u16(), in.u16(), m_rect.w, m_rect.h};
     if (!fb.contains(source))
         throw ProtocolError("a request to copy pixels from outside the framebuffer");
-    fb.settle(source);
     // Source and destination may overlap: walk the rows away from the side being overwritten.
     const bool upwards = source.y < m_rect.y;
     for (int i = 0; i < m_rect.h; ++i) {

@@ -7,8 +7,6 @@ namespace rfbtest {
 
 inline bool publishesAfter(const rfb::ProtocolEvent& e)
 {
-    if (const auto* layout = std::get_if<rfb::event::LayoutChanged>(&e))
-        return layout->sizeChanged;
     return std::holds_alternative<rfb::event::UpdateFinished>(e)
         || std::holds_alternative<rfb::event::FramebufferCreated>(e);
 }
