@@ -93,7 +93,8 @@ std::shared_ptr<const Picture> PicturePublisher::current() const
     return m_copy;
 }
 
-void PicturePublisher::lookUnlocked(std::unique_lock<std::mutex>& lock, const std::function<void()>& look) const
+void PicturePublisher::lookUnlocked(
+    std::unique_lock<std::mutex>& lock, const std::function<void()>& look) const
 {
     ++m_lookers;
     m_lookRefused = false;

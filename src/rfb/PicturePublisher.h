@@ -23,8 +23,7 @@ class PicturePublisher {
 public:
     explicit PicturePublisher(std::chrono::milliseconds turnPatience)
         : m_turnPatience(turnPatience)
-    {
-    }
+    { }
 
     // Connection thread: an update is about to draw into the buffer published. Waits for looks under
     // way to end and, when a look was turned away since the last one, up to the patience for that

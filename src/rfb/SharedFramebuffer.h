@@ -12,8 +12,7 @@ class SharedFramebuffer final : public Framebuffer {
 public:
     explicit SharedFramebuffer(std::chrono::milliseconds turnPatience)
         : m_pictures(turnPatience)
-    {
-    }
+    { }
 
     double width() const override;
     double height() const override;

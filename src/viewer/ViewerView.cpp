@@ -70,31 +70,31 @@ void ViewerView::render(std::shared_ptr<rfb::Framebuffer> framebuffer)
     bool whole = true;
     QRegion changed; // device pixels
     const bool looked = framebuffer && framebuffer->readPicture([&](const rfb::Picture& picture) {
-            const QRect crop = monitorCrop(picture);
-            shows = !crop.isEmpty();
-            if (!shows || pixels.isEmpty()) {
-                m_scaled = false; // scaled when painted
-                return;
-            }
-            // Only what changed since the picture scaled last is scaled again and drawn.
-            const std::optional<std::vector<rfb::Rect>> changes = sameSource && crop == m_scaledCrop
-                    && pixels == m_scaledPixels
-                ? framebuffer->changesBetween(m_scaledSerial, picture.serial)
-                : std::nullopt;
-            if (!changes) {
-                scaleWhole(picture, crop, pixels);
-                return;
-            }
-            whole = false;
-            for (const rfb::Rect& r : *changes) {
-                const QRect part = MonitorScaler::reachedBy(QRect(r.x, r.y, r.w, r.h), crop, pixels.size());
-                if (part.isEmpty())
-                    continue;
-                m_scaler.rescale(picture, crop, part);
-                changed += part.translated(pixels.topLeft());
-            }
-            m_scaledSerial = picture.serial;
-        });
+        const QRect crop = monitorCrop(picture);
+        shows = !crop.isEmpty();
+        if (!shows || pixels.isEmpty()) {
+            m_scaled = false; // scaled when painted
+            return;
+        }
+        // Only what changed since the picture scaled last is scaled again and drawn.
+        const std::optional<std::vector<rfb::Rect>> changes = sameSource && crop == m_scaledCrop
+                && pixels == m_scaledPixels
+            ? framebuffer->changesBetween(m_scaledSerial, picture.serial)
+            : std::nullopt;
+        if (!changes) {
+            scaleWhole(picture, crop, pixels);
+            return;
+        }
+        whole = false;
+        for (const rfb::Rect& r : *changes) {
+            const QRect part = MonitorScaler::reachedBy(QRect(r.x, r.y, r.w, r.h), crop, pixels.size());
+            if (part.isEmpty())
+                continue;
+            m_scaler.rescale(picture, crop, part);
+            changed += part.translated(pixels.topLeft());
+        }
+        m_scaledSerial = picture.serial;
+    });
     // Not now: an update is being drawn. What is shown stays, and its end brings the next render.
     if (framebuffer && !looked)
         return;

@@ -1,11 +1,10 @@
 // Looking at a connection's framebuffer while scripted servers on loopback send updates in pieces or
 // stop in the middle of one: a look never sees half an update and never waits for the network.
 #include "LoopbackServer.h"
-#include "ServedHandshake.h"
-#include "support/rfb/RecordingDelegate.h"
 #include "ProtocolHarness.h"
-
+#include "ServedHandshake.h"
 #include "rfb/Connection.h"
+#include "support/rfb/RecordingDelegate.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -29,12 +28,24 @@ ConnectionSettings settingsFor(uint16_t port)
     return s;
 }
 
-std::vector<uint32_t> all(uint32_t rgb) { return std::vector<uint32_t>(8, 0xFF000000u | rgb); }
+std::vector<uint32_t> all(uint32_t rgb)
+{
+    return std::vector<uint32_t>(8, 0xFF000000u | rgb);
+}
 
 // A whole 4 × 2 update of one colour, and its two rows apart.
-Bytes wholeUpdate(uint32_t rgb) { return Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(8, rgb).bytes; }
-Bytes firstHalf(uint32_t rgb) { return Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(4, rgb).bytes; }
-Bytes secondHalf(uint32_t rgb) { return Wire().rawPixels(4, rgb).bytes; }
+Bytes wholeUpdate(uint32_t rgb)
+{
+    return Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(8, rgb).bytes;
+}
+Bytes firstHalf(uint32_t rgb)
+{
+    return Wire().updateHeader(1).rect(0, 0, 4, 2, encoding::raw).rawPixels(4, rgb).bytes;
+}
+Bytes secondHalf(uint32_t rgb)
+{
+    return Wire().rawPixels(4, rgb).bytes;
+}
 
 // Looks until one is turned away, the server having sent half an update; every look that is let in
 // must see `before`, the last whole update.

@@ -404,7 +404,8 @@ public:
 
 private:
     PicturePublisher m_publisher {forever};
-    ClientProtocol m_protocol {ClientProtocol::Options {.beforeDrawing = [this] { m_publisher.beginDrawing(); }}};
+    ClientProtocol m_protocol {
+        ClientProtocol::Options {.beforeDrawing = [this] { m_publisher.beginDrawing(); }}};
     Bytes m_pending;
 };
 
@@ -443,11 +444,13 @@ TEST(PicturePublisher, everyLookAtARandomSessionSeesTheFramebufferAndKeptCopiesN
                     for (const SolidRect& solid : picture.solids)
                         for (int y = solid.rect.y; y < solid.rect.y + solid.rect.h; ++y)
                             for (int x = solid.rect.x; x < solid.rect.x + solid.rect.w; ++x)
-                                ASSERT_EQ(model.at(x, y), solid.pixel) << "a stale solid at " << x << "," << y;
+                                ASSERT_EQ(model.at(x, y), solid.pixel)
+                                    << "a stale solid at " << x << "," << y;
                 });
                 ASSERT_TRUE(looked);
                 if (random() % 3 == 0 && held.size() < 5)
-                    held.push_back({client.publisher().current(), model.pixels, update + 1 + int(random() % 8)});
+                    held.push_back(
+                        {client.publisher().current(), model.pixels, update + 1 + int(random() % 8)});
             });
             ASSERT_FALSE(client.failed());
             for (const Held& h : held)
