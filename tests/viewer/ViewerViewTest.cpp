@@ -244,6 +244,24 @@ TEST_F(ViewerViewTest, TheLastUpdateOfABurstIsShown)
     EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt({640, 500}) == QRgb(blue); }, 2000));
 }
 
+TEST_F(ViewerViewTest, WhileAnUpdateIsDrawnWhatIsShownStaysAndItsEndIsRendered)
+{
+    showPicture({red, green});
+    connection->framebufferPtr->setDrawing(true);
+    connection->framebufferPtr->paint({red, blue});
+    connection->sendUpdate();
+    connection->waitUntilDelivered();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pixelAt({640, 500}), QRgb(green));
+    // A new size cannot be scaled from the framebuffer now: the picture at hand is stretched to it.
+    window.resize(960, 750);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->size() == QSize(960, 750); }, 5000));
+    EXPECT_EQ(pixelAt({480, 375}), QRgb(green));
+    connection->framebufferPtr->setDrawing(false);
+    connection->sendUpdate();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pixelAt({480, 375}) == QRgb(blue); }, 5000));
+}
+
 TEST_F(ViewerViewTest, UpdatesBeforeAnyLayoutDrawNothing)
 {
     connection->framebufferPtr->paint({red, green});

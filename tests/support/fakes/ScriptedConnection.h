@@ -56,6 +56,21 @@ public:
         std::lock_guard lock(m_mutex);
         m_picture = std::move(picture);
     }
+    // While an update is being drawn, looks are turned away, as the connection's are.
+    void setDrawing(bool drawing)
+    {
+        std::lock_guard lock(m_mutex);
+        m_drawing = drawing;
+    }
+    bool readPicture(const std::function<void(const rfb::Picture&)>& look) const override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_drawing)
+                return false;
+        }
+        return Framebuffer::readPicture(look);
+    }
     // A new picture that differs from the last one only in `area`, painted by `paint` (framebuffer
     // pixels), and says so through changesBetween().
     template <typename Paint> void paintArea(const rfb::Rect& area, Paint paint)
@@ -111,6 +126,7 @@ private:
     std::vector<rfb::ScreenInfo> m_screens;
     std::shared_ptr<const rfb::Picture> m_picture;
     uint64_t m_serial = 0;
+    bool m_drawing = false;
     std::map<uint64_t, rfb::Rect> m_changes; // what paintArea() changed in each picture it made
 };
 
