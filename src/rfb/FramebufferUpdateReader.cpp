@@ -2,9 +2,17 @@
 
 #include "rfb/PseudoEncodings.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace rfb {
+
+namespace {
+// A scratch buffer larger than this is given back once used: such rectangles are rare, since the
+// requests cover only what is kept.
+constexpr int64_t keptScratchPixels = 64 * 1024;
+} // namespace
 
 FramebufferUpdateReader::FramebufferUpdateReader(DecoderFactory factory) : m_factory(std::move(factory)) { }
 
@@ -24,16 +32,18 @@ FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, 
         if (m_current) {
             bool done = false;
             try {
-                done = m_current->decode(in, fb.pixels);
+                done = m_current->decode(in, m_toScratch ? m_scratch : fb.pixels);
             } catch (const NeedMoreData&) {
                 throw ProtocolError("the decoder read past the data it was given");
             }
             if (!done)
                 return Progress::needMoreData;
             m_current = nullptr;
-            // Every encoding draws each pixel of its rectangle.
+            if (m_toScratch)
+                keepScratchPart(fb.pixels);
+            // Every encoding draws each pixel of its rectangle, bar what is not kept.
             fb.pixels.markDrawn(m_currentRect);
-            m_damage = united(m_damage, intersected(m_currentRect, relevant));
+            m_damage = united(m_damage, intersected(intersected(m_currentRect, relevant), fb.pixels.keptArea()));
             --m_rectanglesLeft;
             continue;
         }
@@ -75,7 +85,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     case encoding::desktopSize: {
         checkFramebufferSize(rect.w, rect.h);
         --m_rectanglesLeft;
-        fb.pixels.resize(rect.w, rect.h);
+        fb.resize(rect.w, rect.h);
         fb.reportedScreens.clear();
         m_damage = {};
         events.push_back(event::LayoutChanged { rect.w, rect.h, fb.screens(), true });
@@ -89,7 +99,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
         const bool sizeChanged = layout->width != fb.pixels.width() || layout->height != fb.pixels.height();
         const auto before = fb.screens();
         if (sizeChanged) {
-            fb.pixels.resize(layout->width, layout->height);
+            fb.resize(layout->width, layout->height);
             m_damage = {};
         }
         fb.reportedScreens = layout->screens;
@@ -108,8 +118,20 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
                             + " outside the framebuffer");
     m_current = &decoderFor(enc);
     m_currentRect = rect;
+    m_toScratch = !m_current->drawsFromFramebuffer() && !fb.pixels.keeps(rect);
+    if (m_toScratch) // at least one pixel, so that even an empty rectangle's rows lie in it
+        m_scratch.resize(fb.pixels.width(), fb.pixels.height(), {rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)});
     m_current->begin(rect);
     return false;
+}
+
+void FramebufferUpdateReader::keepScratchPart(PixelBuffer& pixels)
+{
+    const Rect part = intersected(m_currentRect, pixels.keptArea());
+    for (int y = part.y; y < part.y + part.h; ++y)
+        std::memcpy(pixels.row(y) + part.x, m_scratch.row(y) + part.x, size_t(part.w) * sizeof(uint32_t));
+    if (m_scratch.keptArea().area() > keptScratchPixels)
+        m_scratch = PixelBuffer();
 }
 
 Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)

@@ -1,7 +1,9 @@
 #pragma once
 // Reads the rectangles of one FramebufferUpdate message: checks each against the framebuffer, hands
 // pixel data to the encoding's decoder and handles the pseudo-encodings (DesktopSize,
-// ExtendedDesktopSize, LastRect, Cursor) itself.
+// ExtendedDesktopSize, LastRect, Cursor) itself. A rectangle the framebuffer's pixels keep only in part
+// or not at all is still decoded whole (the zlib streams go on across rectangles), into a scratch buffer
+// of its own size, and the kept part copied in.
 #include "rfb/ByteReader.h"
 #include "rfb/Decoder.h"
 #include "rfb/FramebufferState.h"
@@ -39,11 +41,14 @@ private:
     // whole); true when it changed the layout.
     bool startRectangle(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events);
     Decoder& decoderFor(int32_t encoding);
+    void keepScratchPart(PixelBuffer& pixels);
 
     DecoderFactory m_factory;
     std::map<int32_t, std::unique_ptr<Decoder>> m_decoders;
     Decoder* m_current = nullptr;
     Rect m_currentRect;
+    bool m_toScratch = false;
+    PixelBuffer m_scratch;
     uint32_t m_rectanglesLeft = 0;
     bool m_inProgress = false;
     Rect m_damage;
