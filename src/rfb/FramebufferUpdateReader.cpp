@@ -2,17 +2,9 @@
 
 #include "rfb/PseudoEncodings.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace rfb {
-
-namespace {
-// A scratch buffer larger than this is given back once used: such rectangles are rare, since the
-// requests cover only what is kept.
-constexpr int64_t keptScratchPixels = 64 * 1024;
-} // namespace
 
 FramebufferUpdateReader::FramebufferUpdateReader(DecoderFactory factory) : m_factory(std::move(factory)) { }
 
@@ -32,15 +24,13 @@ FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, 
         if (m_current) {
             bool done = false;
             try {
-                done = m_current->decode(in, m_toScratch ? m_scratch : fb.pixels);
+                done = m_kept.decode(in, fb.pixels);
             } catch (const NeedMoreData&) {
                 throw ProtocolError("the decoder read past the data it was given");
             }
             if (!done)
                 return Progress::needMoreData;
             m_current = nullptr;
-            if (m_toScratch)
-                keepScratchPart(fb.pixels);
             // Every encoding draws each pixel of its rectangle, bar what is not kept.
             fb.pixels.markDrawn(m_currentRect);
             m_damage = united(m_damage, intersected(intersected(m_currentRect, relevant), fb.pixels.keptArea()));
@@ -118,20 +108,8 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
                             + " outside the framebuffer");
     m_current = &decoderFor(enc);
     m_currentRect = rect;
-    m_toScratch = !m_current->drawsFromFramebuffer() && !fb.pixels.keeps(rect);
-    if (m_toScratch) // at least one pixel, so that even an empty rectangle's rows lie in it
-        m_scratch.resize(fb.pixels.width(), fb.pixels.height(), {rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)});
-    m_current->begin(rect);
+    m_kept.begin(*m_current, rect, fb.pixels);
     return false;
-}
-
-void FramebufferUpdateReader::keepScratchPart(PixelBuffer& pixels)
-{
-    const Rect part = intersected(m_currentRect, pixels.keptArea());
-    for (int y = part.y; y < part.y + part.h; ++y)
-        std::memcpy(pixels.row(y) + part.x, m_scratch.row(y) + part.x, size_t(part.w) * sizeof(uint32_t));
-    if (m_scratch.keptArea().area() > keptScratchPixels)
-        m_scratch = PixelBuffer();
 }
 
 Decoder& FramebufferUpdateReader::decoderFor(int32_t enc)

@@ -1,12 +1,11 @@
 #pragma once
 // Reads the rectangles of one FramebufferUpdate message: checks each against the framebuffer, hands
 // pixel data to the encoding's decoder and handles the pseudo-encodings (DesktopSize,
-// ExtendedDesktopSize, LastRect, Cursor) itself. A rectangle the framebuffer's pixels keep only in part
-// or not at all is still decoded whole (the zlib streams go on across rectangles), into a scratch buffer
-// of its own size, and the kept part copied in.
+// ExtendedDesktopSize, LastRect, Cursor) itself. Only what the framebuffer's pixels keep is drawn.
 #include "rfb/ByteReader.h"
 #include "rfb/Decoder.h"
 #include "rfb/FramebufferState.h"
+#include "rfb/KeptAreaDecoding.h"
 #include "rfb/ProtocolEvents.h"
 
 #include <functional>
@@ -41,14 +40,12 @@ private:
     // whole); true when it changed the layout.
     bool startRectangle(ByteReader& in, FramebufferState& fb, std::vector<ProtocolEvent>& events);
     Decoder& decoderFor(int32_t encoding);
-    void keepScratchPart(PixelBuffer& pixels);
 
     DecoderFactory m_factory;
     std::map<int32_t, std::unique_ptr<Decoder>> m_decoders;
     Decoder* m_current = nullptr;
     Rect m_currentRect;
-    bool m_toScratch = false;
-    PixelBuffer m_scratch;
+    KeptAreaDecoding m_kept;
     uint32_t m_rectanglesLeft = 0;
     bool m_inProgress = false;
     Rect m_damage;
