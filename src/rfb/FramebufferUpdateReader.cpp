@@ -33,7 +33,8 @@ FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, 
             m_current = nullptr;
             // Every encoding draws each pixel of its rectangle, bar what is not kept.
             fb.pixels.markDrawn(m_currentRect);
-            m_damage = united(m_damage, intersected(intersected(m_currentRect, relevant), fb.pixels.keptArea()));
+            const Rect kept = intersected(m_currentRect, fb.pixels.keptArea());
+            m_damage = united(m_damage, intersected(kept, relevant));
             --m_rectanglesLeft;
             continue;
         }

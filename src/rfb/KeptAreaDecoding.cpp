@@ -16,8 +16,10 @@ void KeptAreaDecoding::begin(Decoder& decoder, const Rect& rect, const PixelBuff
     m_decoder = &decoder;
     m_rect = rect;
     m_toScratch = !decoder.drawsFromFramebuffer() && !pixels.keeps(rect);
-    if (m_toScratch) // at least one pixel, so that even an empty rectangle's rows lie in it
-        m_scratch.resize(pixels.width(), pixels.height(), {rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)});
+    // At least one pixel, so that even an empty rectangle's rows lie in it.
+    const Rect scratch {rect.x, rect.y, std::max(rect.w, 1), std::max(rect.h, 1)};
+    if (m_toScratch)
+        m_scratch.resize(pixels.width(), pixels.height(), scratch);
     decoder.begin(rect);
 }
 

@@ -108,7 +108,8 @@ void PixelBuffer::copyFromSource(const Rect& r)
     // The source is a picture of the same kept area.
     const uint32_t* from = m_source->data();
     if (r.x == m_kept.x && r.w == m_kept.w) { // whole rows are one block
-        std::memcpy(row(r.y) + r.x, from + rowOffset(r.y) + r.x, size_t(r.w) * size_t(r.h) * sizeof(uint32_t));
+        const size_t count = size_t(r.w) * size_t(r.h);
+        std::memcpy(row(r.y) + r.x, from + rowOffset(r.y) + r.x, count * sizeof(uint32_t));
         return;
     }
     for (int y = r.y; y < r.y + r.h; ++y)

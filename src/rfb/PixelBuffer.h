@@ -110,7 +110,8 @@ public:
 private:
     static bool within(const Rect& r, const Rect& area)
     {
-        return r.x >= area.x && r.y >= area.y && r.w >= 0 && r.h >= 0 && int64_t(r.x) + r.w <= int64_t(area.x) + area.w
+        return r.x >= area.x && r.y >= area.y && r.w >= 0 && r.h >= 0
+            && int64_t(r.x) + r.w <= int64_t(area.x) + area.w
             && int64_t(r.y) + r.h <= int64_t(area.y) + area.h;
     }
     ptrdiff_t rowOffset(int y) const { return ptrdiff_t(y - m_kept.y) * m_kept.w - m_kept.x; }

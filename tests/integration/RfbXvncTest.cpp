@@ -201,7 +201,8 @@ TEST(RfbXvnc, keepingOnlyTheRegionHoldsExactlyThePinnedMonitorWithTheServersPixe
     std::shared_ptr<const Picture> picture;
     ASSERT_TRUE(eventually([&] {
         picture = client.framebuffer()->picture();
-        return picture && picture->area() == Rect { 1920, 0, 1920, 1080 } && worstChannelDifference(*picture, truth) == 0;
+        return picture && picture->area() == Rect { 1920, 0, 1920, 1080 }
+            && worstChannelDifference(*picture, truth) == 0;
     }, 10s)) << (picture ? worstChannelDifference(*picture, truth) : -1);
     EXPECT_EQ(picture->pixels.size(), size_t(1920) * 1080);
     EXPECT_FALSE(client.delegate.endError());

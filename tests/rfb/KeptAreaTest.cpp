@@ -126,7 +126,8 @@ TEST_P(KeptAreaEncoding, aRectangleAcrossTheEdgeKeepsItsPartAndTheStreamGoesOnFo
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, KeptAreaEncoding, ::testing::Values(encoding::tight, encoding::zrle, encoding::zlib),
+INSTANTIATE_TEST_SUITE_P(Streams, KeptAreaEncoding,
+    ::testing::Values(encoding::tight, encoding::zrle, encoding::zlib),
     [](const auto& info) {
         return info.param == encoding::tight ? "tight" : info.param == encoding::zrle ? "zrle" : "zlib";
     });
