@@ -16,6 +16,8 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
         return true;
     const Rect from {to.x + source.x - m_rect.x, to.y + source.y - m_rect.y, to.w, to.h};
     if (!fb.keeps(from)) {
+        // Left as they were until the server sends them again; they count as drawn, so settle them.
+        fb.settle(to);
         fb.markMissing(to);
         return true;
     }
