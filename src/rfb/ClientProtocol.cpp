@@ -322,7 +322,7 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
     case serverMessage::framebufferUpdate: {
         in.skip(1);
         const uint16_t rectangles = in.u16();
-        keepRequestArea(); // a region set during the last update
+        keepRequestArea(); // a region set since the last update
         m_update.begin(rectangles);
         return continueUpdate(in);
     }
@@ -517,8 +517,9 @@ Rect ClientProtocol::requestArea() const
     return { left, top, right - left, bottom - top };
 }
 
-// With regionFromLayout, what the pixels keep follows the region; not in the middle of an update, whose
-// rectangles were checked against what was kept when they began.
+// With regionFromLayout, what the pixels keep follows the region, from the start of the next update:
+// not in the middle of one, whose rectangles were checked against what was kept when they began, and
+// not before the request for the new region has gone out, which making its buffer would hold up.
 void ClientProtocol::keepRequestArea()
 {
     if (!m_options.regionFromLayout || m_stage != Stage::normal || m_update.inProgress())
@@ -580,7 +581,6 @@ void ClientProtocol::setRegionOfInterest(std::optional<Rect> region)
     const Rect before = requestArea();
     m_regionOfInterest = region;
     m_awaitingRegion = false;
-    keepRequestArea();
     // The newly covered pixels were not kept up to date: ask for them in full once.
     if (m_stage == Stage::normal && !(requestArea() == before)) {
         followRequestArea();

@@ -69,8 +69,10 @@ TEST(KeptArea, nothingIsKeptUntilTheLayoutSaysWhichRegionAndThenOnlyItIs)
 
     s.protocol.setRegionOfInterest(rightMonitor);
     s.driver.digest();
-    EXPECT_EQ(s.pixels().keptArea(), rightMonitor);
     EXPECT_EQ(s.sent(), concat({origin, updateRequest(false, 32, 0, 32, 32)}));
+    // The request goes out first; the next update is drawn into the region's pixels.
+    s.driver.receive(Wire().updateHeader(0).bytes, wholeStream);
+    EXPECT_EQ(s.pixels().keptArea(), rightMonitor);
 }
 
 TEST(KeptArea, aServerThatReportsNoMonitorsHasTheWholeFramebufferKept)
