@@ -51,8 +51,11 @@ SingleInstance::SingleInstance(const QString& path, QObject* parent)
 
 SingleInstance::~SingleInstance()
 {
-    if (m_listener >= 0)
-        ::close(m_listener);
+    if (m_listener < 0)
+        return;
+    delete m_incoming; // before its socket goes
+    ::close(m_listener);
+    ::unlink(QFile::encodeName(m_path).constData());
 }
 
 QString SingleInstance::defaultPath()
