@@ -42,6 +42,11 @@ struct ConnectionSettings {
     // How long an update waits, before drawing, for a reader turned away while the one before it was
     // drawn (see Framebuffer::readPicture) to look.
     int lookTurnWaitMs = 40;
+    // The caller sets the region of interest from the monitor layout, and only its pixels are kept:
+    // pictures hold the region alone. Until the region is set only one pixel is asked for, which brings
+    // the layout; a server that reports no monitors gets the whole framebuffer as the region. Without
+    // it, pictures hold the whole framebuffer, whatever the region.
+    bool regionFromLayout = false;
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -229,7 +234,7 @@ public:
     ModifierKeyCodes modifierKeyCodes() const;
 
     // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when
-    // nullopt or when it does not intersect it).
+    // nullopt or when it does not intersect it), and kept, with ConnectionSettings::regionFromLayout.
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
 
     // Asks the server for a new framebuffer size and monitor layout (SetDesktopSize); the outcome

@@ -6,6 +6,25 @@
 
 namespace rfb {
 
+void PixelBuffer::resize(int width, int height, const Rect& kept)
+{
+    m_width = width;
+    m_height = height;
+    m_kept = kept.isEmpty() ? Rect {} : kept;
+    const size_t count = size_t(m_kept.area());
+    if (m_picture.pixels.capacity() > count)
+        m_picture.pixels = std::vector<uint32_t>();
+    m_picture.pixels.assign(count, 0xFF000000u);
+    m_picture.x = m_kept.x;
+    m_picture.y = m_kept.y;
+    m_picture.width = m_kept.w;
+    m_picture.height = m_kept.h;
+    m_drawn = ChangedArea(m_kept);
+    m_missing = {};
+    m_picture.solids.clear();
+    m_filling.clear();
+}
+
 void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
 {
     // A fill over an earlier one of the same rectangle (a background and its parts) leaves neither whole.

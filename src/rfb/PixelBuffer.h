@@ -3,6 +3,10 @@
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
 //
+// It may keep only part of the framebuffer (a region of interest): rows and every drawing call still take
+// framebuffer coordinates, and only rectangles the buffer keeps() may be drawn, bar fill() and
+// markDrawn(), which clip to it.
+//
 // It is the only copy of the framebuffer's pixels: readers on other threads look at picture() itself,
 // between updates (see PicturePublisher), so the buffer keeps the bounds of what it drew since the last
 // publish for them.
@@ -27,38 +31,32 @@ public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height) { resize(width, height); }
 
-    int width() const { return m_picture.width; }
-    int height() const { return m_picture.height; }
-    bool contains(const Rect& r) const
-    {
-        return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && int64_t(r.x) + r.w <= m_picture.width
-            && int64_t(r.y) + r.h <= m_picture.height;
-    }
+    // The framebuffer's size.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    bool contains(const Rect& r) const { return within(r, {0, 0, m_width, m_height}); }
+    // The framebuffer pixels held, and whether a rectangle lies among them.
+    const Rect& keptArea() const { return m_kept; }
+    bool keeps(const Rect& r) const { return !m_kept.isEmpty() && within(r, m_kept); }
 
-    // New size; the contents are cleared to black (all drawn). A smaller size gives the larger storage
-    // back.
-    void resize(int width, int height)
-    {
-        m_picture.width = width;
-        m_picture.height = height;
-        const size_t count = size_t(width) * size_t(height);
-        if (m_picture.pixels.capacity() > count)
-            m_picture.pixels = std::vector<uint32_t>();
-        m_picture.pixels.assign(count, 0xFF000000u);
-        m_drawn = ChangedArea({0, 0, width, height});
-        m_picture.solids.clear();
-        m_filling.clear();
-    }
+    // New size, keeping the whole framebuffer or only `kept`; the contents are cleared to black (all
+    // drawn) and nothing is missing. A smaller area gives the larger storage back.
+    void resize(int width, int height) { resize(width, height, {0, 0, width, height}); }
+    void resize(int width, int height, const Rect& kept);
+    // Keeps another part of the same framebuffer, black until drawn.
+    void keep(const Rect& kept) { resize(m_width, m_height, kept); }
 
-    uint32_t* row(int y) { return m_picture.pixels.data() + size_t(y) * size_t(m_picture.width); }
-    const uint32_t* row(int y) const { return m_picture.pixels.data() + size_t(y) * size_t(m_picture.width); }
+    // Framebuffer coordinates: y and the x added to the row lie in the kept area.
+    uint32_t* row(int y) { return m_picture.pixels.data() + rowOffset(y); }
+    const uint32_t* row(int y) const { return m_picture.pixels.data() + rowOffset(y); }
     const std::vector<uint32_t>& pixels() const { return m_picture.pixels; }
 
     // Every pixel of `r` has just been drawn. Whoever draws says so, once for all the pixels of a
     // rectangle the server sent: what was solid there no longer is, bar what fill() drew since the
     // last call and nothing but fill() drew over.
-    void markDrawn(const Rect& r)
+    void markDrawn(const Rect& drawn)
     {
+        const Rect r = intersected(drawn, m_kept);
         m_drawn.add(r);
         if (!m_picture.solids.empty() || !m_filling.empty())
             keepSolidsDrawnIn(r);
@@ -68,20 +66,30 @@ public:
     // What changed since the last call: the publisher's record of each picture's changes.
     ChangedArea takeDrawn() { return std::exchange(m_drawn, ChangedArea()); }
 
-    // The buffer as it stands, numbered by whoever publishes it.
+    // The kept area as it stands, numbered by whoever publishes it.
     const Picture& picture() const { return m_picture; }
     void numberPicture(uint64_t serial) { m_picture.serial = serial; }
     // Hands the pixels over and leaves the buffer empty, 0 × 0.
     Picture takePicture()
     {
+        m_width = m_height = 0;
+        m_kept = {};
         m_drawn.clear();
         m_filling.clear();
         return std::exchange(m_picture, Picture());
     }
 
+    // Pixels a decoder could not draw from what the buffer keeps (a copy from outside it): the caller
+    // asks the server for them again.
+    void markMissing(const Rect& r) { m_missing = united(m_missing, intersected(r, m_kept)); }
+    Rect takeMissing() { return std::exchange(m_missing, Rect {}); }
+
     void fill(const Rect& r, uint32_t pixel)
     {
-        const Rect area = r; // `r` might alias the pixels as far as the compiler knows
+        // A copy: `r` might alias the pixels as far as the compiler knows.
+        const Rect area = intersected(r, m_kept);
+        if (area.isEmpty())
+            return;
         rememberFill(area, pixel);
         if (area.area() >= streamingFillArea) {
             fillBypassingCache(area, pixel);
@@ -92,6 +100,13 @@ public:
     }
 
 private:
+    static bool within(const Rect& r, const Rect& area)
+    {
+        return r.x >= area.x && r.y >= area.y && r.w >= 0 && r.h >= 0
+            && int64_t(r.x) + r.w <= int64_t(area.x) + area.w
+            && int64_t(r.y) + r.h <= int64_t(area.y) + area.h;
+    }
+    ptrdiff_t rowOffset(int y) const { return ptrdiff_t(y - m_kept.y) * m_kept.w - m_kept.x; }
     // Smaller fills are not worth a reader's while; a picture lists only so many.
     static constexpr int minSolidSide = 8;
     static constexpr size_t maxSolids = 64;
@@ -112,7 +127,11 @@ private:
         std::fill(p + x, p + w, pixel);
     }
 
-    Picture m_picture; // the pixels, their size and the solids among them
+    int m_width = 0;
+    int m_height = 0;
+    Rect m_kept;
+    Picture m_picture; // the kept area's rows, where they lie, and the solids among them
+    Rect m_missing;
     ChangedArea m_drawn;
     std::vector<SolidRect> m_filling; // filled since the last markDrawn()
 };

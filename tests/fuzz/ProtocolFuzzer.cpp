@@ -5,7 +5,8 @@
 // runs must agree exactly on what the client sends, on the events and on the pixels. A third run, in
 // the same chunks, publishes after each update as the connection thread does and takes a copy of each
 // picture as a viewer that keeps them would: every copy must equal the whole run's framebuffer at that
-// point.
+// point. Two more runs, whole and publishing in chunks, keep only a region of interest in the middle of
+// the framebuffer, and must agree likewise.
 #include "rfb/ClientProtocol.h"
 #include "rfb/PicturePublisher.h"
 #include "support/rfb/PublishPoints.h"
@@ -63,11 +64,14 @@ struct Run {
 };
 
 enum class Publishing { no, yes };
+enum class Keeping { all, middle };
 
-Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publishing publishing)
+Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publishing publishing,
+    Keeping keeping = Keeping::all)
 {
     rfb::PicturePublisher publisher(std::chrono::milliseconds(0));
     rfb::ClientProtocol::Options options;
+    options.regionFromLayout = keeping == Keeping::middle;
     options.random = [](std::span<uint8_t> out) {
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint8_t(i * 37 + 11);
@@ -75,6 +79,8 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
     if (publishing == Publishing::yes)
         options.beforeDrawing = [&] { publisher.beginDrawing(); };
     rfb::ClientProtocol protocol(options);
+    if (keeping == Keeping::middle)
+        protocol.setRegionOfInterest(rfb::Rect {16, 12, 32, 24});
     std::shared_ptr<const rfb::Picture> held;
     Run r;
     Bytes pending;
@@ -143,6 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Run pieces = run(stream, input.subspan(2, split), Publishing::no);
     const Run published = run(stream, input.subspan(2, split), Publishing::yes);
     if (!(whole == pieces) || !(whole == published))
+        std::abort();
+    const Run keptWhole = run(stream, {}, Publishing::no, Keeping::middle);
+    const Run keptPublished = run(stream, input.subspan(2, split), Publishing::yes, Keeping::middle);
+    if (!(keptWhole == keptPublished))
         std::abort();
     return 0;
 }
