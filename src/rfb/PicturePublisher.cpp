@@ -5,6 +5,8 @@ namespace rfb {
 void PicturePublisher::beginDrawing()
 {
     std::unique_lock lock(m_mutex);
+    if (m_drawing) // readers are kept out already (a new kept area, then the update's first pixel)
+        return;
     if (m_lookRefused)
         m_changed.wait_for(lock, m_turnPatience, [&] { return !m_lookRefused || m_stopped; });
     // A turn not taken in time is given up: the reader looks again after this update.

@@ -27,7 +27,7 @@ public:
 
     // Connection thread: an update is about to draw into the buffer published. Waits for looks under
     // way to end and, when a look was turned away since the last one, up to the patience for that
-    // reader's turn (not at all once stopped).
+    // reader's turn (not at all once stopped). Again before the publish, it does nothing.
     void beginDrawing();
     // Connection thread: `pixels` holds a whole update (or the first picture) and readers may look at
     // it until beginDrawing(); it must stay where it is until then, or until retire(). True when a
