@@ -116,8 +116,10 @@ struct Picture {
     std::vector<uint32_t> pixels;
     uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
     // Rectangles known to hold one colour each, as the server filled them and nothing drew over them
-    // since: a reader may fill instead of reading their pixels. Not all such areas are listed.
+    // since: a reader may fill instead of reading their pixels. Not all such areas are listed. In a
+    // picture that readPicture() shows, pixels more than solidBorder inside a solid may be stale.
     std::vector<SolidRect> solids {};
+    static constexpr int solidBorder = 3;
 };
 
 struct ScreenInfo {
@@ -134,7 +136,8 @@ public:
     // The newest complete picture (taken after the last finished update), or nullptr before the first.
     virtual std::shared_ptr<const Picture> picture() const = 0;
     // Calls `look` with the newest complete picture on this thread and returns true, or returns false
-    // before the first. Lighter than holding picture(): the connection waits for `look` to return
+    // before the first. Its solids hold their colour only near their edges (see Picture::solids).
+    // Lighter than holding picture(): the connection waits for `look` to return
     // instead of keeping another whole picture, so `look` must be quick and must not wait for the
     // connection (nor call readPicture() again).
     virtual bool readPicture(const std::function<void(const Picture&)>& look) const

@@ -109,6 +109,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     m_current = &decoderFor(enc);
     m_currentRect = rect;
     m_current->begin(rect);
+    fb.pixels.beforeDrawing(rect);
     return false;
 }
 

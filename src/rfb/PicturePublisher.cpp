@@ -7,7 +7,7 @@ namespace rfb {
 void PicturePublisher::publish(PixelBuffer& pixels)
 {
     // Copying what is still owed also gives back the decoder's lease, so its slot may be reused below.
-    pixels.settleAll();
+    pixels.settleOwed();
     std::unique_lock lock(m_mutex);
     const ChangedArea drawn = pixels.drawnSinceTrade();
     for (auto& slot : m_slots) {
@@ -25,6 +25,7 @@ void PicturePublisher::publish(PixelBuffer& pixels)
     target->picture.height = pixels.height();
     target->picture.serial = ++m_serial;
     target->picture.solids = pixels.solids();
+    target->unwritten = pixels.unwritten();
     m_changes.push_back({m_serial, drawn});
     if (m_changes.size() > keptChanges)
         m_changes.pop_front();
@@ -74,7 +75,16 @@ std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(
 std::shared_ptr<const Picture> PicturePublisher::current() const
 {
     std::lock_guard lock(m_mutex);
-    return m_current ? lease(m_current) : nullptr;
+    if (!m_current)
+        return nullptr;
+    // A picture of one's own holds every pixel. What is written here nobody else reads: the decoder
+    // copies from a picture only outside these parts, and looks read no deeper into solids.
+    for (const SolidRect& part : m_current->unwritten)
+        for (int y = part.rect.y; y < part.rect.y + part.rect.h; ++y)
+            std::fill_n(m_current->picture.pixels.data() + size_t(y) * size_t(m_current->picture.width) + part.rect.x,
+                part.rect.w, part.pixel);
+    m_current->unwritten.clear();
+    return lease(m_current);
 }
 
 std::optional<std::vector<Rect>> PicturePublisher::changesBetween(uint64_t from, uint64_t to) const

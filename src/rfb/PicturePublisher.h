@@ -28,10 +28,10 @@ public:
     // change makes every kept picture stale as a whole. `pixels` comes back with other storage and a
     // lease on the new picture for what it owes.
     void publish(PixelBuffer& pixels);
-    // Any thread: the newest picture, or nullptr before the first publish.
+    // Any thread: the newest picture, or nullptr before the first publish. Its every pixel is written.
     std::shared_ptr<const Picture> current() const;
     // Any thread: calls `look` with the newest picture and returns true, or returns false before the
-    // first publish. A publish meanwhile waits for `look` to return, so it must be quick and must not
+    // first publish. Deep inside its solids the pixels may be stale: see Framebuffer::readPicture. A publish meanwhile waits for `look` to return, so it must be quick and must not
     // wait for the connection thread (nor read() again).
     bool read(const std::function<void(const Picture&)>& look) const;
     // Any thread: see Framebuffer::changesBetween.
@@ -45,6 +45,7 @@ private:
         std::atomic<int> leases {0}; // holders of `picture`: readers, and the decoder while it owes
         int lookers = 0; // read() calls under way, with m_mutex held
         ChangedArea stale; // changed since `picture` was current
+        std::vector<SolidRect> unwritten; // solids' pixels left as they were, written by current()
         bool wholeStale = true;
         bool isFree() const { return lookers == 0 && leases.load(std::memory_order_acquire) == 0; }
     };

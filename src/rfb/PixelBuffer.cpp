@@ -8,7 +8,7 @@
 
 namespace rfb {
 
-void PixelBuffer::settleAll()
+void PixelBuffer::settleOwed()
 {
     for (const Rect& r : m_owed.rects())
         copyFromSource(r);
@@ -31,7 +31,12 @@ void PixelBuffer::tradeStorage(
     m_owed.clear();
     for (const Rect& box : stale.boxes())
         m_owed.add(intersected(box, {0, 0, m_width, m_height}));
+    // What fills left unwritten needs no copy, and the picture's own stays unwritten too.
+    for (const SolidRect& fill : m_lazy.unwritten())
+        m_owed.subtract(fill.rect);
     m_source = m_owed.isEmpty() ? nullptr : std::move(source);
+    if (m_owed.isOverCapacity())
+        settleOwed();
 }
 
 void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
@@ -49,6 +54,39 @@ void PixelBuffer::keepSolidsDrawnIn(const Rect& r)
         if (m_solids.size() < maxSolids && intersected(s.rect, r) == s.rect)
             m_solids.push_back(s);
     m_filling.clear();
+    if (!m_lazy.isEmpty())
+        writeUnlisted();
+}
+
+void PixelBuffer::writeUnlisted()
+{
+    writeFills(m_lazy.takeUnless([&](const SolidRect& fill) {
+        return std::any_of(m_solids.begin(), m_solids.end(),
+            [&](const SolidRect& s) { return s.rect == fill.rect && s.pixel == fill.pixel; });
+    }));
+}
+
+void PixelBuffer::fillBorder(const Rect& r, uint32_t pixel)
+{
+    const int b = LazyFills::writtenBorder;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* p = row(y) + r.x;
+        if (y < r.y + b || y >= r.y + r.h - b) {
+            fillRow(p, r.w, pixel);
+            continue;
+        }
+        fillRow(p, b, pixel);
+        fillRow(p + r.w - b, b, pixel);
+    }
+}
+
+void PixelBuffer::writeFills(const std::vector<SolidRect>& fills)
+{
+    for (const SolidRect& fill : fills) {
+        fillBypassingCache(fill.rect, fill.pixel);
+        if (!m_owed.isEmpty())
+            payOwed(fill.rect, false);
+    }
 }
 
 void PixelBuffer::fillBypassingCache(const Rect& r, uint32_t pixel)
@@ -80,7 +118,7 @@ void PixelBuffer::payOwed(const Rect& r, bool copyIn)
     m_owed.subtract(r);
     // What is left never includes `r`, just drawn or copied in, so settling all of it is always right.
     if (m_owed.isOverCapacity())
-        settleAll();
+        settleOwed();
     if (m_owed.isEmpty())
         m_source.reset();
 }

@@ -9,8 +9,10 @@
 // every rectangle drawn whole in the meantime pays off its share.
 //
 // Large fills are remembered as solid rectangles until something draws over them, so that readers of
-// a picture can fill rather than read (and filter) what they know is one colour.
+// a picture can fill rather than read (and filter) what they know is one colour. The largest are not
+// even written but for a border (see LazyFills) until something needs their pixels.
 #include "rfb/ChangedArea.h"
+#include "rfb/LazyFills.h"
 #include "rfb/Rect.h"
 #include "rfb/RectList.h"
 
@@ -50,11 +52,12 @@ public:
         forgetOwed();
         m_solids.clear();
         m_filling.clear();
+        m_lazy = LazyFills();
     }
 
     uint32_t* row(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
     const uint32_t* row(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
-    // The storage as it is: owed pixels in it are stale (settleAll() first).
+    // The storage as it is: owed pixels and unwritten fills in it are stale (settleAll() first).
     const std::vector<uint32_t>& pixels() const { return m_pixels; }
 
     // Every pixel of `r` has just been drawn, so none of them is owed any more. Whoever draws says so,
@@ -65,22 +68,42 @@ public:
         m_drawn.add(r);
         if (!m_owed.isEmpty())
             payOwed(r, false);
+        if (!m_lazy.isEmpty())
+            m_lazy.drawn(r);
         if (!m_solids.empty() || !m_filling.empty())
             keepSolidsDrawnIn(r);
+    }
+    // Whoever draws `r` says so before drawing any of it, once for a rectangle the server sent: the
+    // fills it covers in part are written first.
+    void beforeDrawing(const Rect& r)
+    {
+        if (!m_lazy.isEmpty())
+            writeFills(m_lazy.takeMeeting(r, true));
     }
     // Large rectangles that hold one colour each, as fill() left them.
     const std::vector<SolidRect>& solids() const { return m_solids; }
     // Covers what changed since the storage was last traded.
     const ChangedArea& drawnSinceTrade() const { return m_drawn; }
-    // Copies in the owed pixels of `r`, for a caller about to read them.
+    // Copies in the owed pixels of `r` and writes the fills that meet it, for a caller about to read.
     void settle(const Rect& r)
     {
         if (!m_owed.isEmpty())
             payOwed(r, true);
+        if (!m_lazy.isEmpty())
+            writeFills(m_lazy.takeMeeting(r, false));
     }
-    // Copies in everything owed; afterwards the buffer holds no reference to a picture.
-    void settleAll();
+    // Copies in everything owed; afterwards the buffer holds no reference to a picture. Fills stay
+    // unwritten.
+    void settleOwed();
+    // Copies in everything owed and writes every fill: all of pixels() is current.
+    void settleAll()
+    {
+        settleOwed();
+        writeFills(m_lazy.takeAll());
+    }
     const RectList& owed() const { return m_owed; }
+    // The parts of solids() whose storage was left as it was, each with the colour it holds.
+    std::vector<SolidRect> unwritten() const { return m_lazy.unwritten(); }
 
     // Publishing without a copy. The buffer must be settled. `other` receives the buffer's pixels and
     // the buffer takes other's old contents, resized to fit and stale within `stale` (the whole buffer
@@ -93,6 +116,15 @@ public:
     {
         const Rect area = r; // `r` might alias the pixels as far as the compiler knows
         rememberFill(area, pixel);
+        if (!m_lazy.isEmpty()) {
+            m_lazy.dropInside(area);
+            writeFills(m_lazy.takeMeeting(area, false));
+        }
+        if (m_lazy.wouldKeep(area)) {
+            fillBorder(area, pixel);
+            m_lazy.record({area, pixel});
+            return;
+        }
         if (area.area() >= streamingFillArea) {
             fillBypassingCache(area, pixel);
             return;
@@ -111,6 +143,11 @@ private:
     // stored straight to memory, at twice the speed.
     static constexpr int64_t streamingFillArea = 256 * 1024;
     void fillBypassingCache(const Rect& r, uint32_t pixel);
+    void fillBorder(const Rect& r, uint32_t pixel);
+    // Writes recorded fills whole; what was owed under them is paid.
+    void writeFills(const std::vector<SolidRect>& fills);
+    // Lazy fills that no picture would list as solids are written: readers would read their pixels.
+    void writeUnlisted();
     static void fillRow(uint32_t* p, int w, uint32_t pixel)
     {
         // Eight pixels at a time: gcc at -O2 leaves a plain store loop scalar, at a quarter of the speed.
@@ -137,6 +174,7 @@ private:
     std::shared_ptr<const std::vector<uint32_t>> m_source; // held only while something is owed
     std::vector<SolidRect> m_solids;
     std::vector<SolidRect> m_filling; // filled since the last markDrawn()
+    LazyFills m_lazy; // each listed in m_solids once markDrawn() has seen it
 };
 
 } // namespace rfb

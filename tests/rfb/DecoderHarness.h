@@ -54,6 +54,7 @@ inline void feed(int32_t encoding, rfb::PixelBuffer& fb, const std::vector<rfb::
     }
     if (!pending.empty() || next != wire.size())
         throw BytesLeftOver();
+    fb.settleAll(); // the pixels are read next
 }
 
 // The framebuffer after decoding `wire` whole, checked to equal the one decoded byte by byte.
