@@ -49,7 +49,10 @@ public:
         });
         return taken;
     }
-    std::vector<SolidRect> takeAll() { return takeUnless([](const SolidRect&) { return false; }); }
+    std::vector<SolidRect> takeAll()
+    {
+        return takeUnless([](const SolidRect&) { return false; });
+    }
     // The recorded fills with the parts of their storage left unwritten (inside the border).
     std::vector<SolidRect> unwritten() const;
     static Rect interior(const Rect& r)
