@@ -66,7 +66,7 @@ void BM_CopyWholePicturePerUpdate(benchmark::State& state)
 {
     const rfb::PixelBuffer pixels(width, height);
     for (auto _ : state) {
-        auto picture = std::make_shared<rfb::Picture>(rfb::Picture {width, height, pixels.pixels()});
+        auto picture = std::make_shared<rfb::Picture>(rfb::Picture {0, 0, width, height, pixels.pixels()});
         benchmark::DoNotOptimize(picture);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);

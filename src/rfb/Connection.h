@@ -109,9 +109,11 @@ struct Credential {
 };
 
 // An immutable snapshot of the framebuffer's pixels (0xFFRRGGBB, rows packed), safe to hold and read
-// on any thread while the decoder goes on writing its own buffer.
+// on any thread while the decoder goes on writing its own buffer. It holds the part of the framebuffer
+// the connection keeps: all of it, or only the region of interest (ConnectionSettings).
 struct Picture {
-    int width = 0;
+    int x = 0, y = 0; // framebuffer coordinates of pixels[0]
+    int width = 0;    // of the picture itself
     int height = 0;
     std::vector<uint32_t> pixels;
     uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
@@ -120,6 +122,16 @@ struct Picture {
     // picture that readPicture() shows, pixels more than solidBorder inside a solid may be stale.
     std::vector<SolidRect> solids {};
     static constexpr int solidBorder = 3;
+
+    Rect area() const { return {x, y, width, height}; }
+    // The pixel at framebuffer coordinates, or nullopt where the picture holds none.
+    std::optional<uint32_t> pixelAt(int fbX, int fbY) const
+    {
+        if (fbX < x || fbY < y || fbX - x >= width || fbY - y >= height
+            || pixels.size() < size_t(width) * size_t(height))
+            return std::nullopt;
+        return pixels[size_t(fbY - y) * size_t(width) + size_t(fbX - x)];
+    }
 };
 
 struct ScreenInfo {

@@ -51,8 +51,7 @@ std::optional<RemotePoint> remotePoint(
     return RemotePoint {toWire(x), toWire(y)};
 }
 
-QRect cropRect(const ScreenRect& current, const QSize& picture)
+QRect cropRect(const ScreenRect& current, const QRect& picture)
 {
-    return QRect(current.x, current.y, current.width, current.height)
-        .intersected(QRect(QPoint(0, 0), picture));
+    return QRect(current.x, current.y, current.width, current.height).intersected(picture);
 }

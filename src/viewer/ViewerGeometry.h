@@ -32,5 +32,5 @@ QRect nearestPixelEdges(const QRectF& rect);
 std::optional<RemotePoint> remotePoint(
     const QPointF& point, const QSizeF& bounds, const std::optional<ScreenRect>& current);
 
-// The monitor's rectangle cut to the picture; empty when it lies outside it.
-QRect cropRect(const ScreenRect& current, const QSize& picture);
+// The monitor's rectangle cut to the framebuffer pixels a picture holds; empty when it lies outside them.
+QRect cropRect(const ScreenRect& current, const QRect& picture);

@@ -140,7 +140,7 @@ QRect ViewerView::monitorCrop(const rfb::Picture& picture) const
         return {};
     // Only the monitor's own pixels are read, so smooth scaling cannot sample the neighbouring monitor
     // at the edges.
-    return cropRect(*m_session->current(), QSize(picture.width, picture.height));
+    return cropRect(*m_session->current(), QRect(picture.x, picture.y, picture.width, picture.height));
 }
 
 void ViewerView::layoutApplied()

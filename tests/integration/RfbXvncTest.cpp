@@ -52,9 +52,7 @@ struct Client {
     {
         const auto fb = framebuffer();
         const auto picture = fb ? fb->picture() : nullptr;
-        if (!picture || x >= picture->width || y >= picture->height)
-            return 0;
-        return picture->pixels[size_t(y) * size_t(picture->width) + size_t(x)];
+        return picture ? picture->pixelAt(x, y).value_or(0) : 0;
     }
     std::vector<ScreenInfo> screens() const
     {

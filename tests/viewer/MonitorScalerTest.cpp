@@ -6,14 +6,23 @@ namespace {
 
 constexpr uint32_t magenta = 0xFFFF00FF;
 
-// A picture of `width` × `height` filled with magenta, with the monitor's pixels at `monitor` from `paint`.
-rfb::Picture pictureWith(int width, int height, const QRect& monitor, uint32_t (*paint)(int x, int y))
+// A picture of the framebuffer pixels `held` filled with magenta, with the monitor's pixels at `monitor`
+// (inside `held`) from `paint`.
+rfb::Picture pictureOf(const QRect& held, const QRect& monitor, uint32_t (*paint)(int x, int y))
 {
-    rfb::Picture picture {width, height, std::vector<uint32_t>(size_t(width) * size_t(height), magenta)};
+    const size_t width = size_t(held.width());
+    rfb::Picture picture {held.x(), held.y(), held.width(), held.height(),
+        std::vector<uint32_t>(width * size_t(held.height()), magenta)};
     for (int y = 0; y < monitor.height(); ++y)
         for (int x = 0; x < monitor.width(); ++x)
-            picture.pixels[size_t(monitor.y() + y) * size_t(width) + size_t(monitor.x() + x)] = paint(x, y);
+            picture.pixels[size_t(monitor.y() - held.y() + y) * width + size_t(monitor.x() - held.x() + x)]
+                = paint(x, y);
     return picture;
+}
+
+rfb::Picture pictureWith(int width, int height, const QRect& monitor, uint32_t (*paint)(int x, int y))
+{
+    return pictureOf(QRect(0, 0, width, height), monitor, paint);
 }
 
 TEST(MonitorScaler, ReadsOnlyTheMonitorAndKeepsItsEdgesAtAnyScale)
@@ -41,13 +50,16 @@ TEST(MonitorScaler, AtTheMonitorsOwnSizeCopiesItExactly)
     const QRect monitor(3, 2, 16, 9);
     const auto pattern
         = [](int x, int y) { return 0xFF000000u | uint32_t(x * 15) << 16 | uint32_t(y * 27) << 8 | 0x40u; };
-    const rfb::Picture picture = pictureWith(24, 12, monitor, pattern);
-    MonitorScaler scaler;
-    scaler.scale(picture, monitor, monitor.size());
-    const QImage& image = scaler.image();
-    for (int y = 0; y < monitor.height(); ++y)
-        for (int x = 0; x < monitor.width(); ++x)
-            ASSERT_EQ(image.pixel(x, y), pattern(x, y)) << x << "," << y;
+    // The whole framebuffer, or only the part around the monitor.
+    for (const QRect held : {QRect(0, 0, 24, 12), QRect(2, 1, 20, 10), monitor}) {
+        const rfb::Picture picture = pictureOf(held, monitor, pattern);
+        MonitorScaler scaler;
+        scaler.scale(picture, monitor, monitor.size());
+        const QImage& image = scaler.image();
+        for (int y = 0; y < monitor.height(); ++y)
+            for (int x = 0; x < monitor.width(); ++x)
+                ASSERT_EQ(image.pixel(x, y), pattern(x, y)) << held.x() << ": " << x << "," << y;
+    }
 }
 
 TEST(MonitorScaler, HalvingAveragesNeighbouringColumns)

@@ -62,10 +62,13 @@ TEST(RemotePoint, NothingWithoutAMonitorOrAView)
 
 TEST(CropRect, CutsTheMonitorToThePicture)
 {
-    const QSize picture {3840, 1080};
+    const QRect picture {0, 0, 3840, 1080};
     EXPECT_EQ(cropRect(secondMonitor, picture), QRect(1920, 0, 1920, 1080));
     EXPECT_EQ(cropRect({2, 3000, 500, 1920, 1080}, picture), QRect(3000, 500, 840, 580)); // beyond the edge
     EXPECT_TRUE(cropRect({3, 3840, 0, 1920, 1080}, picture).isEmpty()); // entirely outside
+    // A picture of the second monitor alone holds none of the first.
+    EXPECT_EQ(cropRect(secondMonitor, QRect(1920, 0, 1920, 1080)), QRect(1920, 0, 1920, 1080));
+    EXPECT_TRUE(cropRect({1, 0, 0, 1920, 1080}, QRect(1920, 0, 1920, 1080)).isEmpty());
 }
 
 TEST(NearestPixelEdges, RoundsEachEdgeNotTheSize)
