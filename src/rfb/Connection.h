@@ -149,9 +149,9 @@ public:
     virtual std::shared_ptr<const Picture> picture() const = 0;
     // Calls `look` with the newest complete picture on this thread and returns true, or returns false
     // before the first. Its solids hold their colour only near their edges (see Picture::solids).
-    // Lighter than holding picture(): the connection waits for `look` to return
-    // instead of keeping another whole picture, so `look` must be quick and must not wait for the
-    // connection (nor call readPicture() again).
+    // Lighter than holding picture(): the connection waits for `look` to return instead of keeping
+    // another whole picture, so `look` must be quick and must not wait for the connection (nor call
+    // readPicture() again).
     virtual bool readPicture(const std::function<void(const Picture&)>& look) const
     {
         const std::shared_ptr<const Picture> newest = picture();

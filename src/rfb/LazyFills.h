@@ -27,7 +27,7 @@ public:
         return r.area() >= minArea && r.w > 2 * writtenBorder && r.h > 2 * writtenBorder
             && m_fills.size() < maxCount;
     }
-    // Records a fill (its border already written); it is fresh until settleFresh().
+    // Records a fill (its border already written); it is fresh until the next drawn().
     void record(const SolidRect& fill) { m_fills.push_back({fill, true}); }
     // Forgets the fills that lie inside `r`, which is about to be written whole.
     void dropInside(const Rect& r);

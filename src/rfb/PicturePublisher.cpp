@@ -79,9 +79,10 @@ std::shared_ptr<const Picture> PicturePublisher::current() const
         return nullptr;
     // A picture of one's own holds every pixel. What is written here nobody else reads: the decoder
     // copies from a picture only outside these parts, and looks read no deeper into solids.
+    Picture& picture = m_current->picture;
     for (const SolidRect& part : m_current->unwritten)
         for (int y = part.rect.y; y < part.rect.y + part.rect.h; ++y)
-            std::fill_n(m_current->picture.pixels.data() + size_t(y) * size_t(m_current->picture.width) + part.rect.x,
+            std::fill_n(picture.pixels.data() + size_t(y) * size_t(picture.width) + size_t(part.rect.x),
                 part.rect.w, part.pixel);
     m_current->unwritten.clear();
     return lease(m_current);

@@ -31,8 +31,9 @@ public:
     // Any thread: the newest picture, or nullptr before the first publish. Its every pixel is written.
     std::shared_ptr<const Picture> current() const;
     // Any thread: calls `look` with the newest picture and returns true, or returns false before the
-    // first publish. Deep inside its solids the pixels may be stale: see Framebuffer::readPicture. A publish meanwhile waits for `look` to return, so it must be quick and must not
-    // wait for the connection thread (nor read() again).
+    // first publish. Deep inside its solids the pixels may be stale (see Framebuffer::readPicture). A
+    // publish meanwhile waits for `look` to return, so it must be quick and must not wait for the
+    // connection thread (nor read() again).
     bool read(const std::function<void(const Picture&)>& look) const;
     // Any thread: see Framebuffer::changesBetween.
     std::optional<std::vector<Rect>> changesBetween(uint64_t from, uint64_t to) const;
