@@ -55,6 +55,7 @@ void wipe(std::string& s)
 ClientProtocol::ClientProtocol(Options options)
     : m_options(std::move(options))
     , m_update(m_options.decoders)
+    , m_awaitingRegion(m_options.regionFromLayout)
 {
 }
 
@@ -293,8 +294,13 @@ void ClientProtocol::readServerInit(ByteReader& in)
     const auto name = in.bytes(nameLength);
     checkFramebufferSize(width, height);
 
-    m_fb.pixels.resize(width, height);
+    // Nothing is kept before the region is known: a buffer for the whole framebuffer would stay in the
+    // process's peak even if freed at once.
+    if (m_options.regionFromLayout)
+        m_fb.keptRegion = Rect {};
+    m_fb.resize(width, height);
     m_stage = Stage::normal;
+    keepRequestArea();
     message::setPixelFormat(m_out);
     // Without clipboard redirection the Extended Clipboard is not asked for, whatever the list says.
     std::vector<int32_t> encodings = m_options.encodings;
@@ -315,7 +321,9 @@ bool ClientProtocol::readServerMessage(ByteReader& in)
     switch (type) {
     case serverMessage::framebufferUpdate: {
         in.skip(1);
-        m_update.begin(in.u16());
+        const uint16_t rectangles = in.u16();
+        keepRequestArea(); // a region set since the last update
+        m_update.begin(rectangles);
         return continueUpdate(in);
     }
     case serverMessage::setColourMapEntries: {
@@ -437,15 +445,22 @@ bool ClientProtocol::continueUpdate(ByteReader& in)
     case FramebufferUpdateReader::Progress::layoutChanged:
         m_pause = true;
         return true;
-    case FramebufferUpdateReader::Progress::finished:
-        if (m_continuous.active)
+    case FramebufferUpdateReader::Progress::finished: {
+        askAgainForMissing();
+        Rect damage = m_update.damage();
+        if (m_awaitingRegion && m_fb.reportedScreens.empty()) {
+            regionIsWholeFramebuffer();
+            damage = m_fb.pixels.keptArea(); // there is a picture now, black until the answer
+        } else if (m_continuous.active) {
             followRequestArea(); // the framebuffer's size may have changed it
-        else if (m_options.pacedUpdateRequests)
+        } else if (m_options.pacedUpdateRequests) {
             m_updateRequestOwed = true;
-        else
+        } else {
             requestUpdate(true);
-        emit(event::UpdateFinished { m_update.damage() });
+        }
+        emit(event::UpdateFinished { damage });
         return true;
+    }
     }
     return false;
 }
@@ -488,6 +503,9 @@ std::string ClientProtocol::readReason(ByteReader& in)
 Rect ClientProtocol::requestArea() const
 {
     const Rect whole { 0, 0, m_fb.pixels.width(), m_fb.pixels.height() };
+    // One pixel, which brings the layout; the origin lies inside any framebuffer.
+    if (m_awaitingRegion)
+        return whole.isEmpty() ? whole : Rect { 0, 0, 1, 1 };
     if (!m_regionOfInterest)
         return whole;
     const Rect& r = *m_regionOfInterest;
@@ -497,6 +515,36 @@ Rect ClientProtocol::requestArea() const
     if (right <= left || bottom <= top)
         return whole;
     return { left, top, right - left, bottom - top };
+}
+
+// With regionFromLayout, what the pixels keep follows the region, from the start of the next update:
+// not in the middle of one, whose rectangles were checked against what was kept when they began, and
+// not before the request for the new region has gone out, which making its buffer would hold up.
+void ClientProtocol::keepRequestArea()
+{
+    if (!m_options.regionFromLayout || m_stage != Stage::normal || m_update.inProgress())
+        return;
+    const Rect area = m_awaitingRegion ? Rect {} : requestArea();
+    m_fb.keptRegion = area;
+    if (!(m_fb.pixels.keptArea() == area))
+        m_fb.pixels.keep(area);
+}
+
+// A copy from outside what is kept could not be drawn: its pixels are asked for in full.
+void ClientProtocol::askAgainForMissing()
+{
+    const Rect missing = m_fb.pixels.takeMissing();
+    if (!missing.isEmpty())
+        message::framebufferUpdateRequest(m_out, false, missing);
+}
+
+// The first update brought no monitors, so none will be set as the region: it is all of it.
+void ClientProtocol::regionIsWholeFramebuffer()
+{
+    m_awaitingRegion = false;
+    keepRequestArea();
+    followRequestArea();
+    requestUpdate(false);
 }
 
 void ClientProtocol::requestUpdate(bool incremental)
@@ -532,6 +580,7 @@ void ClientProtocol::setRegionOfInterest(std::optional<Rect> region)
 {
     const Rect before = requestArea();
     m_regionOfInterest = region;
+    m_awaitingRegion = false;
     // The newly covered pixels were not kept up to date: ask for them in full once.
     if (m_stage == Stage::normal && !(requestArea() == before)) {
         followRequestArea();

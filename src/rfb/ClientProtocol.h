@@ -25,6 +25,8 @@ public:
         // When set, the request that follows each update waits until requestOwedUpdate(), so the
         // transport can space requests out; otherwise it is sent the moment the update ends.
         bool pacedUpdateRequests = false;
+        // See ConnectionSettings::regionFromLayout.
+        bool regionFromLayout = false;
         DecoderFactory decoders = makeDecoder;
         RandomSource random = systemRandom;
     };
@@ -78,7 +80,8 @@ public:
     // Sends a fence the server answers with event::FenceAnswered once it has read what came before;
     // false when the server has shown no sign of taking fences.
     bool sendFence();
-    // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint).
+    // Updates are requested for this part of the framebuffer only (all of it when nullopt or disjoint),
+    // and with regionFromLayout only its pixels are kept.
     void setRegionOfInterest(std::optional<Rect> region);
     // Asks for one pixel in full: a request every server must answer, even when nothing changed.
     void requestAnswer();
@@ -118,6 +121,9 @@ private:
     std::string readReason(ByteReader& in);
     void requestUpdate(bool incremental);
     Rect requestArea() const;
+    void keepRequestArea();
+    void askAgainForMissing();
+    void regionIsWholeFramebuffer();
     void emit(ProtocolEvent event);
     void fail(Error error);
     void forgetCredential();
@@ -133,6 +139,7 @@ private:
     FramebufferState m_fb;
     FramebufferUpdateReader m_update;
     std::optional<Rect> m_regionOfInterest;
+    bool m_awaitingRegion = false; // regionFromLayout, before the region is known
     bool m_updateRequestOwed = false;
     bool m_fenceAnnounced = false;
     bool m_serverFences = false; // the server sent one

@@ -38,6 +38,11 @@ struct ConnectionSettings {
     // connection waits on regardless, and the delegate hears again when the server is back.
     int quietBeforeCheckMs = 3000;
     int answerWaitMs = 5000;
+    // The caller sets the region of interest from the monitor layout, and only its pixels are kept:
+    // pictures hold the region alone. Until the region is set only one pixel is asked for, which brings
+    // the layout; a server that reports no monitors gets the whole framebuffer as the region. Without
+    // it, pictures hold the whole framebuffer, whatever the region.
+    bool regionFromLayout = false;
 };
 
 enum class Status { disconnected, connecting, connected };
@@ -246,7 +251,7 @@ public:
     ModifierKeyCodes modifierKeyCodes() const;
 
     // Only the pixels inside the rectangle are requested from the server (the whole framebuffer when
-    // nullopt or when it does not intersect it).
+    // nullopt or when it does not intersect it), and kept, with ConnectionSettings::regionFromLayout.
     void setRegionOfInterest(std::optional<std::array<int, 4>> xywh);
 
     // Asks the server for a new framebuffer size and monitor layout (SetDesktopSize); the outcome

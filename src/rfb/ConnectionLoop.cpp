@@ -31,7 +31,8 @@ public:
         , m_protocol(ClientProtocol::Options { .shared = shared.settings.shared,
                                                .clipboardRedirection = shared.settings.clipboardRedirection,
                                                .encodings = shared.settings.frameEncodings,
-                                               .pacedUpdateRequests = shared.settings.minUpdateIntervalMs > 0 })
+                                               .pacedUpdateRequests = shared.settings.minUpdateIntervalMs > 0,
+                                               .regionFromLayout = shared.settings.regionFromLayout })
     {
     }
 

@@ -37,8 +37,12 @@ class Decoder {
 public:
     virtual ~Decoder() = default;
 
-    // Starts a rectangle that lies inside `fb`.
+    // Starts a rectangle that lies inside the framebuffer and, unless the decoder drawsFromFramebuffer(),
+    // inside what the PixelBuffer given to decode() keeps.
     virtual void begin(const Rect& rect) = 0;
+    // A decoder that reads the framebuffer's own pixels is given the framebuffer itself, whatever part of
+    // it the rectangle lies in, and keeps to what it keeps.
+    virtual bool drawsFromFramebuffer() const { return false; }
 
     // Consumes as many whole units of the rectangle's data as `in` holds (a row, a tile, a compressed
     // block whose length has fully arrived), drawing them into `fb`, and returns true once the rectangle

@@ -11,6 +11,12 @@ bool sameScreens(const std::vector<ScreenInfo>& a, const std::vector<ScreenInfo>
     });
 }
 
+void FramebufferState::resize(int width, int height)
+{
+    const Rect whole {0, 0, width, height};
+    pixels.resize(width, height, keptRegion ? intersected(*keptRegion, whole) : whole);
+}
+
 std::vector<ScreenInfo> FramebufferState::screens() const
 {
     if (!reportedScreens.empty())

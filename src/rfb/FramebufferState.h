@@ -3,6 +3,7 @@
 #include "rfb/Connection.h"
 #include "rfb/PixelBuffer.h"
 
+#include <optional>
 #include <vector>
 
 namespace rfb {
@@ -12,6 +13,11 @@ bool sameScreens(const std::vector<ScreenInfo>& a, const std::vector<ScreenInfo>
 struct FramebufferState {
     PixelBuffer pixels;
     std::vector<ScreenInfo> reportedScreens; // from ExtendedDesktopSize, clipped to the framebuffer
+    // The part of the framebuffer whose pixels are kept, when not all of it.
+    std::optional<Rect> keptRegion;
+
+    // A new framebuffer size: black, keeping what keptRegion holds of it.
+    void resize(int width, int height);
 
     // The reported screens, or, while the server reports none, one screen covering the framebuffer.
     std::vector<ScreenInfo> screens() const;

@@ -24,16 +24,17 @@ FramebufferUpdateReader::Progress FramebufferUpdateReader::read(ByteReader& in, 
         if (m_current) {
             bool done = false;
             try {
-                done = m_current->decode(in, fb.pixels);
+                done = m_kept.decode(in, fb.pixels);
             } catch (const NeedMoreData&) {
                 throw ProtocolError("the decoder read past the data it was given");
             }
             if (!done)
                 return Progress::needMoreData;
             m_current = nullptr;
-            // Every encoding draws each pixel of its rectangle.
+            // Every encoding draws each pixel of its rectangle, bar what is not kept.
             fb.pixels.markDrawn(m_currentRect);
-            m_damage = united(m_damage, intersected(m_currentRect, relevant));
+            const Rect kept = intersected(m_currentRect, fb.pixels.keptArea());
+            m_damage = united(m_damage, intersected(kept, relevant));
             --m_rectanglesLeft;
             continue;
         }
@@ -75,7 +76,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     case encoding::desktopSize: {
         checkFramebufferSize(rect.w, rect.h);
         --m_rectanglesLeft;
-        fb.pixels.resize(rect.w, rect.h);
+        fb.resize(rect.w, rect.h);
         fb.reportedScreens.clear();
         m_damage = {};
         events.push_back(event::LayoutChanged { rect.w, rect.h, fb.screens(), true });
@@ -89,7 +90,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
         const bool sizeChanged = layout->width != fb.pixels.width() || layout->height != fb.pixels.height();
         const auto before = fb.screens();
         if (sizeChanged) {
-            fb.pixels.resize(layout->width, layout->height);
+            fb.resize(layout->width, layout->height);
             m_damage = {};
         }
         fb.reportedScreens = layout->screens;
@@ -108,7 +109,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
                             + " outside the framebuffer");
     m_current = &decoderFor(enc);
     m_currentRect = rect;
-    m_current->begin(rect);
+    m_kept.begin(*m_current, rect, fb.pixels);
     fb.pixels.beforeDrawing(rect);
     return false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Reads the rectangles of one FramebufferUpdate message: checks each against the framebuffer, hands
 // pixel data to the encoding's decoder and handles the pseudo-encodings (DesktopSize,
-// ExtendedDesktopSize, LastRect, Cursor) itself.
+// ExtendedDesktopSize, LastRect, Cursor) itself. Only what the framebuffer's pixels keep is drawn.
 #include "rfb/ByteReader.h"
 #include "rfb/Decoder.h"
 #include "rfb/FramebufferState.h"
+#include "rfb/KeptAreaDecoding.h"
 #include "rfb/ProtocolEvents.h"
 
 #include <functional>
@@ -44,6 +45,7 @@ private:
     std::map<int32_t, std::unique_ptr<Decoder>> m_decoders;
     Decoder* m_current = nullptr;
     Rect m_currentRect;
+    KeptAreaDecoding m_kept;
     uint32_t m_rectanglesLeft = 0;
     bool m_inProgress = false;
     Rect m_damage;

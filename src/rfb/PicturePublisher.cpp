@@ -11,18 +11,21 @@ void PicturePublisher::publish(PixelBuffer& pixels)
     std::unique_lock lock(m_mutex);
     const ChangedArea drawn = pixels.drawnSinceTrade();
     for (auto& slot : m_slots) {
-        if (slot->picture.width != pixels.width() || slot->picture.height != pixels.height())
+        if (!(slot->picture.area() == pixels.keptArea()))
             slot->wholeStale = true;
         slot->stale.add(pixels.drawnSinceTrade());
     }
     const std::shared_ptr<Slot> target = freeSlot(lock, pixels);
-    const ChangedArea stale = target->wholeStale ? ChangedArea({0, 0, pixels.width(), pixels.height()}) : target->stale;
+    const ChangedArea stale = target->wholeStale ? ChangedArea(pixels.keptArea()) : target->stale;
     std::shared_ptr<const Picture> source = lease(target);
     const std::vector<uint32_t>* storage = &source->pixels;
     pixels.tradeStorage(target->picture.pixels, stale,
         std::shared_ptr<const std::vector<uint32_t>>(std::move(source), storage));
-    target->picture.width = pixels.width();
-    target->picture.height = pixels.height();
+    const Rect& kept = pixels.keptArea();
+    target->picture.x = kept.x;
+    target->picture.y = kept.y;
+    target->picture.width = kept.w;
+    target->picture.height = kept.h;
     target->picture.serial = ++m_serial;
     target->picture.solids = pixels.solids();
     target->unwritten = pixels.unwritten();
@@ -40,7 +43,7 @@ std::shared_ptr<PicturePublisher::Slot> PicturePublisher::freeSlot(
     // Leases and looks only begin under m_mutex, so a slot seen free here stays free until we return.
     // The least stale one leaves the decoder the least to owe.
     const auto staleArea = [&](const std::shared_ptr<Slot>& s) {
-        return s->wholeStale ? int64_t(pixels.width()) * pixels.height() : s->stale.area();
+        return s->wholeStale ? pixels.keptArea().area() : s->stale.area();
     };
     const auto free = [](const std::shared_ptr<Slot>& s) { return s->isFree(); };
     const auto onlyLookedAt = [](const std::shared_ptr<Slot>& s) {

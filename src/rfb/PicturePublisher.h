@@ -24,8 +24,9 @@ namespace rfb {
 
 class PicturePublisher {
 public:
-    // Connection thread. What changed since the previous publish is what `pixels` says it drew; a size
-    // change makes every kept picture stale as a whole. `pixels` comes back with other storage and a
+    // Connection thread. What changed since the previous publish is what `pixels` says it drew; a new
+    // size or kept area makes every kept picture stale as a whole. `pixels` comes back with other
+    // storage and a
     // lease on the new picture for what it owes.
     void publish(PixelBuffer& pixels);
     // Any thread: the newest picture, or nullptr before the first publish. Its every pixel is written.

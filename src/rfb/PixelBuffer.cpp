@@ -8,6 +8,23 @@
 
 namespace rfb {
 
+void PixelBuffer::resize(int width, int height, const Rect& kept)
+{
+    m_width = width;
+    m_height = height;
+    m_kept = kept.isEmpty() ? Rect {} : kept;
+    const size_t count = size_t(m_kept.area());
+    if (m_pixels.capacity() > count)
+        m_pixels = std::vector<uint32_t>();
+    m_pixels.assign(count, 0xFF000000u);
+    m_drawn = ChangedArea(m_kept);
+    forgetOwed();
+    m_missing = {};
+    m_solids.clear();
+    m_filling.clear();
+    m_lazy = LazyFills();
+}
+
 void PixelBuffer::settleOwed()
 {
     for (const Rect& r : m_owed.rects())
@@ -22,7 +39,7 @@ void PixelBuffer::tradeStorage(
     m_pixels.swap(other);
     // A picture of another size is stale as a whole: its storage is given back before the new one is
     // taken, and the new one is no larger than it needs to be.
-    const size_t count = size_t(m_width) * size_t(m_height);
+    const size_t count = size_t(m_kept.area());
     if (m_pixels.size() != count) {
         m_pixels = std::vector<uint32_t>();
         m_pixels.resize(count);
@@ -30,7 +47,7 @@ void PixelBuffer::tradeStorage(
     m_drawn.clear();
     m_owed.clear();
     for (const Rect& box : stale.boxes())
-        m_owed.add(intersected(box, {0, 0, m_width, m_height}));
+        m_owed.add(intersected(box, m_kept));
     // What fills left unwritten needs no copy, and the picture's own stays unwritten too.
     for (const SolidRect& fill : m_lazy.unwritten())
         m_owed.subtract(fill.rect);
@@ -127,15 +144,15 @@ void PixelBuffer::copyFromSource(const Rect& r)
 {
     if (r.isEmpty())
         return;
+    // The source is a picture of the same kept area.
     const uint32_t* from = m_source->data();
-    if (r.x == 0 && r.w == m_width) { // whole rows are one block
-        std::memcpy(
-            row(r.y), from + size_t(r.y) * size_t(m_width), size_t(r.w) * size_t(r.h) * sizeof(uint32_t));
+    if (r.x == m_kept.x && r.w == m_kept.w) { // whole rows are one block
+        const size_t count = size_t(r.w) * size_t(r.h);
+        std::memcpy(row(r.y) + r.x, from + rowOffset(r.y) + r.x, count * sizeof(uint32_t));
         return;
     }
     for (int y = r.y; y < r.y + r.h; ++y)
-        std::memcpy(
-            row(y) + r.x, from + size_t(y) * size_t(m_width) + size_t(r.x), size_t(r.w) * sizeof(uint32_t));
+        std::memcpy(row(y) + r.x, from + rowOffset(y) + r.x, size_t(r.w) * sizeof(uint32_t));
 }
 
 } // namespace rfb

@@ -3,6 +3,10 @@
 // always asks for: 32 bpp, depth 24, little-endian, red/green/blue shifts 16/8/0, alpha forced to 0xFF),
 // rows packed without padding. Callers check rectangles against the buffer before drawing.
 //
+// It may keep only part of the framebuffer (a region of interest): rows and every drawing call still take
+// framebuffer coordinates, and only rectangles the buffer keeps() may be drawn, bar fill() and
+// markDrawn(), which clip to it.
+//
 // Publishing trades the storage for an older picture's instead of copying it, so the buffer keeps the
 // bounds of what it drew since. The pixels that changed since the older picture are then owed: they are
 // copied from the newest picture only when something reads them or the buffer is published again, and
@@ -21,6 +25,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rfb {
@@ -30,41 +35,33 @@ public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height) { resize(width, height); }
 
+    // The framebuffer's size.
     int width() const { return m_width; }
     int height() const { return m_height; }
-    bool contains(const Rect& r) const
-    {
-        return r.x >= 0 && r.y >= 0 && r.w >= 0 && r.h >= 0 && int64_t(r.x) + r.w <= m_width
-            && int64_t(r.y) + r.h <= m_height;
-    }
+    bool contains(const Rect& r) const { return within(r, {0, 0, m_width, m_height}); }
+    // The framebuffer pixels held, and whether a rectangle lies among them.
+    const Rect& keptArea() const { return m_kept; }
+    bool keeps(const Rect& r) const { return !m_kept.isEmpty() && within(r, m_kept); }
 
-    // New size; the contents are cleared to black (all drawn) and nothing is owed. A smaller size
-    // gives the larger storage back.
-    void resize(int width, int height)
-    {
-        m_width = width;
-        m_height = height;
-        const size_t count = size_t(width) * size_t(height);
-        if (m_pixels.capacity() > count)
-            m_pixels = std::vector<uint32_t>();
-        m_pixels.assign(count, 0xFF000000u);
-        m_drawn = ChangedArea({0, 0, width, height});
-        forgetOwed();
-        m_solids.clear();
-        m_filling.clear();
-        m_lazy = LazyFills();
-    }
+    // New size, keeping the whole framebuffer or only `kept`; the contents are cleared to black (all
+    // drawn) and nothing is owed or missing. A smaller area gives the larger storage back.
+    void resize(int width, int height) { resize(width, height, {0, 0, width, height}); }
+    void resize(int width, int height, const Rect& kept);
+    // Keeps another part of the same framebuffer, black until drawn.
+    void keep(const Rect& kept) { resize(m_width, m_height, kept); }
 
-    uint32_t* row(int y) { return m_pixels.data() + size_t(y) * size_t(m_width); }
-    const uint32_t* row(int y) const { return m_pixels.data() + size_t(y) * size_t(m_width); }
+    // Framebuffer coordinates: y and the x added to the row lie in the kept area.
+    uint32_t* row(int y) { return m_pixels.data() + rowOffset(y); }
+    const uint32_t* row(int y) const { return m_pixels.data() + rowOffset(y); }
     // The storage as it is: owed pixels and unwritten fills in it are stale (settleAll() first).
     const std::vector<uint32_t>& pixels() const { return m_pixels; }
 
     // Every pixel of `r` has just been drawn, so none of them is owed any more. Whoever draws says so,
     // once for all the pixels of a rectangle the server sent: what was solid there no longer is, bar
     // what fill() drew since the last call and nothing but fill() drew over.
-    void markDrawn(const Rect& r)
+    void markDrawn(const Rect& drawn)
     {
+        const Rect r = intersected(drawn, m_kept);
         m_drawn.add(r);
         if (!m_owed.isEmpty())
             payOwed(r, false);
@@ -112,9 +109,17 @@ public:
     void tradeStorage(
         std::vector<uint32_t>& other, const ChangedArea& stale, std::shared_ptr<const std::vector<uint32_t>> source);
 
+    // Pixels a decoder could not draw from what the buffer keeps (a copy from outside it): the caller
+    // asks the server for them again.
+    void markMissing(const Rect& r) { m_missing = united(m_missing, intersected(r, m_kept)); }
+    Rect takeMissing() { return std::exchange(m_missing, Rect {}); }
+
     void fill(const Rect& r, uint32_t pixel)
     {
-        const Rect area = r; // `r` might alias the pixels as far as the compiler knows
+        // A copy: `r` might alias the pixels as far as the compiler knows.
+        const Rect area = intersected(r, m_kept);
+        if (area.isEmpty())
+            return;
         rememberFill(area, pixel);
         if (!m_lazy.isEmpty()) {
             m_lazy.dropInside(area);
@@ -134,6 +139,13 @@ public:
     }
 
 private:
+    static bool within(const Rect& r, const Rect& area)
+    {
+        return r.x >= area.x && r.y >= area.y && r.w >= 0 && r.h >= 0
+            && int64_t(r.x) + r.w <= int64_t(area.x) + area.w
+            && int64_t(r.y) + r.h <= int64_t(area.y) + area.h;
+    }
+    ptrdiff_t rowOffset(int y) const { return ptrdiff_t(y - m_kept.y) * m_kept.w - m_kept.x; }
     // Smaller fills are not worth a reader's while; a picture lists only so many.
     static constexpr int minSolidSide = 8;
     static constexpr size_t maxSolids = 64;
@@ -168,7 +180,9 @@ private:
 
     int m_width = 0;
     int m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    Rect m_kept;
+    std::vector<uint32_t> m_pixels; // the kept area's rows
+    Rect m_missing;
     ChangedArea m_drawn;
     RectList m_owed; // stale here, current in *m_source
     std::shared_ptr<const std::vector<uint32_t>> m_source; // held only while something is owed

@@ -116,8 +116,8 @@ void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, co
     if (filtered.isEmpty())
         return;
     // pixman only reads the source; it takes a non-const pointer because images may also be targets.
-    auto* first = const_cast<uint32_t*>(picture.pixels.data()) + qsizetype(crop.y() - picture.y) * picture.width
-        + (crop.x() - picture.x);
+    const qsizetype offset = qsizetype(crop.y() - picture.y) * picture.width + (crop.x() - picture.x);
+    auto* first = const_cast<uint32_t*>(picture.pixels.data()) + offset;
     const PixmanImage source(pixman_image_create_bits(
         PIXMAN_x8r8g8b8, crop.width(), crop.height(), first, picture.width * int(sizeof(uint32_t))));
     const PixmanImage target(pixman_image_create_bits(PIXMAN_x8r8g8b8, m_image.width(), m_image.height(),

@@ -15,8 +15,8 @@
 
 class MonitorScaler {
 public:
-    // `crop` (framebuffer pixels) lies inside the picture and `size` is not empty. The edges repeat outward, so the
-    // picture's border neither darkens nor picks up the neighbouring monitor.
+    // `crop` (framebuffer pixels) lies inside the picture and `size` is not empty. The edges repeat
+    // outward, so the picture's border neither darkens nor picks up the neighbouring monitor.
     void scale(const rfb::Picture& picture, const QRect& crop, const QSize& size);
     // Scales again only `part` of the last result, from a picture with the same `crop`; the pixels come
     // out as scale() would give them, bar the filter's rounding.

@@ -228,6 +228,8 @@ void ViewerSession::connectToMac()
     // nothing is decoded that is not drawn and no picture waits for a later slot.
     settings.minUpdateIntervalMs
         = int(std::chrono::floor<std::chrono::milliseconds>(RenderThrottle::minimumInterval).count());
+    // Only the pinned monitor is drawn, so only its pixels are kept.
+    settings.regionFromLayout = true;
 
     m_region.reset();
     if (m_cursor) { // the next server sends its own shape
@@ -429,9 +431,12 @@ void ViewerSession::requestPixelsOf(const std::optional<ScreenRect>& monitor)
     if (monitor)
         region = std::array {monitor->x, monitor->y, monitor->width, monitor->height};
     // The view is black after a layout change until the next update, and a screen that stands still
-    // sends none; a change of the region makes the library ask for the region in full once.
+    // sends none; a change of the region makes the library ask for the region in full once. The detour
+    // is one pixel: the library keeps the region's pixels, and the whole framebuffer would cost its
+    // memory for a moment.
+    const std::array onePixel {0, 0, 1, 1};
     if (region == m_region)
-        m_connection->setRegionOfInterest(region ? std::nullopt : std::optional(std::array {0, 0, 1, 1}));
+        m_connection->setRegionOfInterest(region == onePixel ? std::nullopt : std::optional(onePixel));
     m_connection->setRegionOfInterest(region);
     m_region = region;
 }

@@ -2,12 +2,15 @@
 // rectangle headers (x, y, w, h, one byte each, fitted into the framebuffer) each followed by
 // whatever data that rectangle's decoder takes. Every input is decoded twice, once handed over whole
 // and once in small chunks; the two runs must agree exactly (outcome and pixels), which catches
-// decoders that lose their place when data arrives piecemeal.
+// decoders that lose their place when data arrives piecemeal. A third run, in the same chunks, keeps
+// only the middle of the framebuffer, as a connection that keeps its region of interest does: within
+// that it must draw what the whole run draws, unless a copy came from outside it.
 //
 // With the top bit of the chunk byte set, the bodies of Zlib, ZRLE and Tight rectangles are given
 // uncompressed (a U16 length and that many bytes) and compressed here, so that mutations work on
 // tiles, runs, palettes and filters rather than on deflate's bit stream.
 #include "rfb/Decoder.h"
+#include "rfb/KeptAreaDecoding.h"
 #include "support/rfb/WireWriter.h"
 
 #include <algorithm>
@@ -29,7 +32,8 @@ enum class Outcome { inputUsedUp, stalledInRectangle, protocolError };
 struct Run {
     Outcome outcome = Outcome::inputUsedUp;
     size_t rectangles = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels; // of the kept area
+    bool missing = false; // pixels a copy could not take from what was kept
 };
 
 int fit(uint8_t b, int range)
@@ -122,14 +126,17 @@ std::vector<uint8_t> compressBodies(int32_t encoding, int width, int height, std
     return out.bytes;
 }
 
-Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> wire, size_t chunk)
+Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> wire, size_t chunk,
+    const rfb::Rect& kept)
 {
     Run run;
-    rfb::PixelBuffer fb(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    rfb::PixelBuffer fb;
+    fb.resize(width, height, kept);
+    for (int y = kept.y; y < kept.y + kept.h; ++y)
+        for (int x = kept.x; x < kept.x + kept.w; ++x)
             fb.row(y)[x] = 0xFF000000u | uint32_t(x * 0x010203 + y * 0x030201);
     const auto decoder = rfb::makeDecoder(encoding);
+    rfb::KeptAreaDecoding keeping;
     std::vector<uint8_t> pending;
     size_t next = 0;
     auto receive = [&] {
@@ -146,11 +153,11 @@ Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> 
                 break;
             const rfb::Rect rect = fitRect(pending.data(), width, height);
             consume(headerBytes);
-            decoder->begin(rect);
+            keeping.begin(*decoder, rect, fb);
             bool done = false;
             while (!done) {
                 rfb::ByteReader in(pending);
-                done = decoder->decode(in, fb);
+                done = keeping.decode(in, fb);
                 if (in.position() > pending.size())
                     std::abort();
                 consume(in.position());
@@ -168,6 +175,7 @@ Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> 
     }
     fb.settleAll(); // writes what large fills left unwritten
     run.pixels = fb.pixels();
+    run.missing = !fb.takeMissing().isEmpty();
     return run;
 }
 
@@ -186,10 +194,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> wire = uncompressedBodies ? compressBodies(encoding, width, height, input)
                                                          : std::vector<uint8_t>(input.begin(), input.end());
 
-    const Run whole = decodeAll(encoding, width, height, wire, wire.size());
-    const Run pieces = decodeAll(encoding, width, height, wire, chunk);
+    const rfb::Rect all {0, 0, width, height};
+    const Run whole = decodeAll(encoding, width, height, wire, wire.size(), all);
+    const Run pieces = decodeAll(encoding, width, height, wire, chunk, all);
     if (whole.outcome != pieces.outcome || whole.rectangles != pieces.rectangles
         || whole.pixels != pieces.pixels)
         std::abort();
+    const rfb::Rect middle {width / 4, height / 4, (width + 1) / 2, (height + 1) / 2};
+    const Run kept = decodeAll(encoding, width, height, wire, chunk, middle);
+    if (kept.outcome != whole.outcome || kept.rectangles != whole.rectangles)
+        std::abort();
+    // A rectangle left unfinished was drawn in part, which a scratch does not hand on.
+    if (kept.missing || whole.outcome != Outcome::inputUsedUp)
+        return 0;
+    for (int y = 0; y < middle.h; ++y)
+        for (int x = 0; x < middle.w; ++x)
+            if (kept.pixels[size_t(y) * size_t(middle.w) + size_t(x)]
+                != whole.pixels[size_t(middle.y + y) * size_t(width) + size_t(middle.x + x)])
+                std::abort();
     return 0;
 }

@@ -5,7 +5,8 @@
 // runs must agree exactly on what the client sends, on the events and on the pixels. A third run, in
 // the same chunks, publishes after each update as the connection thread does while holding the newest
 // picture as a viewer would, so its framebuffer trades storage and owes pixels: every picture it
-// publishes must equal the whole run's framebuffer at that point.
+// publishes must equal the whole run's framebuffer at that point. Two more runs, whole and publishing in
+// chunks, keep only a region of interest in the middle of the framebuffer, and must agree likewise.
 #include "rfb/ClientProtocol.h"
 #include "rfb/PicturePublisher.h"
 #include "support/rfb/PublishPoints.h"
@@ -62,15 +63,20 @@ struct Run {
 };
 
 enum class Publishing { no, yes };
+enum class Keeping { all, middle };
 
-Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publishing publishing)
+Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publishing publishing,
+    Keeping keeping = Keeping::all)
 {
     rfb::ClientProtocol::Options options;
+    options.regionFromLayout = keeping == Keeping::middle;
     options.random = [](std::span<uint8_t> out) {
         for (size_t i = 0; i < out.size(); ++i)
             out[i] = uint8_t(i * 37 + 11);
     };
     rfb::ClientProtocol protocol(options);
+    if (keeping == Keeping::middle)
+        protocol.setRegionOfInterest(rfb::Rect {16, 12, 32, 24});
     rfb::PicturePublisher publisher;
     std::shared_ptr<const rfb::Picture> held;
     Run r;
@@ -146,6 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run published = run(stream, input.subspan(2, split), Publishing::yes);
     published.pixelHash = whole.pixelHash;
     if (!(whole == pieces) || !(whole == published))
+        std::abort();
+    const Run keptWhole = run(stream, {}, Publishing::no, Keeping::middle);
+    Run keptPublished = run(stream, input.subspan(2, split), Publishing::yes, Keeping::middle);
+    keptPublished.pixelHash = keptWhole.pixelHash;
+    if (!(keptWhole == keptPublished))
         std::abort();
     return 0;
 }

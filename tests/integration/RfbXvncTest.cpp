@@ -1,5 +1,6 @@
 // The RFB client against a real TigerVNC server on loopback: sign-in, every encoding it offers with
 // pixels compared to the server's own screen, and the changing monitor layout of a two-screen desktop.
+#include "support/XvncMonitors.h"
 #include "support/XvncServer.h"
 #include "support/rfb/DesktopImage.h"
 #include "support/rfb/RecordingDelegate.h"
@@ -32,9 +33,10 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 struct Client {
     Client(const XvncServer& server, std::vector<int32_t> encodings = defaultFrameEncodings(),
-           std::optional<std::string> password = std::nullopt)
+           std::optional<std::string> password = std::nullopt, bool regionFromLayout = false)
     {
         ConnectionSettings settings;
+        settings.regionFromLayout = regionFromLayout;
         settings.hostName = "127.0.0.1";
         settings.port = server.port();
         settings.frameEncodings = std::move(encodings);
@@ -107,11 +109,12 @@ QImage serverScreen(const XvncServer& server, const QString& file)
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
+// Between the picture and the same part of the server's screen.
 int worstChannelDifference(const Picture& picture, const QImage& truth)
 {
     int worst = 0;
     for (int y = 0; y < picture.height; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(truth.constScanLine(y));
+        const auto* line = reinterpret_cast<const uint32_t*>(truth.constScanLine(picture.y + y)) + picture.x;
         for (int x = 0; x < picture.width; ++x) {
             const uint32_t a = picture.pixels[size_t(y) * size_t(picture.width) + size_t(x)], b = line[x];
             for (int shift : { 0, 8, 16 })
@@ -171,6 +174,38 @@ ScreenInfo screenAt(const std::vector<ScreenInfo>& screens, double x)
         if (s.x == x)
             return s;
     return { 0, -1, -1, 0, 0 };
+}
+
+TEST(RfbXvnc, keepingOnlyTheRegionHoldsExactlyThePinnedMonitorWithTheServersPixels)
+{
+    XvncServer server({ "1920x1080", {}, {} });
+    REQUIRE_SERVER(server);
+    std::string error;
+    ASSERT_TRUE(addSecondMonitor(server.port(), &error)) << error;
+    QTemporaryDir dir;
+    const PixelBuffer desktop = makeDesktopImage(3840, 1080);
+    QImage image(reinterpret_cast<const uchar*>(desktop.pixels().data()), 3840, 1080, QImage::Format_RGB32);
+    ASSERT_TRUE(image.save(dir.filePath("desktop.png")));
+    server.runOnDisplay("display", { "-window", "root", dir.filePath("desktop.png") });
+    const QImage truth = serverScreen(server, dir.filePath("truth.png"));
+    ASSERT_EQ(truth.size(), QSize(3840, 1080));
+
+    const std::vector<int32_t> lossless { encoding::tight, encoding::compressLevel0 + 6, encoding::copyRect,
+        encoding::lastRect, encoding::extendedDesktopSize };
+    Client client(server, lossless, std::nullopt, true);
+    ASSERT_TRUE(eventually([&] { return client.screens().size() == 2; }));
+    EXPECT_TRUE(client.framebuffer()->picture()->area().isEmpty()) << "pixels kept before the region was set";
+    const ScreenInfo second = screenAt(client.screens(), 1920);
+    client.connection->setRegionOfInterest(
+        std::array { int(second.x), int(second.y), int(second.width), int(second.height) });
+    std::shared_ptr<const Picture> picture;
+    ASSERT_TRUE(eventually([&] {
+        picture = client.framebuffer()->picture();
+        return picture && picture->area() == Rect { 1920, 0, 1920, 1080 }
+            && worstChannelDifference(*picture, truth) == 0;
+    }, 10s)) << (picture ? worstChannelDifference(*picture, truth) : -1);
+    EXPECT_EQ(picture->pixels.size(), size_t(1920) * 1080);
+    EXPECT_FALSE(client.delegate.endError());
 }
 
 TEST(RfbXvnc, twoMonitorsUnplugReplugAndSwap)

@@ -2,6 +2,7 @@
 // from them afterwards, the pictures published hold what writing every pixel would have given.
 #include "DecoderHarness.h"
 #include "rfb/Decoder.h"
+#include "rfb/KeptAreaDecoding.h"
 #include "rfb/PicturePublisher.h"
 #include "support/rfb/WireWriter.h"
 
@@ -175,6 +176,26 @@ TEST(LazyFills, AFillNoPictureWouldListIsWritten)
     fb.markDrawn(big);
     for (int y = big.y; y < big.y + big.h; ++y)
         for (int x = big.x; x < big.x + big.w; ++x)
+            ASSERT_EQ(fb.row(y)[x], 0xFF2040A0u) << x << "," << y;
+}
+
+TEST(LazyFills, AFillAcrossTheEdgeOfWhatIsKeptLeavesItsColourThere)
+{
+    // Decoded into a scratch buffer, then copied: the scratch's unwritten pixels must not come along.
+    rfb::PixelBuffer fb;
+    fb.resize(width, height, {350, 0, 350, height});
+    const auto decoder = rfb::makeDecoder(rfb::encoding::tight);
+    rfb::KeptAreaDecoding kept;
+    const Rect across {100, 50, 500, 400};
+    kept.begin(*decoder, across, fb);
+    fb.beforeDrawing(across);
+    const std::vector<uint8_t> wire = WireWriter {}.u8(0x80).tpixel(0x2040A0).bytes;
+    rfb::ByteReader in(wire);
+    ASSERT_TRUE(kept.decode(in, fb));
+    fb.markDrawn(across);
+    fb.settleAll();
+    for (int y = across.y; y < across.y + across.h; ++y)
+        for (int x = 350; x < across.x + across.w; ++x)
             ASSERT_EQ(fb.row(y)[x], 0xFF2040A0u) << x << "," << y;
 }
 
