@@ -20,13 +20,8 @@
 #include "support/XvfbDisplay.h"
 #include "support/XvncMonitors.h"
 #include "support/XvncServer.h"
-#include "support/fakes/FakeSecretStore.h"
-#include "support/fakes/RecordingSystemLog.h"
-#include "viewer/ViewerContent.h"
-#include "viewer/ViewerCredentials.h"
-#include "viewer/ViewerView.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,68 +31,11 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <fcntl.h>
 #include <sched.h>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// --- the child: our viewer, counting the frames it draws into a file ---
-
-// The count lives in a shared mapping of the file, so counting costs the viewer no system call that
-// the driver would measure as its CPU time.
-class FrameCounter : public QObject {
-public:
-    FrameCounter(ViewerView* view, const QString& path)
-        : m_view(view)
-    {
-        view->installEventFilter(this);
-        const int fd = open(qPrintable(path), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd >= 0 && ftruncate(fd, sizeof(qint64)) == 0) {
-            void* shared = mmap(nullptr, sizeof(qint64), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (shared != MAP_FAILED)
-                m_frames = static_cast<qint64*>(shared);
-        }
-        if (fd >= 0)
-            close(fd);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (m_frames && event->type() == QEvent::Paint && m_view->hasPicture())
-            ++*m_frames;
-        return false;
-    }
-
-private:
-    ViewerView* m_view;
-    qint64* m_frames = nullptr;
-};
-
-int runOurViewer(int argc, char** argv)
-{
-    // argv: --ours <address> <port> <frame count file>
-    QApplication app(argc, argv);
-    Mac mac = Mac::makeNew();
-    mac.name = "bench";
-    mac.address = argv[2];
-    mac.user = "bench";
-    mac.screen.port = QString(argv[3]).toInt();
-    FakeSecretStore secrets;
-    savePassword(secrets, keychainAccount(mac.user, mac), "unused", {});
-    RecordingSystemLog log;
-    QWidget window;
-    window.resize(1280, 720);
-    window.move(0, 0);
-    auto* content = new ViewerContent(mac, 1, ViewerDependencies {&secrets, &log}, &window);
-    content->resize(1280, 720);
-    FrameCounter counter(window.findChild<ViewerView*>("viewerPicture"), argv[4]);
-    window.show();
-    return app.exec();
-}
 
 // --- the driver ---
 
@@ -227,7 +165,7 @@ Result measure(const Viewer& viewer, const Case& c, const Server& server, const 
     SpawnedProcess process;
     const QString log = frameFile + ".log";
     const bool started = viewer.ours
-        ? process.start("taskset", {"-c", cores, QCoreApplication::applicationFilePath(), "--ours", server.address, port, frameFile}, env, log)
+        ? process.start("taskset", {"-c", cores, QCoreApplication::applicationDirPath() + "/viewer_vs_vncviewer_ours", server.address, port, frameFile}, env, log)
         : process.start("taskset", {"-c", cores, "vncviewer", server.address + "::" + port, "-Shared", "-RemoteResize=0",
                                        "-geometry", "1280x720+0+0"},
               env, log);
@@ -301,8 +239,6 @@ QString verdict(bool met)
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && QByteArray(argv[1]) == "--ours")
-        return runOurViewer(argc, argv);
     if (!inPrivateNetworkNamespace()) {
         std::vector<char*> args {const_cast<char*>("unshare"), const_cast<char*>("-r"), const_cast<char*>("-n"),
             const_cast<char*>("sh"), const_cast<char*>("-c"),

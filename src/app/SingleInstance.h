@@ -1,12 +1,12 @@
 #pragma once
 // Keeps the program to one running copy per user. The first copy holds a lock file and listens on a
 // local socket beside it (both private to the user); a later copy finds the lock taken, asks the first
-// one to show itself and ends.
+// one to show itself and ends. Plain Unix sockets: the program needs no network library for this.
 #include <QLockFile>
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -29,9 +29,14 @@ signals:
     void showRequested(const QString& activationToken);
 
 private:
-    void readRequest();
+    bool listen();
+    void acceptRequests();
+    // Reads what has come on one asker's socket; true once the request is whole, too long or the
+    // asker left, and the socket is done with.
+    bool readRequest(int fd, QByteArray& pending);
 
     QString m_path;
     QLockFile m_lock;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier* m_incoming = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "rfb/ConnectionShared.h"
 
 #include "rfb/CommandTunnel.h"
+#include "rfb/ReceiveBuffer.h"
 #include "rfb/TcpConnect.h"
 
 #include <cerrno>
@@ -17,7 +18,9 @@ namespace {
 
 thread_local const ConnectionShared* t_connectionOfThisThread = nullptr;
 
+// Reads take what the socket holds, up to the free room of a buffer of at least this much.
 constexpr size_t readChunk = 256 * 1024;
+constexpr size_t leastRoomForARead = 64 * 1024;
 // Input we could not send yet; more means the server stopped reading.
 constexpr size_t maxPendingOutput = 16 * 1024 * 1024;
 
@@ -215,10 +218,9 @@ private:
 
     std::optional<Error> readInput()
     {
-        const size_t old = m_input.size();
-        m_input.resize(old + readChunk);
-        const ssize_t n = recv(m_fd.get(), m_input.data() + old, readChunk, 0);
-        m_input.resize(old + size_t(std::max<ssize_t>(n, 0)));
+        const std::span<uint8_t> room = m_input.room(leastRoomForARead);
+        const ssize_t n = recv(m_fd.get(), room.data(), room.size(), 0);
+        m_input.filled(size_t(std::max<ssize_t>(n, 0)));
         if (n > 0) {
             std::lock_guard lock(m_shared.stateMutex);
             m_shared.info.bytesReceived += uint64_t(n);
@@ -258,8 +260,8 @@ private:
     std::optional<Error> digest()
     {
         while (true) {
-            const size_t used = m_protocol.feed(m_input);
-            m_input.erase(m_input.begin(), m_input.begin() + ptrdiff_t(used));
+            const size_t used = m_protocol.feed(m_input.bytes());
+            m_input.consume(used);
             appendOutput();
             // Answers (update requests above all) go out before the delegate takes its time.
             if (!m_output.empty())
@@ -395,7 +397,7 @@ private:
     Clock::time_point m_lastHeard;                 // once connected
     std::optional<Clock::time_point> m_checkSent;  // the pixel asked of a quiet server
     bool m_stalled = false;                        // the delegate was told the server stopped answering
-    std::vector<uint8_t> m_input;
+    ReceiveBuffer m_input {readChunk};
     std::vector<uint8_t> m_output;
     Clock::time_point m_lastPacedRequest;
     Clock::time_point m_fenceSent;

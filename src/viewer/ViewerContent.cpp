@@ -30,13 +30,7 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     m_session = new ViewerSession(mac, slot, std::move(deps), this);
     new ClipboardBridge(m_session, this);
     m_view = new ViewerView(m_session, this);
-    m_signIn = new SignInForm(literalText(displayName(mac)), mac.user, this);
     m_connecting = makeConnectingNotice(this);
-    m_waiting = makeWaitingNotice(slot, this);
-    m_stalled = makeStalledNotice(this);
-    m_closed = new ClosedNotice(this);
-    m_notKept = new TransientNotice(QStringLiteral("passwordNotKept"), this);
-    m_clipboardRefused = new TransientNotice(QStringLiteral("clipboardTooLarge"), this);
 
     // One cell: the picture at the bottom, the notice for the phase centred over it.
     auto* layout = new QGridLayout(this);
@@ -65,26 +59,19 @@ ViewerContent::ViewerContent(const Mac& mac, int slot, ViewerDependencies deps, 
     addFullScreenEntries(view);
     addSessionEntries(view);
     layout->addWidget(m_view, 0, 0);
-    for (QWidget* notice :
-        {static_cast<QWidget*>(m_signIn), m_connecting, m_waiting, m_stalled, static_cast<QWidget*>(m_closed)})
-        layout->addWidget(notice, 0, 0, Qt::AlignCenter);
-    layout->addWidget(m_notKept, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
-    layout->addWidget(m_clipboardRefused, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addWidget(m_connecting, 0, 0, Qt::AlignCenter);
 
     connect(m_session, &ViewerSession::phaseChanged, this, &ViewerContent::showPhase);
     connect(m_session, &ViewerSession::stalledChanged, this, &ViewerContent::showPhase);
-    connect(m_session, &ViewerSession::passwordNotKept, m_notKept, [this] {
-        m_notKept->say(tr("The password could not be saved in the keyring, so you will be asked for it next time."));
+    connect(m_session, &ViewerSession::passwordNotKept, this, [this] {
+        transientNotice(m_notKept, QStringLiteral("passwordNotKept"))
+            ->say(tr("The password could not be saved in the keyring, so you will be asked for it next time."));
     });
-    connect(m_session, &ViewerSession::clipboardTooLarge, m_clipboardRefused, [this](qint64 limitBytes) {
-        m_clipboardRefused->say(tr("The copied text is larger than %1 can take (%2), so it was not sent.")
-                                    .arg(displayName(m_session->mac()), locale().formattedDataSize(limitBytes)));
+    connect(m_session, &ViewerSession::clipboardTooLarge, this, [this](qint64 limitBytes) {
+        transientNotice(m_clipboardRefused, QStringLiteral("clipboardTooLarge"))
+            ->say(tr("The copied text is larger than %1 can take (%2), so it was not sent.")
+                    .arg(displayName(m_session->mac()), locale().formattedDataSize(limitBytes)));
     });
-    connect(m_signIn, &SignInForm::submitted, m_session, &ViewerSession::signIn);
-    connect(m_signIn, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
-    connect(m_closed, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
-    connect(m_closed, &ClosedNotice::remoteLoginClicked, this, &ViewerContent::remoteLoginRequested);
-    connect(m_closed, &ClosedNotice::reconnectClicked, m_session, &ViewerSession::reconnect);
     connect(m_view, &ViewerView::closeRequested, this, &ViewerContent::closeRequested);
     connect(m_view, &ViewerView::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     connect(m_view, &ViewerView::fullScreenToggled, this, &ViewerContent::toggleFullScreen);
@@ -275,17 +262,60 @@ void ViewerContent::followKeyboardGrab()
         m_view->releaseKeyboard();
 }
 
+// The notices and the form are built the first time they are shown: most windows go live at once and
+// never show most of them.
+template <typename Widget, typename Build>
+void ViewerContent::showNotice(Widget*& notice, bool shown, Build build)
+{
+    if (!notice && !shown)
+        return;
+    if (!notice) {
+        notice = build();
+        static_cast<QGridLayout*>(layout())->addWidget(notice, 0, 0, Qt::AlignCenter);
+    }
+    notice->setVisible(shown);
+}
+
+TransientNotice* ViewerContent::transientNotice(TransientNotice*& notice, const QString& name)
+{
+    if (!notice) {
+        notice = new TransientNotice(name, this);
+        static_cast<QGridLayout*>(layout())->addWidget(notice, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    }
+    notice->raise(); // over a phase's notice built after it
+    return notice;
+}
+
+SignInForm* ViewerContent::makeSignInForm()
+{
+    const Mac& mac = m_session->mac();
+    auto* form = new SignInForm(literalText(displayName(mac)), mac.user, this);
+    connect(form, &SignInForm::submitted, m_session, &ViewerSession::signIn);
+    connect(form, &SignInForm::cancelled, this, &ViewerContent::closeRequested);
+    return form;
+}
+
+ClosedNotice* ViewerContent::makeClosedNotice()
+{
+    auto* notice = new ClosedNotice(this);
+    connect(notice, &ClosedNotice::closeClicked, this, &ViewerContent::closeRequested);
+    connect(notice, &ClosedNotice::remoteLoginClicked, this, &ViewerContent::remoteLoginRequested);
+    connect(notice, &ClosedNotice::reconnectClicked, m_session, &ViewerSession::reconnect);
+    return notice;
+}
+
 void ViewerContent::showPhase()
 {
     const Phase& phase = m_session->phase();
     using Kind = Phase::Kind;
-    m_signIn->setVisible(phase.kind() == Kind::needsPassword);
+    showNotice(m_signIn, phase.kind() == Kind::needsPassword, [this] { return makeSignInForm(); });
     m_connecting->setVisible(phase.kind() == Kind::connecting);
     // A server that stopped answering is said over the picture or the wait; the window waits on.
     const bool stalled = m_session->isStalled() && (phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen);
-    m_waiting->setVisible(phase.kind() == Kind::waitingForScreen && !stalled);
-    m_stalled->setVisible(stalled);
-    m_closed->setVisible(phase.kind() == Kind::closed);
+    showNotice(m_waiting, phase.kind() == Kind::waitingForScreen && !stalled,
+        [this] { return makeWaitingNotice(m_session->slot(), this); });
+    showNotice(m_stalled, stalled, [this] { return makeStalledNotice(this); });
+    showNotice(m_closed, phase.kind() == Kind::closed, [this] { return makeClosedNotice(); });
     const bool connected = phase.kind() == Kind::live || phase.kind() == Kind::waitingForScreen;
     for (QAction* action : std::as_const(m_whileConnected))
         action->setEnabled(connected);

@@ -50,6 +50,11 @@ protected:
 
 private:
     void showPhase();
+    template <typename Widget, typename Build>
+    void showNotice(Widget*& notice, bool shown, Build build);
+    TransientNotice* transientNotice(TransientNotice*& notice, const QString& name);
+    SignInForm* makeSignInForm();
+    ClosedNotice* makeClosedNotice();
     void toggleFullScreen();
     void followWindowState();
     // In full screen, while the window is active and the picture has the keyboard, every key goes to
@@ -63,18 +68,18 @@ private:
 
     ViewerSession* m_session;
     ViewerView* m_view;
-    SignInForm* m_signIn;
+    SignInForm* m_signIn = nullptr;
     QWidget* m_connecting;
-    QWidget* m_waiting;
-    QWidget* m_stalled;
+    QWidget* m_waiting = nullptr;
+    QWidget* m_stalled = nullptr;
     QList<QAction*> m_whileConnected; // session entries that need a connection
     QAction* m_sendKeys = nullptr;
     QAction* m_reconnect = nullptr;
     QAction* m_viewOnly = nullptr;
     QPointer<ConnectionInfoDialog> m_info;
-    ClosedNotice* m_closed;
-    TransientNotice* m_notKept;
-    TransientNotice* m_clipboardRefused;
+    ClosedNotice* m_closed = nullptr;
+    TransientNotice* m_notKept = nullptr;
+    TransientNotice* m_clipboardRefused = nullptr;
     QMenuBar* m_menuBar;
     QAction* m_fullScreen;
     QMenu* m_fullScreenOn = nullptr;

@@ -1,6 +1,7 @@
 // One running copy per user: a later start asks the first to show itself.
 #include "app/SingleInstance.h"
 
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -77,4 +78,19 @@ TEST(SingleInstanceTest, LeftoversOfACopyThatDiedDoNotBlockTheNextStart)
     EXPECT_TRUE(next.claim());
     SingleInstance later(path);
     EXPECT_TRUE(later.askRunningToShow());
+}
+
+TEST(SingleInstanceTest, OnlyThisUserMayAskAndTheSocketGoesWithTheFirstCopy)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("tidewell");
+    {
+        SingleInstance first(path);
+        ASSERT_TRUE(first.claim());
+        const QFileInfo socket(path);
+        ASSERT_TRUE(socket.exists());
+        EXPECT_EQ(socket.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+            QFile::Permissions());
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
 }

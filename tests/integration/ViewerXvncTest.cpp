@@ -320,20 +320,23 @@ TEST_F(ViewerOnXvnc, AServerThatStopsAnsweringIsSaidAndTheWindowWaitsAndRecovers
     openViewer(0, true, quickChecks());
     ASSERT_TRUE(waitForPhase(Phase::live())) << log.messages().join("\n").toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->hasPicture() && showsOnly(firstColour); }, 20000));
-    auto* stalled = topLevel->findChild<QWidget*>("stalledNotice");
-    ASSERT_NE(stalled, nullptr);
-    EXPECT_FALSE(stalled->isVisible()); // a still screen sends nothing, and that is no stall
+    // The notice is built when it is first said.
+    const auto stalledShown = [&] {
+        auto* stalled = topLevel->findChild<QWidget*>("stalledNotice");
+        return stalled && stalled->isVisible();
+    };
+    EXPECT_FALSE(stalledShown()); // a still screen sends nothing, and that is no stall
 
     ASSERT_EQ(::kill(xvnc->pid(), SIGSTOP), 0);
     Continued continued {xvnc->pid()};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stalled->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(stalledShown, 20000));
     EXPECT_EQ(topLevel->findChild<QLabel*>("stalledText")->text(),
         QString::fromUtf8("The computer stopped answering\u2026"));
     EXPECT_EQ(session()->phase(), Phase::live());
     EXPECT_TRUE(showsOnly(firstColour)); // the last picture stays
 
     ASSERT_EQ(::kill(xvnc->pid(), SIGCONT), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !stalled->isVisible(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stalledShown(); }, 20000));
     EXPECT_EQ(session()->phase(), Phase::live());
     // And it goes on: a change on the remote screen arrives.
     const QColor blue(40, 70, 200);
@@ -543,13 +546,14 @@ TEST_F(ViewerOnXvnc, TextOverTheServersClipboardLimitIsSaidOnceAndSmallerTextSti
     ASSERT_TRUE(QTest::qWaitFor([&] { return topLevel->isActiveWindow(); }, 5000));
     const QString localDisplay = qEnvironmentVariable("DISPLAY");
     QSignalSpy said(session(), &ViewerSession::clipboardTooLarge);
-    auto* notice = topLevel->findChild<QWidget*>("clipboardTooLargeNotice");
-    ASSERT_NE(notice, nullptr);
-
+    QWidget* notice = nullptr; // built when it is first said
     {
         Xclip large(localDisplay, QString(1200 * 1024, 'x'));
         ASSERT_TRUE(large.started());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            notice = topLevel->findChild<QWidget*>("clipboardTooLargeNotice");
+            return notice && notice->isVisible();
+        }, 20000));
     }
     EXPECT_EQ(topLevel->findChild<QLabel*>("clipboardTooLargeText")->text(),
         "The copied text is larger than Xvnc can take (" + QLocale().formattedDataSize(1 << 20)

@@ -137,7 +137,10 @@ TEST_F(TranslatedWindows, GermanSettingsWindowAndPanel)
 
     // The viewer says in German why it could not connect: nothing listens on the Mac's port.
     QWidget* viewer = app->windows().openViewer({macs[0].id, 0});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QWidget*>("signInForm")->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        auto* form = viewer->findChild<QWidget*>("signInForm");
+        return form && form->isVisible();
+    }, 20000));
     viewer->findChild<QLineEdit*>("signInUser")->setText("admin");
     viewer->findChild<QLineEdit*>("signInPassword")->setText("pw");
     viewer->findChild<QCheckBox*>("signInRemember")->setChecked(false);

@@ -2,6 +2,7 @@
 
 #include "rfb/Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -12,7 +13,6 @@ constexpr size_t windowSize = 64 * 1024;
 }
 
 InflateStream::InflateStream()
-    : m_window(windowSize)
 {
     if (inflateInit(&m_zlib) != Z_OK)
         throw std::bad_alloc();
@@ -39,11 +39,14 @@ void InflateStream::beginBlock(std::span<const uint8_t> compressed)
 
 void InflateStream::refill(size_t n)
 {
-    std::memmove(m_window.data(), m_window.data() + m_pos, m_end - m_pos);
-    m_end -= m_pos;
-    m_pos = 0;
+    if (m_pos > 0) {
+        std::memmove(m_window.data(), m_window.data() + m_pos, m_end - m_pos);
+        m_end -= m_pos;
+        m_pos = 0;
+    }
+    // The window comes with the first block: of Tight's four streams a server may never use some.
     if (m_window.size() < n)
-        m_window.resize(n);
+        m_window.resize(std::max(n, windowSize));
     while (m_end < n) {
         const uInt unread = m_zlib.avail_in;
         const size_t produced = inflateInto(m_window.data() + m_end, m_window.size() - m_end);
