@@ -143,6 +143,23 @@ void BM_TightGradient(benchmark::State& state)
     decodeFrame(state, rfb::encoding::tight, frame);
 }
 
+// Two colours, as text or thin lines give: Tight's one-bit-a-pixel palette rows.
+void BM_TightTwoColour(benchmark::State& state)
+{
+    static const rfb::PixelBuffer lines = [] {
+        rfb::PixelBuffer image(frameWidth, frameHeight);
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x)
+                image.row(y)[x] = (x + y / 64) % 8 == 0 ? 0xFFF0F0F0u : 0xFF203040u;
+        return image;
+    }();
+    static const auto frame = [] {
+        TightStreams streams;
+        return encodeFrame([&](WireWriter& w, const Rect& r) { encodeTight(w, streams, lines, r); });
+    }();
+    decodeFrame(state, rfb::encoding::tight, frame);
+}
+
 void BM_TightJpeg(benchmark::State& state)
 {
     static const auto frame = [] {
@@ -162,5 +179,6 @@ BENCHMARK(BM_Zlib);
 BENCHMARK(BM_Zrle);
 BENCHMARK(BM_TightLossless);
 BENCHMARK(BM_TightGradient);
+BENCHMARK(BM_TightTwoColour);
 BENCHMARK(BM_TightJpeg);
 BENCHMARK_MAIN();

@@ -136,7 +136,8 @@ public:
     // left it, and returns true; returns false before the first picture and, without waiting, while an
     // update is being drawn ("not now": the update's end is reported to the delegate, and the caller
     // may look again then). Costs no copy: the connection draws no update while `look` runs, so it
-    // must be quick and must not wait for the connection (nor call readPicture() again).
+    // must be quick and must not wait for the connection (nor call readPicture() again). Its solids
+    // hold their colour only near their edges (see Picture::solids).
     virtual bool readPicture(const std::function<void(const Picture&)>& look) const
     {
         const std::shared_ptr<const Picture> newest = picture();

@@ -119,6 +119,7 @@ bool FramebufferUpdateReader::startRectangle(ByteReader& in, FramebufferState& f
     m_currentRect = rect;
     startDrawing();
     m_kept.begin(*m_current, rect, fb.pixels);
+    fb.pixels.beforeDrawing(rect);
     return false;
 }
 

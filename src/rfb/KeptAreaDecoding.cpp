@@ -29,6 +29,7 @@ bool KeptAreaDecoding::decode(ByteReader& in, PixelBuffer& pixels)
         return m_decoder->decode(in, pixels);
     if (!m_decoder->decode(in, m_scratch))
         return false;
+    m_scratch.settleAll(); // what a large fill left unwritten is copied next
     const Rect part = intersected(m_rect, pixels.keptArea());
     for (int y = part.y; y < part.y + part.h; ++y)
         std::memcpy(pixels.row(y) + part.x, m_scratch.row(y) + part.x, size_t(part.w) * sizeof(uint32_t));

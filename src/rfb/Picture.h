@@ -17,8 +17,10 @@ struct Picture {
     std::vector<uint32_t> pixels;
     uint64_t serial = 0; // counts the framebuffer's pictures from 1; 0 when not counted
     // Rectangles known to hold one colour each, as the server filled them and nothing drew over them
-    // since: a reader may fill instead of reading their pixels. Not all such areas are listed.
+    // since: a reader may fill instead of reading their pixels. Not all such areas are listed. In the
+    // picture readPicture() shows, pixels more than solidBorder inside a solid may be stale.
     std::vector<SolidRect> solids {};
+    static constexpr int solidBorder = 3;
 
     Rect area() const { return {x, y, width, height}; }
     // The pixel at framebuffer coordinates, or nullopt where the picture holds none.

@@ -1,6 +1,22 @@
 #include "rfb/PicturePublisher.h"
 
+#include <algorithm>
+
 namespace rfb {
+
+namespace {
+// A picture of one's own holds every pixel, the solids' insides too.
+std::shared_ptr<const Picture> wholeCopy(const Picture& picture, const std::vector<SolidRect>& unwritten)
+{
+    auto copy = std::make_shared<Picture>(picture);
+    for (const SolidRect& part : unwritten)
+        for (int y = part.rect.y; y < part.rect.y + part.rect.h; ++y)
+            std::fill_n(copy->pixels.data() + size_t(y - copy->y) * size_t(copy->width)
+                    + size_t(part.rect.x - copy->x),
+                part.rect.w, part.pixel);
+    return copy;
+}
+} // namespace
 
 void PicturePublisher::beginDrawing()
 {
@@ -30,6 +46,7 @@ bool PicturePublisher::publish(PixelBuffer& pixels)
             m_changes.pop_front();
         m_copy.reset();
         m_source = &pixels.picture();
+        m_unwritten = pixels.unwritten();
         m_drawing = false;
         refused = m_lookRefused;
     }
@@ -49,6 +66,7 @@ void PicturePublisher::retire(PixelBuffer& pixels)
             } else {
                 m_retired = pixels.takePicture();
                 m_source = &m_retired;
+                m_unwritten.clear(); // taking the picture wrote them
             }
         }
     }
@@ -89,7 +107,8 @@ std::shared_ptr<const Picture> PicturePublisher::current() const
     if (!m_copy || m_copy->serial != m_source->serial) {
         std::shared_ptr<const Picture> copy;
         const Picture& picture = *m_source;
-        lookUnlocked(lock, [&] { copy = std::make_shared<const Picture>(picture); });
+        const std::vector<SolidRect>& unwritten = m_unwritten; // stays until the next publish, after the look
+        lookUnlocked(lock, [&] { copy = wholeCopy(picture, unwritten); });
         m_copy = std::move(copy);
     }
     return m_copy;

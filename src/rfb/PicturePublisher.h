@@ -66,6 +66,7 @@ private:
     uint64_t m_serial = 0;
     const Picture* m_source = nullptr; // the decoder's buffer, or m_retired
     Picture m_retired;
+    std::vector<SolidRect> m_unwritten; // of *m_source's solids, left as they were: the copy writes them
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed; // a look ended, an update was published, or a stop
     bool m_drawing = false;

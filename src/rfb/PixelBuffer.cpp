@@ -23,6 +23,7 @@ void PixelBuffer::resize(int width, int height, const Rect& kept)
     m_missing = {};
     m_picture.solids.clear();
     m_filling.clear();
+    m_lazy = LazyFills();
 }
 
 void PixelBuffer::rememberFill(const Rect& r, uint32_t pixel)
@@ -40,6 +41,36 @@ void PixelBuffer::keepSolidsDrawnIn(const Rect& r)
         if (m_picture.solids.size() < maxSolids && intersected(s.rect, r) == s.rect)
             m_picture.solids.push_back(s);
     m_filling.clear();
+    if (!m_lazy.isEmpty())
+        writeUnlisted();
+}
+
+void PixelBuffer::writeUnlisted()
+{
+    writeFills(m_lazy.takeUnless([&](const SolidRect& fill) {
+        return std::any_of(m_picture.solids.begin(), m_picture.solids.end(),
+            [&](const SolidRect& s) { return s.rect == fill.rect && s.pixel == fill.pixel; });
+    }));
+}
+
+void PixelBuffer::fillBorder(const Rect& r, uint32_t pixel)
+{
+    const int b = LazyFills::writtenBorder;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        uint32_t* p = row(y) + r.x;
+        if (y < r.y + b || y >= r.y + r.h - b) {
+            fillRow(p, r.w, pixel);
+            continue;
+        }
+        fillRow(p, b, pixel);
+        fillRow(p + r.w - b, b, pixel);
+    }
+}
+
+void PixelBuffer::writeFills(const std::vector<SolidRect>& fills)
+{
+    for (const SolidRect& fill : fills)
+        fillBypassingCache(fill.rect, fill.pixel);
 }
 
 void PixelBuffer::fillBypassingCache(const Rect& r, uint32_t pixel)

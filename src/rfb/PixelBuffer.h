@@ -12,8 +12,10 @@
 // publish for them.
 //
 // Large fills are remembered as solid rectangles until something draws over them, so that readers of
-// a picture can fill rather than read (and filter) what they know is one colour.
+// a picture can fill rather than read (and filter) what they know is one colour. The largest are not
+// even written but for a border (see LazyFills) until something needs their pixels.
 #include "rfb/ChangedArea.h"
+#include "rfb/LazyFills.h"
 #include "rfb/Picture.h"
 #include "rfb/Rect.h"
 
@@ -49,6 +51,7 @@ public:
     // Framebuffer coordinates: y and the x added to the row lie in the kept area.
     uint32_t* row(int y) { return m_picture.pixels.data() + rowOffset(y); }
     const uint32_t* row(int y) const { return m_picture.pixels.data() + rowOffset(y); }
+    // The storage as it is: unwritten fills in it are stale (settleAll() first).
     const std::vector<uint32_t>& pixels() const { return m_picture.pixels; }
 
     // Every pixel of `r` has just been drawn. Whoever draws says so, once for all the pixels of a
@@ -58,20 +61,40 @@ public:
     {
         const Rect r = intersected(drawn, m_kept);
         m_drawn.add(r);
+        if (!m_lazy.isEmpty())
+            m_lazy.drawn(r);
         if (!m_picture.solids.empty() || !m_filling.empty())
             keepSolidsDrawnIn(r);
+    }
+    // Whoever draws `r` says so before drawing any of it, once for a rectangle the server sent: the
+    // fills it covers in part are written first.
+    void beforeDrawing(const Rect& r)
+    {
+        if (!m_lazy.isEmpty())
+            writeFills(m_lazy.takeMeeting(r, true));
     }
     // Large rectangles that hold one colour each, as fill() left them.
     const std::vector<SolidRect>& solids() const { return m_picture.solids; }
     // What changed since the last call: the publisher's record of each picture's changes.
     ChangedArea takeDrawn() { return std::exchange(m_drawn, ChangedArea()); }
+    // Writes the fills that meet `r`, for a caller about to read it.
+    void settle(const Rect& r)
+    {
+        if (!m_lazy.isEmpty())
+            writeFills(m_lazy.takeMeeting(r, false));
+    }
+    // Writes every fill: all of pixels() is current.
+    void settleAll() { writeFills(m_lazy.takeAll()); }
+    // The parts of solids() whose storage was left as it was, each with the colour it holds.
+    std::vector<SolidRect> unwritten() const { return m_lazy.unwritten(); }
 
     // The kept area as it stands, numbered by whoever publishes it.
     const Picture& picture() const { return m_picture; }
     void numberPicture(uint64_t serial) { m_picture.serial = serial; }
-    // Hands the pixels over and leaves the buffer empty, 0 × 0.
+    // Hands the pixels over, every one written, and leaves the buffer empty, 0 × 0.
     Picture takePicture()
     {
+        settleAll();
         m_width = m_height = 0;
         m_kept = {};
         m_drawn.clear();
@@ -91,6 +114,15 @@ public:
         if (area.isEmpty())
             return;
         rememberFill(area, pixel);
+        if (!m_lazy.isEmpty()) {
+            m_lazy.dropInside(area);
+            writeFills(m_lazy.takeMeeting(area, false));
+        }
+        if (m_lazy.wouldKeep(area)) {
+            fillBorder(area, pixel);
+            m_lazy.record({area, pixel});
+            return;
+        }
         if (area.area() >= streamingFillArea) {
             fillBypassingCache(area, pixel);
             return;
@@ -116,6 +148,11 @@ private:
     // stored straight to memory, at twice the speed.
     static constexpr int64_t streamingFillArea = 256 * 1024;
     void fillBypassingCache(const Rect& r, uint32_t pixel);
+    void fillBorder(const Rect& r, uint32_t pixel);
+    // Writes recorded fills whole.
+    void writeFills(const std::vector<SolidRect>& fills);
+    // Lazy fills that no picture would list as solids are written: readers would read their pixels.
+    void writeUnlisted();
     static void fillRow(uint32_t* p, int w, uint32_t pixel)
     {
         // Eight pixels at a time: gcc at -O2 leaves a plain store loop scalar, at a quarter of the speed.
@@ -134,6 +171,7 @@ private:
     Rect m_missing;
     ChangedArea m_drawn;
     std::vector<SolidRect> m_filling; // filled since the last markDrawn()
+    LazyFills m_lazy; // each listed in m_picture.solids once markDrawn() has seen it
 };
 
 } // namespace rfb

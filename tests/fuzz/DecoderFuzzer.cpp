@@ -173,6 +173,7 @@ Run decodeAll(int32_t encoding, int width, int height, std::span<const uint8_t> 
     } catch (const rfb::ProtocolError&) {
         run.outcome = Outcome::protocolError;
     }
+    fb.settleAll(); // writes what large fills left unwritten
     run.pixels = fb.pixels();
     run.missing = !fb.takeMissing().isEmpty();
     return run;

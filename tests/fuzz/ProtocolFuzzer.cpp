@@ -106,6 +106,8 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
                         held.reset();
                         held = publisher.current();
                     }
+                    if (publishing == Publishing::no)
+                        protocol.pixelsToPublish().settleAll(); // what large fills left unwritten
                     const auto& pixels = publishing == Publishing::yes
                         ? held->pixels
                         : protocol.framebuffer().pixels.pixels();
@@ -127,6 +129,7 @@ Run run(std::span<const uint8_t> stream, std::span<const uint8_t> chunking, Publ
     const auto out = protocol.takeOutput();
     r.output = out;
     r.failed = protocol.hasFailed();
+    protocol.pixelsToPublish().settleAll(); // what large fills left unwritten
     r.pixelHash = hashed(r.pixelHash, protocol.framebuffer().pixels.pixels());
     return r;
 }

@@ -42,12 +42,15 @@ inline void feed(int32_t encoding, rfb::PixelBuffer& fb, const std::vector<rfb::
     receive();
     for (const rfb::Rect& rect : rects) {
         decoder->begin(rect);
+        fb.beforeDrawing(rect);
         for (;;) {
             rfb::ByteReader in(pending);
             const bool done = decoder->decode(in, fb);
             pending.erase(pending.begin(), pending.begin() + ptrdiff_t(in.position()));
-            if (done)
+            if (done) {
+                fb.markDrawn(rect);
                 break;
+            }
             if (!receive())
                 throw DecoderStalled();
         }
@@ -64,6 +67,8 @@ inline rfb::PixelBuffer decodeBothWays(int32_t encoding, const rfb::PixelBuffer&
     rfb::PixelBuffer byteByByte = start;
     feed(encoding, whole, rects, wire, wholeStream);
     feed(encoding, byteByByte, rects, wire, 1);
+    whole.settleAll(); // fills left unwritten are read next
+    byteByByte.settleAll();
     EXPECT_TRUE(whole.pixels() == byteByByte.pixels())
         << "pixels differ when the stream arrives byte by byte";
     return whole;

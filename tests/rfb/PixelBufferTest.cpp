@@ -13,6 +13,7 @@ TEST(PixelBuffer, FillsExactlyItsRectangleSmallOrLarge)
     for (const Rect& r : cases) {
         PixelBuffer pixels(1003, 607);
         pixels.fill(r, 0xFF123456u);
+        pixels.settleAll();
         for (int y = 0; y < pixels.height(); ++y)
             for (int x = 0; x < pixels.width(); ++x) {
                 const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;

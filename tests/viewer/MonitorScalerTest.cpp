@@ -144,6 +144,48 @@ TEST(MonitorScaler, FillingWhatThePictureKnowsIsOneColourGivesWhatFilteringGives
     }
 }
 
+TEST(MonitorScaler, ReadsNoDeeperIntoWhatIsOneColourThanItsWrittenBorder)
+{
+    // The decoder writes only a border of large fills: scaled with everything deeper inside them
+    // magenta, the result is the written picture's, whole and in parts. A filter sample taken from
+    // deeper inside would bring magenta in.
+    const QRect monitor(5, 3, 96, 60);
+    const uint32_t orange = 0xFFFF8000u, blue = 0xFF2040A0u;
+    const auto pattern = [](int x, int y) { return 0xFF000000u | uint32_t(x * 2) << 16 | uint32_t(y * 4) << 8; };
+    const int b = rfb::Picture::solidBorder;
+    for (const QSize size : {QSize(64, 40), QSize(96, 60), QSize(150, 97), QSize(37, 23), QSize(191, 119)}) {
+        for (const rfb::Rect solid : {rfb::Rect {20, 10, 30, 20}, rfb::Rect {5, 3, 40, 60},
+                 rfb::Rect {90, 50, 20, 20}, rfb::Rect {0, 0, 110, 70}, rfb::Rect {40, 20, 2 * b + 1, 2 * b + 1},
+                 rfb::Rect {60, 3, 41, 7}}) {
+            SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height() << " solid at " << solid.x
+                                              << "," << solid.y << " " << solid.w << "x" << solid.h);
+            // A second one-colour rectangle right beside the first, as two fills side by side.
+            const rfb::Rect beside {solid.x + solid.w, solid.y, 2 * b + 4, solid.h};
+            rfb::Picture written = pictureWith(110, 70, monitor, pattern);
+            const auto paint = [&](rfb::Picture& picture, const rfb::Rect& r, int inset, uint32_t colour) {
+                for (int y = r.y + inset; y < std::min(r.y + r.h - inset, 70); ++y)
+                    for (int x = r.x + inset; x < std::min(r.x + r.w - inset, 110); ++x)
+                        picture.pixels[size_t(y) * 110 + size_t(x)] = colour;
+            };
+            paint(written, solid, 0, orange);
+            paint(written, beside, 0, blue);
+            written.solids = {{solid, orange}, {beside, blue}};
+            rfb::Picture unwritten = written;
+            paint(unwritten, solid, b, magenta);
+            paint(unwritten, beside, b, magenta);
+            MonitorScaler fromWritten, fromUnwritten;
+            fromWritten.scale(written, monitor, size);
+            fromUnwritten.scale(unwritten, monitor, size);
+            const QRect part(size.width() / 4, size.height() / 3, 1 + size.width() / 2, 1 + size.height() / 5);
+            fromWritten.rescale(written, monitor, part);
+            fromUnwritten.rescale(unwritten, monitor, part);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x)
+                    ASSERT_EQ(fromUnwritten.image().pixel(x, y), fromWritten.image().pixel(x, y)) << "at " << x << "," << y;
+        }
+    }
+}
+
 TEST(MonitorScaler, AChangeOutsideTheMonitorReachesNothing)
 {
     EXPECT_TRUE(MonitorScaler::reachedBy(QRect(0, 0, 5, 5), QRect(10, 10, 20, 20), QSize(10, 10)).isEmpty());

@@ -20,6 +20,7 @@ bool CopyRectDecoder::decode(ByteReader& in, PixelBuffer& fb)
         fb.markMissing(to);
         return true;
     }
+    fb.settle(from);
     // Source and destination may overlap: walk the rows away from the side being overwritten.
     const bool upwards = from.y < to.y;
     for (int i = 0; i < to.h; ++i) {
