@@ -64,34 +64,53 @@ std::optional<std::vector<uint32_t>> look(const Framebuffer& fb)
     return seen;
 }
 
-TEST(FramebufferLook, aLookDuringAnUpdateSentInTwoHalvesIsTurnedAwayThenSeesItWholeBeforeTheNext)
+// A connection to `port` with a delegate that records what it hears.
+struct Viewer {
+    explicit Viewer(uint16_t port)
+        : connection(settingsFor(port))
+    {
+        connection.setDelegate(&delegate);
+        connection.connect();
+    }
+    bool waitForUpdates(size_t count)
+    {
+        return delegate.waitUntil([&] { return delegate.updates.size() == count; });
+    }
+    RecordingDelegate delegate;
+    Connection connection;
+};
+
+// Blue, then half a white update until `turnedAway` is set, then the rest of it with a red one right
+// behind, so that only a reader's turn keeps the red one from being drawn.
+LoopbackServer::Script twoHalvesThenRed(std::shared_future<void> turnedAway)
 {
-    std::promise<void> turnedAway;
-    LoopbackServer server([&](const LoopbackClient& c) {
+    return [turnedAway](const LoopbackClient& c) {
         serveHandshake(c, 4, 2);
         c.send(wholeUpdate(blue));
         c.receive(10);
         c.send(firstHalf(white));
-        turnedAway.get_future().wait();
-        // The next update comes right behind, so only the reader's turn keeps it from being drawn.
+        turnedAway.wait();
         c.send(concat({secondHalf(white), wholeUpdate(red)}));
         c.closedByPeer();
-    });
-    RecordingDelegate delegate;
-    Connection connection(settingsFor(server.port()));
-    connection.setDelegate(&delegate);
-    connection.connect();
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
-    const auto fb = connection.framebuffer();
+    };
+}
+
+TEST(FramebufferLook, aLookDuringAnUpdateSentInTwoHalvesIsTurnedAwayThenSeesItWholeBeforeTheNext)
+{
+    std::promise<void> turnedAway;
+    LoopbackServer server(twoHalvesThenRed(turnedAway.get_future().share()));
+    Viewer viewer(server.port());
+    ASSERT_TRUE(viewer.waitForUpdates(1));
+    const auto fb = viewer.connection.framebuffer();
     looksUntilTurnedAway(*fb, all(blue));
     turnedAway.set_value();
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 2; }));
+    ASSERT_TRUE(viewer.waitForUpdates(2));
     EXPECT_EQ(look(*fb), all(white));
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 3; }));
+    ASSERT_TRUE(viewer.waitForUpdates(3));
     EXPECT_EQ(look(*fb), all(red));
     EXPECT_EQ(fb->picture()->pixels, all(red));
-    connection.disconnect();
-    ASSERT_TRUE(delegate.waitForEnd());
+    viewer.connection.disconnect();
+    ASSERT_TRUE(viewer.delegate.waitForEnd());
 }
 
 TEST(FramebufferLook, aServerThatStopsInTheMiddleOfAnUpdateHoldsNoLookUp)
@@ -105,18 +124,15 @@ TEST(FramebufferLook, aServerThatStopsInTheMiddleOfAnUpdateHoldsNoLookUp)
         c.send(firstHalf(white));
         done.get_future().wait();
     });
-    RecordingDelegate delegate;
-    Connection connection(settingsFor(server.port()));
-    connection.setDelegate(&delegate);
-    connection.connect();
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
-    const auto fb = connection.framebuffer();
+    Viewer viewer(server.port());
+    ASSERT_TRUE(viewer.waitForUpdates(1));
+    const auto fb = viewer.connection.framebuffer();
     const auto kept = fb->picture(); // a copy, made before the next update began
     copied.set_value();
     looksUntilTurnedAway(*fb, all(blue));
     EXPECT_EQ(fb->picture(), kept) << "the copy of the last whole update, at once";
-    connection.disconnect();
-    ASSERT_TRUE(delegate.waitForEnd());
+    viewer.connection.disconnect();
+    ASSERT_TRUE(viewer.delegate.waitForEnd());
     EXPECT_FALSE(look(*fb)) << "no picture is left of a connection that ended half way through an update";
     EXPECT_EQ(fb->picture(), kept);
     done.set_value();
@@ -125,26 +141,14 @@ TEST(FramebufferLook, aServerThatStopsInTheMiddleOfAnUpdateHoldsNoLookUp)
 TEST(FramebufferLook, closingWhileTheNextUpdateWaitsForAReadersTurnEndsTheConnection)
 {
     std::promise<void> turnedAway;
-    LoopbackServer server([&](const LoopbackClient& c) {
-        serveHandshake(c, 4, 2);
-        c.send(wholeUpdate(blue));
-        c.receive(10);
-        c.send(firstHalf(white));
-        turnedAway.get_future().wait();
-        c.send(concat({secondHalf(white), wholeUpdate(red)}));
-        c.closedByPeer();
-    });
-    RecordingDelegate delegate;
-    Connection connection(settingsFor(server.port()));
-    connection.setDelegate(&delegate);
-    connection.connect();
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 1; }));
-    const auto fb = connection.framebuffer();
-    looksUntilTurnedAway(*fb, all(blue));
+    LoopbackServer server(twoHalvesThenRed(turnedAway.get_future().share()));
+    Viewer viewer(server.port());
+    ASSERT_TRUE(viewer.waitForUpdates(1));
+    looksUntilTurnedAway(*viewer.connection.framebuffer(), all(blue));
     turnedAway.set_value();
-    ASSERT_TRUE(delegate.waitUntil([&] { return delegate.updates.size() == 2; }));
-    connection.disconnect(); // without looking: the red update waits for a turn that never comes
-    ASSERT_TRUE(delegate.waitForEnd());
+    ASSERT_TRUE(viewer.waitForUpdates(2));
+    viewer.connection.disconnect(); // without looking: the red update waits for a turn that never comes
+    ASSERT_TRUE(viewer.delegate.waitForEnd());
 }
 
 } // namespace
