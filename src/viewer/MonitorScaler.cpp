@@ -94,11 +94,18 @@ QRect MonitorScaler::coveredBy(const QRect& solid, const QRect& crop, const QSiz
 
 void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, const QRect& part)
 {
-    // Solid parts this one redraws are forgotten; those it redraws in part are filled in first.
-    for (const SolidPart& solid : m_solidParts)
-        if (solid.rect.intersects(part) && !part.contains(solid.rect))
-            fillIn(solid);
-    std::erase_if(m_solidParts, [&](const SolidPart& solid) { return solid.rect.intersects(part); });
+    // Solid parts are forgotten where this one redraws them; the rest of each stays a solid part, so
+    // a small change beside a large one-colour area leaves that area unwritten.
+    std::vector<SolidPart> rest;
+    for (const SolidPart& solid : m_solidParts) {
+        if (!solid.rect.intersects(part)) {
+            rest.push_back(solid);
+            continue;
+        }
+        for (const QRect& piece : QRegion(solid.rect).subtracted(QRegion(part)))
+            rest.push_back({piece, solid.colour});
+    }
+    m_solidParts = std::move(rest);
     // What the picture knows to be one colour is kept as such: the filter would only give that colour
     // back, reading the source and weighing four samples for every pixel.
     QRegion filtered(part);
