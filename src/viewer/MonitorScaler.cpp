@@ -13,6 +13,7 @@ struct PixmanImageDeleter {
 using PixmanImage = std::unique_ptr<pixman_image_t, PixmanImageDeleter>;
 
 constexpr size_t maxSolidParts = 128;
+constexpr int64_t minSolidPartArea = 64 * 64;
 
 // The result pixels [first, last) whose bilinear samples touch source pixels [from, to) of a side of
 // `source` pixels scaled to `result`: result pixel i samples around (i + 0.5) × source / result − 0.5
@@ -102,8 +103,13 @@ void MonitorScaler::scalePart(const rfb::Picture& picture, const QRect& crop, co
             rest.push_back(solid);
             continue;
         }
-        for (const QRect& piece : QRegion(solid.rect).subtracted(QRegion(part)))
-            rest.push_back({piece, solid.colour});
+        for (const QRect& piece : QRegion(solid.rect).subtracted(QRegion(part))) {
+            // Slivers left by changes that move about would pile up: they are written instead.
+            if (int64_t(piece.width()) * piece.height() >= minSolidPartArea)
+                rest.push_back({piece, solid.colour});
+            else
+                fillIn({piece, solid.colour});
+        }
     }
     m_solidParts = std::move(rest);
     // What the picture knows to be one colour is kept as such: the filter would only give that colour
