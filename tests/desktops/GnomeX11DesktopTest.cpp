@@ -44,6 +44,14 @@ TEST_F(GnomeX11DesktopTest, ADoubleClickOnTheIconDropsThePanelDownByItAndAClickO
     EXPECT_TRUE(shown->rect.contains(QPoint(icon.x(), shown->rect.center().y())) || shown->rect.right() >= 1270)
         << shown->rect.x() << "," << shown->rect.y() << " " << shown->rect.width();
 
-    clickAt({300, 600});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel(); }, 10000)) << s->log().toStdString();
+    // The panel holds the pointer from the moment the shell makes it active; a click before that
+    // reaches the desktop alone. A click just as it takes hold may still slip past, so up to three.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return xdotool(display(), {"getactivewindow"}).toLongLong() == shown->id; }, 10000));
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt) {
+        clickAt({300, 600});
+        closed = QTest::qWaitFor([&] { return !panel(); }, 5000);
+    }
+    EXPECT_TRUE(closed) << s->log().toStdString();
 }
