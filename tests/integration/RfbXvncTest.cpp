@@ -109,6 +109,20 @@ QImage serverScreen(const XvncServer& server, const QString& file)
     return QImage(file).convertToFormat(QImage::Format_RGB32);
 }
 
+// Puts a desktop image of `size` on the server's root window and returns what the server then shows.
+QImage showDesktopImage(const XvncServer& server, const QTemporaryDir& dir, QSize size)
+{
+    const PixelBuffer desktop = makeDesktopImage(size.width(), size.height());
+    const QImage image(
+        reinterpret_cast<const uchar*>(desktop.pixels().data()), size.width(), size.height(), QImage::Format_RGB32);
+    if (!image.save(dir.filePath("desktop.png")))
+        return {};
+    // ImageMagick's display sets the root window's background and then exits with 1; the screen
+    // read back is what counts.
+    server.runOnDisplay("display", { "-window", "root", dir.filePath("desktop.png") });
+    return serverScreen(server, dir.filePath("truth.png"));
+}
+
 // Between the picture and the same part of the server's screen.
 int worstChannelDifference(const Picture& picture, const QImage& truth)
 {
@@ -129,13 +143,7 @@ TEST(RfbXvnc, everyEncodingTheServerOffersDrawsItsPixels)
     XvncServer server({ "640x480", {}, {} });
     REQUIRE_SERVER(server);
     QTemporaryDir dir;
-    const PixelBuffer desktop = makeDesktopImage(640, 480);
-    QImage image(reinterpret_cast<const uchar*>(desktop.pixels().data()), 640, 480, QImage::Format_RGB32);
-    ASSERT_TRUE(image.save(dir.filePath("desktop.png")));
-    // ImageMagick's display sets the root window's background and then exits with 1; the screen
-    // read back below is what counts.
-    server.runOnDisplay("display", { "-window", "root", dir.filePath("desktop.png") });
-    const QImage truth = serverScreen(server, dir.filePath("truth.png"));
+    const QImage truth = showDesktopImage(server, dir, QSize(640, 480));
     ASSERT_EQ(truth.size(), QSize(640, 480));
 
     const std::vector<int32_t> pseudo { encoding::lastRect, encoding::extendedDesktopSize };
@@ -183,11 +191,7 @@ TEST(RfbXvnc, keepingOnlyTheRegionHoldsExactlyThePinnedMonitorWithTheServersPixe
     std::string error;
     ASSERT_TRUE(addSecondMonitor(server.port(), &error)) << error;
     QTemporaryDir dir;
-    const PixelBuffer desktop = makeDesktopImage(3840, 1080);
-    QImage image(reinterpret_cast<const uchar*>(desktop.pixels().data()), 3840, 1080, QImage::Format_RGB32);
-    ASSERT_TRUE(image.save(dir.filePath("desktop.png")));
-    server.runOnDisplay("display", { "-window", "root", dir.filePath("desktop.png") });
-    const QImage truth = serverScreen(server, dir.filePath("truth.png"));
+    const QImage truth = showDesktopImage(server, dir, QSize(3840, 1080));
     ASSERT_EQ(truth.size(), QSize(3840, 1080));
 
     const std::vector<int32_t> lossless { encoding::tight, encoding::compressLevel0 + 6, encoding::copyRect,
